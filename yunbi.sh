@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# 韻筆 — set-up, build, test and run in one place.
+#
+#   ./yunbi.sh run       install what is missing, build, start the program
+#   ./yunbi.sh test      install, build, run every test (ctest)
+#   ./yunbi.sh build     install and build only
+#   ./yunbi.sh sanitize  build with AddressSanitizer + UBSan in build-asan/ and run the tests
+#   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
+#   ./yunbi.sh fuzz [SECONDS]  build the libFuzzer targets with clang (build-fuzz/) and run each
+#
+# BUILD_DIR overrides the main build folder (default: build).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$ROOT"
+BUILD_DIR="${BUILD_DIR:-build}"
+JOBS="${JOBS:-$(nproc)}"
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev libgl1-mesa-dev
+  libopencc-dev opencc
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-arphic-ukai fonts-arphic-uming
+  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  clang libclang-rt-14-dev xvfb xauth
+  unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5
+)
+
+install_packages() {
+  local missing=()
+  local package
+  for package in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "yunbi.sh: installing ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure DIR [cmake options...]
+configure() {
+  local dir="$1"; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  else
+    cmake "$dir" "$@" >/dev/null
+  fi
+}
+
+build() {
+  local dir="$1"; shift
+  configure "$dir" "$@"
+  cmake --build "$dir" -j "$JOBS"
+}
+
+run_tests() {
+  local dir="$1"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS")
+}
+
+command="${1:-run}"
+[ $# -gt 0 ] && shift
+case "$command" in
+  build)
+    install_packages
+    build "$BUILD_DIR"
+    ;;
+  test)
+    install_packages
+    build "$BUILD_DIR"
+    run_tests "$BUILD_DIR"
+    ;;
+  sanitize)
+    install_packages
+    build build-asan -DYUNBI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    ;;
+  bench)
+    install_packages
+    build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DYUNBI_GUI=OFF -DCMAKE_BUILD_TYPE=Release
+    for program in build-bench/bin/bench_*; do
+      [ -x "$program" ] || continue
+      echo "== $(basename "$program")"
+      (cd build-bench/bin && "./$(basename "$program")" "$@")
+    done
+    ;;
+  fuzz)
+    install_packages
+    seconds="${1:-30}"
+    CC=clang CXX=clang++ build build-fuzz -DYUNBI_FUZZ=ON -DYUNBI_TESTS=OFF -DYUNBI_GUI=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    for program in build-fuzz/bin/fuzz_*; do
+      [ -x "$program" ] || continue
+      name="$(basename "$program")"
+      corpus="build-fuzz/corpus/$name"
+      mkdir -p "$corpus"
+      seeds=()
+      [ -d "fuzz/seeds/${name#fuzz_}" ] && seeds=("fuzz/seeds/${name#fuzz_}")
+      echo "== $name for ${seconds}s"
+      "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" "${seeds[@]}"
+    done
+    ;;
+  run)
+    install_packages
+    build "$BUILD_DIR"
+    if [ -x "$BUILD_DIR/bin/yunbi" ]; then
+      exec "$BUILD_DIR/bin/yunbi" "$@"
+    else
+      exec "$BUILD_DIR/bin/yunbi-cli" --help
+    fi
+    ;;
+  *)
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    exit 2
+    ;;
+esac
