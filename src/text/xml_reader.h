@@ -1,0 +1,175 @@
+#pragma once
+// tXML_Big5: a small event-driven XML reader for Big5 documents (books and themes).
+//
+// It reads a file or an in-memory string, checks the grammar, normalises whitespace, decodes
+// entities and reports text runs, tags and processing instructions to optional handlers.  It
+// does not validate against a DTD, does not check that the encoding is Big5 and does not match
+// end tags by name (the record tree in text/xml_tree.h does that).
+//
+// Only the unread part of the source is kept in memory: consumed text is dropped after every
+// item (text run, tag, comment, instruction, CDATA section, DOCTYPE).
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yb {
+
+/// The error raised inside the reader for any failure; Parse() catches it and keeps its message.
+class EXMLError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// One attribute of a tag.
+struct tNameValue {
+    std::string Name;
+    std::string Value;
+};
+
+/// The attributes of a tag in document order; duplicates stay.
+using tTagParameters = std::vector<tNameValue>;
+
+/// The form of a tag reported to OnTag.
+enum TXmlTagForm : std::uint8_t {
+    xtOpen = 0,   ///< start tag <a>
+    xtClose = 1,  ///< end tag </a>
+    xtEmpty = 2,  ///< empty-element tag <a/>
+};
+
+/// The answer of OnTag.  The first three are content modes for the element the tag opens.
+enum TXmlTagAction : std::uint8_t {
+    xaNormal = 0,    ///< text inside is entity-decoded and passed to OnText
+    xaHideText = 1,  ///< text inside is not decoded; OnText gets an empty string instead
+    xaSkip = 2,      ///< nothing inside reaches any handler (its own end tag still does)
+    xaStop = 3,      ///< end the parse at once, successfully
+    xaInherit = 4,   ///< the element takes the mode of the enclosing level
+    xaFail = 5,      ///< the parse fails at this position
+};
+
+class tXML_Big5;
+
+/// A text run or CDATA section inside the root element.  False makes the parse fail.
+using TXmlTextHandler = std::function<bool(tXML_Big5& sender, const std::string& text)>;
+/// A tag; its answer steers the parse (see TXmlTagAction).
+using TXmlTagHandler = std::function<TXmlTagAction(tXML_Big5& sender, const std::string& name,
+                                                   const tTagParameters& attributes,
+                                                   TXmlTagForm form)>;
+/// A processing instruction with non-empty content.  False makes the parse fail.
+using TXmlInstructionHandler =
+    std::function<bool(tXML_Big5& sender, const std::string& target, const std::string& content)>;
+
+/// The event-driven Big5 XML reader.
+class tXML_Big5 {
+public:
+    tXML_Big5();
+    ~tXML_Big5();
+    tXML_Big5(const tXML_Big5&) = delete;
+    tXML_Big5& operator=(const tXML_Big5&) = delete;
+
+    /// The next Parse reads this file (opened read-only).  Clears the source string.
+    void SetFileName(const std::string& name);
+    /// The next Parse reads this string.  Clears the file name.
+    void SetSourceText(std::string text);
+
+    // Whitespace options (see ApplyXmlWhitespace in text/xml_text.h).  A bare reader keeps
+    // everything: trailing spaces on, inner spaces on, indent mode 1, line breaks on.
+    bool KeepTrailingSpaces() const { return keepTrailingSpaces_; }
+    bool KeepInnerSpaces() const { return keepInnerSpaces_; }
+    /// 0 strips all leading spaces, 1 keeps them, 2 strips the indentation common to all lines.
+    int IndentMode() const { return indentMode_; }
+    bool KeepLineBreaks() const { return keepLineBreaks_; }
+    void SetKeepTrailingSpaces(bool on) { keepTrailingSpaces_ = on; }
+    void SetKeepInnerSpaces(bool on) { keepInnerSpaces_ = on; }
+    /// 0, 1 and 2 are taken as they are; any larger value is stored as 2 (and below 0 as 0).
+    void SetIndentMode(int mode);
+    void SetKeepLineBreaks(bool on) { keepLineBreaks_ = on; }
+
+    // Handlers; an unset handler is skipped.  Without OnTag every element inherits its mode.
+    TXmlTextHandler OnText;
+    TXmlTagHandler OnTag;
+    TXmlInstructionHandler OnInstruction;
+
+    /// Reads the whole source.  True when it was read to its end (or a handler answered
+    /// xaStop).  On failure HasError() is set and ErrorMessage() holds the message.  With
+    /// neither a file name nor a (non-empty) source string it returns false without an error.
+    /// The file is closed at the end in every case.
+    bool Parse();
+
+    // Results of the XML declaration and DOCTYPE of the last parse.
+    const std::string& Version() const { return version_; }
+    const std::string& Encoding() const { return encoding_; }
+    bool Standalone() const { return standalone_; }
+    const std::string& DocTypeName() const { return docTypeName_; }
+    bool HasError() const { return hasError_; }
+    const std::string& ErrorMessage() const { return errorMessage_; }
+
+    /// Number of elements open at the current point of the parse (0 outside the root).  Inside
+    /// OnTag it is the depth before the tag takes effect.
+    int Depth() const { return depth_; }
+
+private:
+    // Source window.
+    bool Fill();
+    bool Ensure(std::size_t n);
+    bool AtEnd();
+    unsigned char Peek();
+    void Discard();
+    [[noreturn]] void Fail();
+
+    // Grammar pieces.
+    void SkipWs();
+    void RequireWs();
+    void Expect(std::string_view literal);
+    bool LookingAt(std::string_view literal);
+    bool IsBig5CharAt(std::size_t at);
+    bool IsNameStartAt(std::size_t at);
+    std::string ReadName();
+    std::string ReadQuoted();
+    std::size_t FindTerminator(std::string_view terminator);
+    void ReadDeclaration();
+    void ReadDocType();
+    void SkipInternalSubset();
+    void ReadContent();
+    void DeliverText(std::size_t from, std::size_t to);
+    void DeliverRun(std::string text, bool raw);
+    void ReadComment();
+    void ReadInstruction();
+    void ReadCData();
+    bool ReadTag();  // false when a handler answered xaStop
+    TXmlTagAction Mode() const { return modes_[static_cast<std::size_t>(depth_)]; }
+
+    std::string fileName_;
+    std::string sourceText_;
+
+    bool keepTrailingSpaces_ = true;
+    bool keepInnerSpaces_ = true;
+    int indentMode_ = 1;
+    bool keepLineBreaks_ = true;
+
+    std::string version_;
+    std::string encoding_;
+    bool standalone_ = true;
+    std::string docTypeName_;
+    bool hasError_ = false;
+    std::string errorMessage_;
+
+    // Parse state.
+    std::FILE* file_ = nullptr;
+    std::size_t sourceOffset_ = 0;  // next unread byte of sourceText_
+    bool sourceDone_ = false;       // the source is exhausted (the window holds all the rest)
+    std::string window_;            // cleaned text; bytes before mark_ are consumed
+    std::size_t mark_ = 0;          // start of the current item
+    std::size_t pos_ = 0;           // current position
+    int depth_ = 0;
+    std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
+    tTagParameters attributes_;
+    std::string chunk_;
+    bool parsing_ = false;
+};
+
+}  // namespace yb

@@ -1,0 +1,137 @@
+#pragma once
+// tXML_Big5_Structure: turns the events of a tXML_Big5 into a flat, indexed record tree with
+// one tDataRecord per element, attribute and text run, and finds records by name paths.
+//
+// Records stand in document order (pre-order): an element, its attributes in tag order, then its
+// content.  Index 0 is the root element.  Record indexes stay valid until the next parse.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/xml_reader.h"
+
+namespace yb {
+
+/// The kind of a record.
+enum TXmlRecordKind : std::uint8_t {
+    rkEmptyElement = 0,  ///< element with no element or text children (it may have attributes)
+    rkAttribute = 1,     ///< attribute of the preceding element
+    rkText = 2,          ///< text run or CDATA section
+    rkTextElement = 3,   ///< element whose only content was one text run, now held in Value
+    rkElement = 4,       ///< element with element children or several text runs (or still open)
+};
+
+/// One record of the tree.  The default record (what a failed path lookup gives) has
+/// Parent and NextSibling -1 and everything else zero or empty.
+struct tDataRecord {
+    std::int32_t ChildCount = 0;    ///< direct children (attributes and text runs included)
+    std::int32_t Level = 0;         ///< 1 for the root; children have their parent's level + 1
+    std::int32_t Parent = -1;       ///< index of the parent record, -1 for the root
+    std::int32_t NextSibling = -1;  ///< next record with the same parent, -1 for the last
+    TXmlRecordKind Kind = rkEmptyElement;
+    std::string Name;   ///< element or attribute name; empty for text
+    std::string Value;  ///< attribute value, text, or the text of an rkTextElement
+};
+
+/// The records of a tree; every entry is valid (size() is the record count).
+using tDataRecords = std::vector<tDataRecord>;
+
+/// The record tree over a tXML_Big5 that it owns.
+///
+/// The reader is set up with trailing spaces off, inner spaces on, indent mode 2 and line
+/// breaks on, so indented documents leave "\n" text runs between elements; readers of the tree
+/// trim what they take.  The tree parses at most once per source.
+class tXML_Big5_Structure {
+public:
+    tXML_Big5_Structure();
+    ~tXML_Big5_Structure();
+    tXML_Big5_Structure(const tXML_Big5_Structure&) = delete;
+    tXML_Big5_Structure& operator=(const tXML_Big5_Structure&) = delete;
+
+    /// Give the reader its source and mark the tree as not parsed.
+    void SetFileName(const std::string& name);
+    void SetSourceText(std::string text);
+
+    // Whitespace options, passed through to the reader.
+    void SetIndentMode(int mode) { reader_->SetIndentMode(mode); }
+    void SetKeepInnerSpaces(bool on) { reader_->SetKeepInnerSpaces(on); }
+    void SetKeepLineBreaks(bool on) { reader_->SetKeepLineBreaks(on); }
+    void SetKeepTrailingSpaces(bool on) { reader_->SetKeepTrailingSpaces(on); }
+
+    /// Optional handlers of an owner: OnTag is called after the tree has recorded the tag and
+    /// its answer goes to the reader (without it the tree answers xaInherit); OnInstruction is
+    /// forwarded as it is.
+    TXmlTagHandler OnTag;
+    TXmlInstructionHandler OnInstruction;
+
+    /// Does nothing and returns true when the tree is already parsed.  Otherwise clears the
+    /// tree, reads the source and links the records.  On failure the tree is empty, the tree is
+    /// still not parsed (the next call tries again) and HasError()/ErrorMessage() tell why.
+    /// The tree rejects an end tag that does not close the innermost open element and a second
+    /// top-level element.
+    bool Parse();
+    bool Parsed() const { return parsed_; }
+    bool HasError() const { return hasError_; }
+    const std::string& ErrorMessage() const { return errorMessage_; }
+
+    /// Parse, then the DOCTYPE name / the encoding of the XML declaration.
+    std::string GetDocType();
+    std::string GetEncoding();
+    /// Parse, then the records (shared, not copied).
+    const tDataRecords& GetRecords();
+    /// The records as they stand (no parse).
+    const tDataRecords& Records() const { return records_; }
+    int Count() const { return static_cast<int>(records_.size()); }
+
+    /// The n-th (from 1) direct child of record `index` named exactly `name` (attributes are
+    /// children too and come first), or -1.
+    int FindChild(int index, std::string_view name, int n = 1) const;
+    /// Follows a path of steps separated by ">" from record `index`; a step is a name or
+    /// "name&n" (the n-th child of that name).  The path is trimmed of surrounding spaces.
+    /// -1 as soon as a step finds nothing.  An empty path gives `index` itself.
+    int FindPath(int index, std::string_view path) const;
+    /// A copy of the record at the path, or the default record.
+    tDataRecord GetRecordByPath(int index, std::string_view path) const;
+    /// The record's Value followed by the Value of each direct rkText child; "" outside the tree.
+    std::string GetText(int index) const;
+    /// Number of direct children (attributes included) named `name`; 0 for an invalid index.
+    int CountChildren(int index, std::string_view name) const;
+
+    /// The reader, for its declaration results and options.
+    tXML_Big5& Reader() { return *reader_; }
+
+private:
+    struct OpenElement {
+        int index;
+        int attributes;
+    };
+    TXmlTagAction HandleTag(tXML_Big5& sender, const std::string& name,
+                            const tTagParameters& attributes, TXmlTagForm form);
+    bool HandleText(tXML_Big5& sender, const std::string& text);
+    void Append(tDataRecord record);
+    void BuildLinks();
+    bool Valid(int index) const { return index >= 0 && index < Count(); }
+
+    std::unique_ptr<tXML_Big5> reader_;
+    tDataRecords records_;
+    std::vector<OpenElement> open_;
+    bool parsed_ = false;
+    bool hasError_ = false;
+    std::string errorMessage_;
+};
+
+/// The shared reading of yes/no values.
+enum TXmlFlag : std::uint8_t {
+    xfUnset = 0,     ///< empty after trimming
+    xfTrue = 1,      ///< anything not listed below
+    xfFalse = 2,     ///< "0", "非", "否", "不", or (any case) "false" or "no"
+    xfNegative = 3,  ///< starts with "-"
+};
+
+/// Reads a yes/no value: trims spaces, then see TXmlFlag.
+TXmlFlag ParseFlag(std::string_view text);
+
+}  // namespace yb
