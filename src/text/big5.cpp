@@ -1,0 +1,169 @@
+#include "text/big5.h"
+
+#include <charconv>
+#include <limits>
+
+namespace yb {
+
+std::size_t NextCharPos(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return text.size();
+    std::size_t step = IsLeadByte(text[pos]) ? 2 : 1;
+    return pos + step > text.size() ? text.size() : pos + step;
+}
+
+std::size_t Big5CharCount(std::string_view text) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); i = NextCharPos(text, i)) ++n;
+    return n;
+}
+
+std::vector<std::string_view> Big5Chars(std::string_view text) {
+    std::vector<std::string_view> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t next = NextCharPos(text, i);
+        chars.push_back(text.substr(i, next - i));
+        i = next;
+    }
+    return chars;
+}
+
+namespace {
+
+template <char From, char To>
+std::string MapAsciiCase(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        char c = out[i];
+        if (IsLeadByte(c)) {
+            i += 2;  // the trail byte stays as it is
+            continue;
+        }
+        if (c >= From && c <= static_cast<char>(From + 25)) out[i] = static_cast<char>(c - From + To);
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string UpperCaseBig5(std::string_view text) { return MapAsciiCase<'a', 'A'>(text); }
+std::string LowerCaseBig5(std::string_view text) { return MapAsciiCase<'A', 'a'>(text); }
+
+int PosBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
+    if (pattern.empty() || text.empty()) return -1;
+    if (!caseSensitive) {
+        std::string p = UpperCaseBig5(pattern);
+        std::string t = UpperCaseBig5(text);
+        return PosBig5(p, t, true, start);
+    }
+    if (start < 1) start = 1;
+    std::size_t i = static_cast<std::size_t>(start) - 1;
+    while (i < text.size() && text.size() - i >= pattern.size()) {
+        if (text.compare(i, pattern.size(), pattern) == 0) return static_cast<int>(i) + 1;
+        i = NextCharPos(text, i);
+    }
+    return -1;
+}
+
+int CountBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
+    if (pattern.empty()) return 0;
+    int count = 0;
+    int pos = PosBig5(pattern, text, caseSensitive, start);
+    while (pos > 0) {
+        ++count;
+        pos = PosBig5(pattern, text, caseSensitive, pos + static_cast<int>(pattern.size()));
+    }
+    return count;
+}
+
+bool MatchAt(std::string_view pattern, std::string_view text, int position) {
+    std::size_t i = position < 1 ? 0 : static_cast<std::size_t>(position) - 1;
+    if (i > text.size() || text.size() - i < pattern.size()) return false;
+    return text.compare(i, pattern.size(), pattern) == 0;
+}
+
+tStringRec SplitBig5(std::string_view text, std::string_view separator) {
+    tStringRec rec;
+    if (text.empty()) return rec;
+    if (separator.empty()) {
+        rec.items.emplace_back(text);
+        rec.count = 1;
+        return rec;
+    }
+    std::size_t begin = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= separator.size() &&
+            text.compare(i, separator.size(), separator) == 0) {
+            rec.items.emplace_back(text.substr(begin, i - begin));
+            i += separator.size();
+            begin = i;
+        } else {
+            i = NextCharPos(text, i);
+        }
+    }
+    if (begin < text.size()) rec.items.emplace_back(text.substr(begin));
+    rec.count = static_cast<std::int32_t>(rec.items.size());
+    return rec;
+}
+
+std::string StripTrailingDigits(std::string_view name) {
+    if (name.size() < 2) return std::string(name);
+    std::size_t end = name.size();
+    // A digit byte can be the trail byte of a double-byte character only when it is preceded by
+    // a lead byte; ASCII digits (0x30..0x39) never are Big5 trail bytes, which start at 0x40.
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+    return std::string(name.substr(0, end));
+}
+
+std::string RemoveLowControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 20) out.push_back(c);
+    }
+    return out;
+}
+
+void AppendWithSeparator(std::string& text, std::string_view separator, std::string_view item) {
+    if (text.empty()) {
+        text.assign(item);
+    } else {
+        text.append(separator);
+        text.append(item);
+    }
+}
+
+int StrToIntPrefix(std::string_view text, int defaultValue) {
+    if (text.empty()) return defaultValue;
+    int base = 10;
+    std::string_view digits = text;
+    if (text[0] == '$') {
+        base = 16;
+        digits = text.substr(1);
+    } else if (text[0] < '0' || text[0] > '9') {
+        return defaultValue;
+    }
+    if (digits.empty()) return defaultValue;
+    if (base == 16) {
+        // Hexadecimal is read as 32 bits, so "$FFFFFFFF" is -1 as in the files that use it.
+        std::uint32_t v = 0;
+        auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
+        if (ec != std::errc() || p != digits.data() + digits.size()) return defaultValue;
+        return static_cast<int>(v);
+    }
+    int v = 0;
+    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
+    if (ec != std::errc() || p != digits.data() + digits.size()) return defaultValue;
+    return v;
+}
+
+std::string_view TrimBig5(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
+    return text.substr(b, e - b);
+}
+
+}  // namespace yb
