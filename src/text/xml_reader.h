@@ -130,7 +130,7 @@ private:
     bool IsNameStartAt(std::size_t at);
     std::string ReadName();
     std::string ReadQuoted();
-    std::size_t FindTerminator(std::string_view terminator);
+    std::size_t FindTerminator(std::string_view terminator, bool dropScanned = false);
     void ReadDeclaration();
     void ReadDocType();
     void SkipInternalSubset();
