@@ -205,6 +205,9 @@ void InsertGap(std::iostream& io, std::int64_t gap) {
     try {
         std::int64_t end = StreamEnd(io);
         if (pos > end) Fail("Position lies beyond the end of the stream");
+        // Grow the stream first: string streams cannot seek past their end.
+        SeekWrite(io, end);
+        WriteRepeated(io, 0, gap);
         std::array<char, kBlock> buf;
         std::int64_t remaining = end - pos;
         std::int64_t src = end;
@@ -215,11 +218,6 @@ void InsertGap(std::iostream& io, std::int64_t gap) {
             src -= static_cast<std::int64_t>(n);
             CopyBlock(io, buf.data(), src, src + gap, n);
             remaining -= static_cast<std::int64_t>(n);
-        }
-        if (end == pos) {
-            // Nothing to move: the stream still has to grow by the gap.
-            SeekWrite(io, end);
-            WriteRepeated(io, 0, gap);
         }
         io.flush();
         if (!io) Fail("Write error while inserting a gap");
