@@ -1,0 +1,182 @@
+#include "books/article_text.h"
+
+namespace yb {
+
+// The exclusive groups are {b,nb} {i,ni} {u,nu} {s,ns} {f,h,nh} {cu,cd,nc}
+// {e,ne} {V,v} {O,o}; each mask holds the other members of the group, the
+// same groups that merging nested styles uses.
+const std::array<InlineCode, kInlineCodeCount> kInlineCodes = {{
+    {"b", 'B', 0x01, 0x09, 0x2},
+    {"nb", 'b', 0x02, 0x0A, 0x1},
+    {"i", 'I', 0x03, 0x0B, 0x8},
+    {"ni", 'i', 0x04, 0x0C, 0x4},
+    {"u", 'U', 0x05, 0x0D, 0x20},
+    {"nu", 'u', 0x06, 0x0E, 0x10},
+    {"s", 'S', 0x07, 0x0F, 0x80},
+    {"ns", 's', 0x08, 0x10, 0x40},
+    {"f", 'F', 0x12, 0x15, 0x600},
+    {"h", 'H', 0x13, 0x15, 0x500},
+    {"nh", 'h', 0x14, 0x15, 0x300},
+    {"cu", 'E', 0x16, 0x18, 0x3000},
+    {"cd", 'e', 0x17, 0x18, 0x2800},
+    {"nc", 'C', 0x19, 0x1C, 0x1800},
+    {"e", 'D', 0x1A, 0x1C, 0x8000},
+    {"ne", 'c', 0x1B, 0x1C, 0x4000},
+    {"rhyme", 'R', 0x25, 0x26, 0},
+    {"", 'V', 0, 0, 0x40000},
+    {"", 'v', 0, 0, 0x20000},
+    {"", 'O', 0, 0, 0x100000},
+    {"", 'o', 0, 0, 0x80000},
+}};
+
+int InlineCodeByElement(std::string_view name) {
+    if (name.empty()) return -1;
+    for (int i = 0; i < kInlineCodeCount; ++i) {
+        if (kInlineCodes[static_cast<size_t>(i)].Element == name) return i;
+    }
+    return -1;
+}
+
+int InlineCodeByOpen(std::uint8_t code) {
+    if (code == 0) return -1;
+    for (int i = 0; i < kInlineCodeCount; ++i) {
+        if (kInlineCodes[static_cast<size_t>(i)].Open == code) return i;
+    }
+    return -1;
+}
+
+std::uint32_t ApplyInlineCode(std::uint32_t set, int code) {
+    if (code < 0 || code >= kInlineCodeCount) return set;
+    return (set & ~kInlineCodes[static_cast<size_t>(code)].Mask) | (1u << code);
+}
+
+namespace {
+std::uint32_t ReadBigEndian(std::string_view text, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        v = (v << 8) | static_cast<unsigned char>(text[at + i]);
+    }
+    return v;
+}
+}  // namespace
+
+bool TextUnitWalker::Next(TextUnit& unit) {
+    if (position_ >= text_.size()) return false;
+    const std::size_t start = position_;
+    const std::size_t left = text_.size() - start;
+    const unsigned char c = static_cast<unsigned char>(text_[start]);
+    unit = TextUnit();
+    unit.offset = start;
+    unit.code = c;
+    std::size_t want;
+    if (c >= 0x20) {
+        unit.kind = TextUnit::kChar;
+        want = c >= 0x80 ? 2 : 1;
+        // A lone lead byte at the very end is taken as one character.
+        if (want > left) want = left;
+    } else if (c < 0x08) {
+        unit.kind = TextUnit::kCode2;
+        want = 2;
+        if (left >= 2) unit.arg = static_cast<std::uint8_t>(text_[start + 1]);
+    } else if (c < 0x18) {
+        unit.kind = TextUnit::kNumber;
+        want = 5;
+        if (left >= 5) unit.number = ReadBigEndian(text_, start + 1);
+    } else {
+        unit.kind = TextUnit::kData;
+        want = 5;
+        if (left >= 5) {
+            unit.number = ReadBigEndian(text_, start + 1);
+            // Compare without overflow: the data may not run past the text.
+            std::size_t data = unit.number;
+            want = data <= left - 5 ? 5 + data : left + 1;
+        }
+    }
+    if (want > left) {
+        unit.truncated = true;
+        want = left;
+    }
+    unit.length = want;
+    unit.bytes = text_.substr(start, want);
+    if (unit.kind == TextUnit::kData) {
+        unit.bytes = want > 5 ? text_.substr(start + 5, want - 5) : std::string_view();
+    }
+    position_ = start + want;
+    return true;
+}
+
+void AppendInline(std::string& out, std::uint8_t code) {
+    out += static_cast<char>(ucInline);
+    out += static_cast<char>(code);
+}
+
+void AppendNumberUnit(std::string& out, std::uint8_t code, std::uint32_t number) {
+    out += static_cast<char>(code);
+    out += static_cast<char>(number >> 24);
+    out += static_cast<char>(number >> 16);
+    out += static_cast<char>(number >> 8);
+    out += static_cast<char>(number);
+}
+
+namespace {
+bool IsLineBreak(const TextUnit& u) {
+    return u.kind == TextUnit::kCode2 && u.code == ucInline && u.arg == icLineBreak &&
+           !u.truncated;
+}
+bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 0x20; }
+}  // namespace
+
+std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
+    std::vector<TextUnit> units;
+    TextUnitWalker walker(text);
+    for (TextUnit unit; walker.Next(unit);) units.push_back(unit);
+    std::size_t end = units.size();
+    while (end > 0 && (IsBlank(units[end - 1]) || IsLineBreak(units[end - 1]))) --end;
+    std::size_t begin = 0;
+    if (begin < end && IsLineBreak(units[begin])) ++begin;
+
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const TextUnit& u = units[i];
+        if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
+            std::int32_t number = static_cast<std::int32_t>(u.number);
+            std::int32_t note = 0;
+            if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+                note = noteMap[static_cast<std::size_t>(number)];
+            }
+            AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
+        } else {
+            out.append(text.substr(u.offset, u.length));
+        }
+    }
+    return out;
+}
+
+std::string ArticlePlainText(std::string_view text, bool lineBreaks) {
+    std::string out;
+    out.reserve(text.size());
+    TextUnitWalker walker(text);
+    for (TextUnit u; walker.Next(u);) {
+        if (u.kind == TextUnit::kChar) {
+            out.append(u.bytes);
+        } else if (lineBreaks && IsLineBreak(u)) {
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::vector<std::int32_t> ArticleNoteRefs(std::string_view text) {
+    std::vector<std::int32_t> refs;
+    TextUnitWalker walker(text);
+    for (TextUnit u; walker.Next(u);) {
+        if (u.kind == TextUnit::kNumber && u.code == ucNote && !u.truncated) {
+            std::int32_t n = static_cast<std::int32_t>(u.number);
+            if (n > 0) refs.push_back(n);
+        }
+    }
+    return refs;
+}
+
+}  // namespace yb

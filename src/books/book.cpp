@@ -1,0 +1,423 @@
+#include "books/book.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace yb {
+
+namespace {
+
+constexpr std::array<std::string_view, kTextTypeCount> kTextTypeNames = {
+    "poem", "text", "score", "cantonese", "mandarin", "pingshui", "windings", "ansi", "textpoem",
+    "ERROR"};
+constexpr std::array<std::string_view, kTitleFormatCount> kTitleFormatNames = {
+    "title", "author-title", "title-author", "chapter-title", "part-title", "book-title"};
+
+bool IsLead(unsigned char c) { return c >= 0x80; }
+
+}  // namespace
+
+// Big5 names of the colour categories.
+const std::array<std::string_view, 14> kColorCategoryNames = {
+    "\xA5\xBF\xA4\xE5",          // 正文
+    "\xC3\xD0\xB8\xB9",          // 譜號
+    "\xBF\xF9\xBB\x7E",          // 錯誤
+    "\xA6\xC7\xC3\xD0",          // 灰譜
+    "\xB9\xEF\xB0\xB8",          // 對偶
+    "\xB5\xF9\xC4\xC0",          // 註釋
+    "\xAB\x47\xA4\xC6",          // 亮化
+    "\xB2\x48\xA4\xC6",          // 淡化
+    "\xB3\x73\xB1\xB5",          // 連接
+    "\xA8\xE4\xA5\xA6\xA4\x40",  // 其它一
+    "\xA8\xE4\xA5\xA6\xA4\x47",  // 其它二
+    "\xA8\xE4\xA5\xA6\xA4\x54",  // 其它三
+    "\xA8\xE4\xA5\xA6\xA5\x7C",  // 其它四
+    "\xA6\x73\xBA\xC3",          // 存疑
+};
+
+std::string TrimSpaces(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) {
+        // A trail byte is never <= 0x20, so this cannot cut a character.
+        --end;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::string ControlsToSpaces(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return out;
+}
+
+std::string RemoveControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out;
+}
+
+namespace {
+template <typename F>
+std::string MapAscii(std::string_view text, F f) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (IsLead(c)) {
+            ++i;  // skip the trail byte
+            continue;
+        }
+        out[i] = static_cast<char>(f(c));
+    }
+    return out;
+}
+}  // namespace
+
+std::string AsciiLowerBig5(std::string_view text) {
+    return MapAscii(text, [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
+}
+
+std::string AsciiUpperBig5(std::string_view text) {
+    return MapAscii(text, [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
+}
+
+std::string StripTrailingDigitsBig5(std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') {
+        // A digit could be a Big5 trail byte only if >= 0x40; digits are not.
+        --end;
+    }
+    return std::string(name.substr(0, end));
+}
+
+bool ParseDecimal(std::string_view text, std::int32_t& value) {
+    std::string trimmed = TrimSpaces(text);
+    std::string_view s = trimmed;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    std::int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+int TextTypeFromName(std::string_view name) {
+    std::string key = AsciiLowerBig5(TrimSpaces(name));
+    for (int i = 0; i < kTextTypeCount; ++i) {
+        if (kTextTypeNames[i] == key) return i;
+    }
+    return -1;
+}
+
+int TitleFormatFromName(std::string_view name) {
+    std::string key = AsciiLowerBig5(TrimSpaces(name));
+    for (int i = 0; i < kTitleFormatCount; ++i) {
+        if (kTitleFormatNames[i] == key) return i;
+    }
+    return -1;
+}
+
+std::string_view TextTypeName(int type) {
+    return type >= 0 && type < kTextTypeCount ? kTextTypeNames[type] : std::string_view();
+}
+
+std::string_view TitleFormatName(int format) {
+    return format >= 0 && format < kTitleFormatCount ? kTitleFormatNames[format]
+                                                     : std::string_view();
+}
+
+int ColorCategoryFromName(std::string_view name) {
+    std::string key = AsciiUpperBig5(TrimSpaces(name));
+    for (size_t i = 0; i < kColorCategoryNames.size(); ++i) {
+        if (kColorCategoryNames[i] == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+tCharStyle MakeBuiltInStyle(int index, bool plain) {
+    static constexpr std::array<std::string_view, kBuiltInStyleCount> kNames = {
+        "normal", "couplet_up", "couplet_down", "epenthesis", "wrongchar", "grayscore",
+        "score",  "highlight",  "note",         "fade",       "vaguechar"};
+    // Colour category of each built-in style (index into kColorCategoryNames).
+    static constexpr std::array<int, kBuiltInStyleCount> kCategory = {-1, 4, 4, 7, 2, 3,
+                                                                      1,  6, 8, 7, 13};
+    tCharStyle style;
+    style.Name = std::string(kNames[static_cast<size_t>(index)]);
+    style.Color = kSystemWindowText;
+    style.Background = kSystemWindow;
+    style.HighlightColor = kSystemHighlightText;
+    style.HighlightBackground = kSystemHighlight;
+    if (plain || index == bsNormal) return style;
+    int category = kCategory[static_cast<size_t>(index)];
+    style.Color = ColorCategoryRef(category, 0);
+    style.Background = ColorCategoryRef(category, 1);
+    style.HighlightColor = ColorCategoryRef(category, 2);
+    style.HighlightBackground = ColorCategoryRef(category, 3);
+    if (index == bsEpenthesis) {
+        style.Size = -2;
+        style.Alignment = 8;
+    } else if (index == bsHighlight) {
+        style.FontStyle = 1u << 0;  // inline code b
+    }
+    return style;
+}
+
+void ResetBook(fbook& book, bool plain) {
+    TBookmarkBlock bookmarks;  // default: all entries (-1, 0), header zero
+    book = fbook();
+    book.Bookmarks = bookmarks;
+    book.Reserved = 1;
+    book.Scripts.assign(1, std::string());
+    book.Notes.assign(1, tScriptStr());
+    book.Authors.assign(1, tAuthor());
+    book.Styles.clear();
+    for (int i = 0; i < kBuiltInStyleCount; ++i) book.Styles.push_back(MakeBuiltInStyle(i, plain));
+}
+
+void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bool add) {
+    std::string clean = TrimSpaces(ControlsToSpaces(name));
+    if (clean.empty()) {
+        index = 0;
+        return;
+    }
+    for (size_t i = 1; i < book.Authors.size(); ++i) {
+        if (book.Authors[i].Name == clean) {
+            index = static_cast<std::int32_t>(i);
+            return;
+        }
+    }
+    if (add) {
+        book.Authors.push_back(tAuthor{0, std::move(clean)});
+        index = static_cast<std::int32_t>(book.Authors.size() - 1);
+    }
+}
+
+void AddScript(fbook& book, std::int32_t& index, std::string_view text) {
+    std::string clean = TrimSpaces(ControlsToSpaces(text));
+    if (clean.empty()) return;
+    if (index > 0 && static_cast<size_t>(index) < book.Scripts.size()) {
+        book.Scripts[static_cast<size_t>(index)] += ';';
+        book.Scripts[static_cast<size_t>(index)] += clean;
+        return;
+    }
+    book.Scripts.push_back(std::move(clean));
+    index = static_cast<std::int32_t>(book.Scripts.size() - 1);
+}
+
+void AddNoteText(fbook& book, std::int32_t& index, std::string_view text,
+                 std::string_view scripts) {
+    std::string crlf;
+    crlf.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    tScriptStr* note;
+    if (index > 0 && static_cast<size_t>(index) < book.Notes.size()) {
+        note = &book.Notes[static_cast<size_t>(index)];
+        note->Text += "\r\n";
+        note->Text += crlf;
+    } else {
+        book.Notes.push_back(tScriptStr{0, std::move(crlf)});
+        index = static_cast<std::int32_t>(book.Notes.size() - 1);
+        note = &book.Notes.back();
+    }
+    std::int32_t script = note->Script;
+    AddScript(book, script, scripts);
+    book.Notes[static_cast<size_t>(index)].Script = script;
+}
+
+std::string NormalizeStyleName(std::string_view name) {
+    return AsciiLowerBig5(TrimSpaces(RemoveControls(name)));
+}
+
+int FindStyle(const fbook& book, std::string_view name) {
+    std::string key = NormalizeStyleName(name);
+    if (key.empty()) return -1;
+    for (size_t i = 0; i < book.Styles.size(); ++i) {
+        if (book.Styles[i].Name == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int FindOrAddStyle(fbook& book, std::string_view name) {
+    std::string key = NormalizeStyleName(name);
+    if (key.empty()) return -1;
+    int found = FindStyle(book, key);
+    if (found >= 0) return found;
+    tCharStyle style;
+    style.Name = std::move(key);
+    book.Styles.push_back(std::move(style));
+    return static_cast<int>(book.Styles.size() - 1);
+}
+
+std::uint16_t ParseScoreOptions(std::string_view text) {
+    static constexpr struct {
+        std::string_view name;
+        std::uint16_t set;
+    } kPresets[] = {
+        {"SOP1", 0x1401},   {"SOP2", 0x0E01},   {"SOC1", 0x1601},   {"SOC1D", 0x1641},
+        {"SOQS", 0x1E01},   {"SOQSD", 0x1E41},  {"SOQSM", 0x1E05},  {"SOQSMD", 0x1E45},
+        {"SOQSMR", 0x1E15}, {"SOQL", 0x0E08},   {"SOQM", 0x0E04},   {"SOQM+", 0x0E14},
+        {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},   {"SOQFM", 0x0E06},
+        {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},   {"SOQL+", 0x0E18},
+    };
+    std::string trimmed = TrimSpaces(text);
+    std::string upper = AsciiUpperBig5(trimmed);
+    for (const auto& preset : kPresets) {
+        if (preset.name == upper) return preset.set;
+    }
+    std::uint16_t set = kDefaultScoreOptions;
+    for (size_t i = 0; i < trimmed.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(trimmed[i]);
+        if (IsLead(c)) {
+            ++i;
+            continue;
+        }
+        bool upperCase = c >= 'A' && c <= 'Z';
+        char u = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+        size_t bit = kScoreOptionLetters.find(u);
+        if (bit == std::string_view::npos || (!upperCase && !(c >= 'a' && c <= 'z'))) continue;
+        if (upperCase) {
+            set = static_cast<std::uint16_t>(set | (1u << bit));
+        } else {
+            set = static_cast<std::uint16_t>(set & ~(1u << bit));
+        }
+    }
+    return set;
+}
+
+bool PackUniqueId(std::string_view text, std::int32_t& id) {
+    id = 0;
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        fields.push_back(text.substr(start, comma == std::string_view::npos ? text.npos
+                                                                            : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (fields.size() < 4) return true;
+    std::int32_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!ParseDecimal(fields[static_cast<size_t>(i)], v[i])) return false;
+    }
+    std::uint32_t packed = (static_cast<std::uint32_t>(v[0]) & 0x7u) << 29 |
+                           (static_cast<std::uint32_t>(v[1]) & 0x7Fu) << 22 |
+                           (static_cast<std::uint32_t>(v[2]) & 0x7FFu) << 11 |
+                           (static_cast<std::uint32_t>(v[3]) & 0x7FFu);
+    id = static_cast<std::int32_t>(packed);
+    return true;
+}
+
+std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article,
+                               int format) {
+    if (part < 0 || static_cast<size_t>(part) >= book.Parts.size()) return {};
+    const fpart& p = book.Parts[static_cast<size_t>(part)];
+    if (chapter < 0 || static_cast<size_t>(chapter) >= p.Chapters.size()) return {};
+    const fchapter& c = p.Chapters[static_cast<size_t>(chapter)];
+    if (article < 0 || static_cast<size_t>(article) >= c.Articles.size()) return {};
+    const fpoem& a = c.Articles[static_cast<size_t>(article)];
+    std::string author;
+    if (a.Author > 0 && static_cast<size_t>(a.Author) < book.Authors.size()) {
+        author = book.Authors[static_cast<size_t>(a.Author)].Name;
+    }
+    // A separator is only written after something: an empty leading field
+    // leaves no dangling " - ".
+    auto join = [](const std::string& first, const std::string& second) {
+        if (first.empty()) return second;
+        return first + " - " + second;
+    };
+    switch (format) {
+        case 1: return join(author, a.Title);
+        case 2: return join(a.Title, author);
+        case 3: return join(c.Title, a.Title);
+        case 4: return join(p.Title, a.Title);
+        case 5: return join(book.Title, a.Title);
+        default: return a.Title;
+    }
+}
+
+void BuildAutoToc(fbook& book, std::string_view name) {
+    TTOC toc;
+    toc.Name = TrimSpaces(name);
+    if (toc.Name.empty()) toc.Name = "\xA5\xD8\xBF\xFD";  // 目錄
+    toc.Options = 1;
+    auto caption = [&book](const std::string& text) {
+        book.Notes.push_back(tScriptStr{0, text});
+        return static_cast<std::int32_t>(book.Notes.size() - 1);
+    };
+    for (size_t p = 0; p < book.Parts.size(); ++p) {
+        toc.Entries.push_back({caption(book.Parts[p].Title), -1, -1, -1, 1});
+        for (size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
+            const fchapter& chapter = book.Parts[p].Chapters[c];
+            toc.Entries.push_back({caption(chapter.Title), -1, -1, -1, 2});
+            for (size_t a = 0; a < chapter.Articles.size(); ++a) {
+                int ip = static_cast<int>(p), ic = static_cast<int>(c), ia = static_cast<int>(a);
+                std::string title =
+                    FormatArticleTitle(book, ip, ic, ia, chapter.Articles[a].TitleFormat);
+                toc.Entries.push_back({caption(title), ip, ic, ia, 3});
+            }
+        }
+    }
+    book.Tocs.push_back(std::move(toc));
+    book.AutoToc = 1;
+}
+
+void CompactToc(TTOC& toc) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        auto& e = toc.Entries;
+        for (size_t i = e.size(); i-- > 0;) {
+            if (e[i].Article >= 0) continue;
+            bool last = i + 1 == e.size();
+            if (last || e[i + 1].Level <= e[i].Level) {
+                e.erase(e.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+            }
+        }
+    }
+}
+
+void ComputeArticleTotals(fbook& book) {
+    std::int32_t total = 0;
+    for (fpart& part : book.Parts) {
+        std::int32_t count = 0;
+        for (const fchapter& chapter : part.Chapters) {
+            count += static_cast<std::int32_t>(chapter.Articles.size());
+        }
+        part.ArticleCount = count;
+        total += count;
+    }
+    book.ArticleTotal = total;
+}
+
+bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter, int& article) {
+    for (size_t p = 0; p < book.Parts.size(); ++p) {
+        for (size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
+            const auto& articles = book.Parts[p].Chapters[c].Articles;
+            // Serials rise through the book; skip chapters that end before it.
+            if (articles.empty() || articles.back().Serial < serial) continue;
+            for (size_t a = 0; a < articles.size(); ++a) {
+                if (articles[a].Serial == serial) {
+                    part = static_cast<int>(p);
+                    chapter = static_cast<int>(c);
+                    article = static_cast<int>(a);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace yb

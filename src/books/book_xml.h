@@ -1,0 +1,51 @@
+#pragma once
+// Book XML (.pbx): reading a Big5 XML book into fbook.
+//
+//   <?xml version="1.0" encoding="big5"?>
+//   <book>
+//     <info><title>唐詩</title><author>編者</author></info>
+//     <styles><red color="紅"/></styles>
+//     <contents>
+//       <part title="卷一"><chapter title="五言">
+//         <article title="靜夜思" author="李白"><text>床前明月光<n id="1">，</n>
+//           </text><notetext id="1">注</notetext></article>
+//       </chapter></part>
+//     </contents>
+//     <authors><author name="李白">生平</author></authors>
+//     <tocs auto="yes"/>
+//   </book>
+//
+// Properties may be attributes or child elements (the attribute wins).  The
+// article markup is encoded as described in books/article_text.h.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "books/book.h"
+
+namespace yb {
+
+// Callback for messages shown to the user (Big5), e.g. "Unknown style: x".
+using BookMessageSink = void (*)(const std::string& message);
+// Replaces the message sink (default: none; messages are dropped).  The GUI
+// routes them to its message box, the command line to stderr.
+void SetBookMessageSink(BookMessageSink sink);
+
+// Resets the book and reads the whole XML file into it.  Returns false on an
+// XML error (message in `error`) or on a malformed number (what was read so
+// far stays in the book).
+bool LoadBook(fbook& book, const std::filesystem::path& path, std::string& error);
+// The same from XML text in memory.
+bool LoadBookFromText(fbook& book, std::string_view xml, std::string& error);
+
+// Header-only read: title, author name (trailing digits stripped) and the
+// score-book flag; parsing stops at the end of <info>.
+bool ReadBookHeader(const std::filesystem::path& path, BookHeaderInfo& info, std::string& error);
+bool ReadBookHeaderFromText(std::string_view xml, BookHeaderInfo& info, std::string& error);
+
+// Largest article-local note number a book may define; larger ids are
+// refused (they would only grow the note map).
+inline constexpr int kMaxNoteNumber = 9999;
+
+}  // namespace yb
