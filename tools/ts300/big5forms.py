@@ -4,7 +4,8 @@ Shared by the book converters in tools/ts300 and tools/scorebook.  Order of
 attempts for a character outside cp950:
   1. our own table below (variant forms the corpora use, chosen by hand);
   2. OpenCC t2tw (Taiwan standard forms: 爲→為, 峯→峰, 羣→群 ...);
-  3. OpenCC s2twp (simplified leftovers: 间→間).
+  3. OpenCC s2twp (simplified leftovers: 间→間);
+  4. the Unihan variant tables of Debian's unicode-data (凴→憑, 朶→朵 ...).
 A character that none of these maps is an error: the caller lists it and
 stops, so a generated book never carries a lossy '?'.
 """
@@ -28,6 +29,15 @@ VARIANTS = {
     '衞': '衛', '僞': '偽', '潙': '溈', '蔿': '蒍', '緖': '緒', '郞': '郎',
     '卽': '即', '旣': '既', '槪': '概', '値': '值', '况': '況', '决': '決',
     '冲': '沖', '嘘': '噓', '偸': '偷', '兎': '兔',
+    # Forms of the ci exemplars (詞譜) with no Big5 code point.
+    '槅': '隔', '䔩': '簌', '潄': '漱', '媂': '娣', '撧': '撅', '墄': '砌',
+    '黁': '馨', '鴂': '鴃', '尫': '尪', '頳': '赬', '鷀': '鶿', '倸': '睬',
+    '涙': '淚', '牗': '牖', '籞': '禦', '攺': '改', '鞴': '備', '葓': '葒',
+    '晧': '皓', '屛': '屏', '孏': '懶', '髴': '彿', '顇': '悴', '暦': '曆',
+    '䆉': '罷', '稏': '亞', '夐': '迥', '苐': '第', '楡': '榆', '琗': '碎',
+    '巵': '卮', '䪗': '鞋', '鵾': '鶤', '渏': '漪', '顔': '顏', '寛': '寬',
+    '巓': '巔', '閲': '閱', '甁': '瓶', '灔': '灩', '崈': '崇', '裪': '綯',
+    '榘': '矩', '癯': '臞',
 }
 
 
@@ -48,6 +58,32 @@ def encodable(ch):
         return False
 
 
+UNIHAN_VARIANTS = '/usr/share/unicode/Unihan_Variants.txt.bz2'
+UNIHAN_FIELDS = ('kZVariant', 'kSemanticVariant', 'kSpecializedSemanticVariant',
+                 'kCompatibilityVariant', 'kTraditionalVariant')
+
+
+@functools.lru_cache(maxsize=None)
+def _unihan():
+    import bz2
+    table = {}
+    try:
+        with bz2.open(UNIHAN_VARIANTS, 'rt', encoding='utf-8') as f:
+            for line in f:
+                if line.startswith('#') or not line.strip():
+                    continue
+                cp, field, value = line.rstrip('\n').split('\t')
+                if field not in UNIHAN_FIELDS:
+                    continue
+                ch = chr(int(cp[2:], 16))
+                for v in value.split():
+                    table.setdefault(ch, []).append(
+                        (UNIHAN_FIELDS.index(field), chr(int(v.split('<')[0][2:], 16))))
+    except OSError:
+        pass
+    return {k: [c for _, c in sorted(v)] for k, v in table.items()}
+
+
 @functools.lru_cache(maxsize=None)
 def big5_char(ch):
     """The Big5 form of one character, or None when there is none."""
@@ -59,6 +95,9 @@ def big5_char(ch):
     for config in ('t2tw.json', 's2twp.json'):
         cand = _opencc(config, ch)
         if len(cand) == 1 and encodable(cand):
+            return cand
+    for cand in _unihan().get(ch, []):
+        if encodable(cand):
             return cand
     return None
 
