@@ -282,7 +282,7 @@ void tFileSearch::Scan() {
             attr |= faSysFile;
         }
         if (name.front() == '.') attr |= faHidden;
-        if (::access(full.c_str(), W_OK) != 0) attr |= faReadOnly;
+        if ((st.st_mode & 0222) == 0 || ::access(full.c_str(), W_OK) != 0) attr |= faReadOnly;
 
         if ((attr & (faHidden | faSysFile | faDirectory) & ~specialAllowed) != 0) continue;
         if ((attr & required_) != required_ || (attr & excluded_) != 0) continue;

@@ -34,7 +34,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // ---- Folder listing --------------------------------------------------------------------------
 
 /// Attribute bits of a listed entry.  How they map to Linux:
-///  faReadOnly  -- the current user may not write the entry (access(W_OK) fails);
+///  faReadOnly  -- no write permission bit is set, or the current user may not write it;
 ///  faHidden    -- the name starts with ".";
 ///  faSysFile   -- not a regular file nor a folder (device, socket, fifo...);
 ///  faVolumeID  -- never set;
