@@ -208,7 +208,8 @@ std::u32string DecodeWithIconv(std::string_view text, int codePage) {
         // (lead byte and a plausible trail byte in double-byte code pages), then go on.
         out.push_back(kReplacement);
         std::size_t skip = 1;
-        if (dbcs && static_cast<unsigned char>(*in) >= 0x81 && inLeft >= 2 &&
+        if (dbcs && static_cast<unsigned char>(*in) >= 0x81 &&
+            static_cast<unsigned char>(*in) <= 0xFE && inLeft >= 2 &&
             static_cast<unsigned char>(in[1]) >= 0x40 && static_cast<unsigned char>(in[1]) != 0x7F &&
             static_cast<unsigned char>(in[1]) != 0xFF) {
             skip = 2;
