@@ -24,7 +24,7 @@ PACKAGES=(
   fonts-arphic-ukai fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   clang libclang-rt-14-dev xvfb xauth
-  unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5
+  unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5 libbz2-dev
 )
 
 install_packages() {
