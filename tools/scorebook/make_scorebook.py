@@ -86,6 +86,21 @@ SHI_FORMS = [  # chapter, form in the pattern table, characters per line, long f
 LONG_COUPLETS = 6  # default length of a long regulated verse
 
 
+# Positions (1-based, within a five-character line type; seven-character lines add two) that
+# the common 拗救 forms change: A 仄仄平平仄 → 仄仄仄平仄 / 仄仄平仄仄 (救 in the next line),
+# B 平平仄仄平 → 仄平平仄平 (孤平 saved by the third character), C 平平平仄仄 → 平平仄平仄.
+AO_POSITIONS = {'A': (3, 4), 'B': (1,), 'C': (4,)}
+
+
+def free_pattern(row, width, ao):
+    """The free pattern of one line; with ao, the 拗救 positions are free as well."""
+    free = list(row['pattern'])
+    if ao:
+        for p in AO_POSITIONS.get(row['line_type'], ()):
+            free[p - 1 + width - 5] = '中'
+    return ''.join(free)
+
+
 def shi_line(strict, free, rhymed):
     out = []
     for i, (s, f) in enumerate(zip(strict, free)):
@@ -102,44 +117,60 @@ def couplet(lines, i):
     return lines[2 * i] + '，' + lines[2 * i + 1] + '。'
 
 
-def build_shi(data, examples):
+def shi_patterns(data):
     rows = read_tsv(os.path.join(data, 'shi_patterns', 'jinti_patterns.tsv'))
     forms = collections.OrderedDict()
     for r in rows:
         forms.setdefault((r['form'], r['qi'], r['first_line_rhymes']), []).append(r)
+    for key in forms:
+        forms[key].sort(key=lambda r: int(r['line']))
+    return forms
+
+
+def build_shi(data, examples):
+    forms = shi_patterns(data)
     chapters = []
     for chapter, form, width, long_form in SHI_FORMS:
         articles = []
         number = 0
-        for qi in ('仄起', '平起'):
-            for first in ('0', '1'):
-                number += 1
-                lines_rows = sorted(forms[(form, qi, first)], key=lambda r: int(r['line']))
-                usual = lines_rows[0]['usual_form'] == '1'
-                lines = [shi_line(r['strict'], r['pattern'], r['rhymes'] == '1') for r in lines_rows]
-                rhyme_text = '首句入韻' if first == '1' else '首句不入韻'
-                title = '%s（%s，%s）' % (chapter, qi, rhyme_text)
-                desc = ['%s%s，%s%s。' % (chapter, qi, rhyme_text, '，是常見的格式' if usual else '')]
-                if long_form:
-                    # Couplet 1, then even and odd middle couplets (律詩 couplets 2 and 3), and
-                    # the last couplet by the parity of the length.
-                    first_c, even_c, odd_c = couplet(lines, 0), couplet(lines, 1), couplet(lines, 2)
-                    text = [first_c] + [even_c if i % 2 == 0 else odd_c
-                                        for i in range(2, LONG_COUPLETS + 1)]
-                    passages = [first_c, even_c, odd_c, even_c, odd_c]
-                    count = width * 2 * LONG_COUPLETS
-                    desc.append('排律不限長度，預設%d聯；可在寫作時改變聯數，各聯依粘對規則延續。'
-                                % LONG_COUPLETS)
-                else:
-                    text = [couplet(lines, i) for i in range(len(lines) // 2)]
-                    passages = []
-                    count = width * len(lines)
-                desc.append('一三五不論：┬宜平可仄，├宜仄可平；會造成孤平或三平尾的位置不放寬。')
-                articles.append({
-                    'title': title, 'uid': (0, 0, count, number), 'options': 'SOP1',
-                    'description': ''.join(desc), 'text': text, 'optional': passages,
-                    'examples': examples.get((chapter, qi, first), []),
-                })
+        for ao in (False, True):
+            for qi in ('仄起', '平起'):
+                for first in ('0', '1'):
+                    number += 1
+                    lines_rows = forms[(form, qi, first)]
+                    usual = lines_rows[0]['usual_form'] == '1'
+                    lines = [shi_line(r['strict'], free_pattern(r, width, ao), r['rhymes'] == '1')
+                             for r in lines_rows]
+                    rhyme_text = '首句入韻' if first == '1' else '首句不入韻'
+                    title = '%s（%s，%s%s）' % (chapter, qi, rhyme_text, '，拗救' if ao else '')
+                    desc = ['%s%s，%s%s。' % (chapter, qi, rhyme_text,
+                                            '，是常見的格式' if usual and not ao else '')]
+                    if long_form:
+                        # Couplet 1, then even and odd middle couplets (律詩 couplets 2 and 3),
+                        # and the last couplet by the parity of the length.
+                        first_c, even_c, odd_c = (couplet(lines, 0), couplet(lines, 1),
+                                                  couplet(lines, 2))
+                        text = [first_c] + [even_c if i % 2 == 0 else odd_c
+                                            for i in range(2, LONG_COUPLETS + 1)]
+                        passages = [first_c, even_c, odd_c, even_c, odd_c]
+                        count = width * 2 * LONG_COUPLETS
+                        desc.append('排律不限長度，預設%d聯；可在寫作時改變聯數，各聯依粘對規則延續。'
+                                    % LONG_COUPLETS)
+                    else:
+                        text = [couplet(lines, i) for i in range(len(lines) // 2)]
+                        passages = []
+                        count = width * len(lines)
+                    desc.append('一三五不論：┬宜平可仄，├宜仄可平；會造成孤平或三平尾的位置不放寬。')
+                    if ao:
+                        desc.append('本譜另放寬常見拗救的位置：仄仄平平仄可作仄仄仄平仄或仄仄平仄仄，'
+                                    '平平仄仄平可作仄平平仄平，平平平仄仄可作平平仄平仄（七言前加兩字）。'
+                                    '拗句須在本句或對句相救，譜號不能表達這種相依，請自行照應。')
+                    articles.append({
+                        'title': title, 'uid': (0, 1 if ao else 0, count, number),
+                        'options': 'SOP1', 'description': ''.join(desc), 'text': text,
+                        'optional': passages,
+                        'examples': examples.get((chapter, qi, first, '1' if ao else '0'), []),
+                    })
         chapters.append((chapter, articles))
     return chapters
 
@@ -464,7 +495,7 @@ def main():
     examples = collections.defaultdict(list)
     if os.path.exists(args.examples):
         for r in read_tsv(args.examples):
-            examples[(r['chapter'], r['qi'], r['first_line_rhymes'])].append({
+            examples[(r['chapter'], r['qi'], r['first_line_rhymes'], r['ao'])].append({
                 'title': '%s《%s》' % (r['author'], r['title']), 'author': r['author'],
                 'text': r['text'].split('/')})
     readings = load_readings(args.data)
