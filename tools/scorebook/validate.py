@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Checks the bundled books against the checker and writes data/check_report.md.
+
+  * every ci variant's own exemplar (the example article after it in the score book) is
+    checked against that variant under 詞韻:
+        yunbi-cli check --book BOOK --score TITLE --system ciyun --json -
+  * every regulated poem of 唐詩三百首 (parts 五言絕句, 七言絕句, 五言律詩, 七言律詩) is
+    checked against its best-fitting score under 平水韻:
+        yunbi-cli check --book BOOK --system pingshui --json -
+The checker exits 0 when no cell is wrong, 1 when some are, 2 on bad input.  Wrong cells
+are explained with the 平水韻 / 詞林正韻 tables of the shared data folder when it is there.
+
+Inputs: data/books/score.pbx and data/books/ts300.pbx (the sources the build packs), the
+packed score book (default build/bin/score.pbz), ../shared/data/pingshui/pingshui_merged.tsv.
+
+    python3 tools/scorebook/validate.py [--cli build/bin/yunbi-cli] [--book build/bin/score.pbz]
+"""
+
+import argparse
+import collections
+import concurrent.futures
+import csv
+import json
+import os
+import re
+import subprocess
+import sys
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+REGULATED = ('五言絕句', '七言絕句', '五言律詩', '七言律詩')
+WRONG = {3: '聲調不合', 4: '未疊前韻', 5: '與定字不符', 6: '不押韻'}
+KNOWN_AO = {'登黃鶴樓', '黃鶴樓'}  # well-known 拗體
+
+
+def articles(path):
+    """(part, chapter, article index, attributes, texttype, author, lines) of a book XML."""
+    text = open(path, encoding='cp950').read()
+    out = []
+    for part in re.finditer(r'<part title="([^"]*)">(.*?)</part>', text, re.S):
+        for chap in re.finditer(r'<chapter title="([^"]*)">(.*?)</chapter>', part.group(2), re.S):
+            for i, art in enumerate(re.finditer(r'<article ([^>]*)>(.*?)</article>',
+                                                chap.group(2), re.S)):
+                attrs = dict(re.findall(r'(\w+)="([^"]*)"', art.group(1)))
+                body = art.group(2)
+                tt = re.search(r'<texttype>(.*?)</texttype>', body)
+                au = re.search(r'<author>(.*?)</author>', body)
+                t = re.search(r'<text>(.*?)</text>', body, re.S)
+                lines = [l.strip() for l in re.sub(r'<[^>]*>', '', t.group(1)).split('\n')
+                         if l.strip()] if t else []
+                out.append((part.group(1), chap.group(1), i, attrs, tt.group(1) if tt else '',
+                            au.group(1) if au else chap.group(1), lines))
+    return out
+
+
+def unescape(s):
+    return (s.replace('&lt;', '<').replace('&gt;', '>').replace('&quot;', '"')
+            .replace('&amp;', '&'))
+
+
+def load_tables(data):
+    path = os.path.join(data, 'pingshui', 'pingshui_merged.tsv')
+    table = collections.defaultdict(set)
+    if os.path.exists(path):
+        with open(path, encoding='utf-8', newline='') as f:
+            for r in csv.DictReader(f, delimiter='\t', quoting=csv.QUOTE_NONE):
+                if r['rec'] == '1':
+                    table[r['char']].add((r['section'] + r['name'], r['cilin_bu']))
+    return table
+
+
+def run_check(cli, book, text, system, score=None):
+    cmd = [cli, 'check', '--book', book, '--system', system, '--json']
+    if score:
+        cmd += ['--score', score]
+    cmd.append('-')
+    try:
+        p = subprocess.run(cmd, input=text.encode('utf-8'), capture_output=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return 2, None, 'timeout'
+    try:
+        result = json.loads(p.stdout.decode('utf-8')) if p.stdout.strip() else None
+    except ValueError:
+        result = None
+    return p.returncode, result, p.stderr.decode('utf-8', 'replace').strip()
+
+
+def explain(result, table, ci):
+    """Short reasons for the wrong cells of one check result."""
+    cells = result.get('cells', []) if result else []
+    wrong = [c for c in cells if c.get('status') in WRONG]
+    reasons = []
+    for c in wrong:
+        ch = c.get('char', '')
+        readings = table.get(ch)
+        if not readings and table:
+            why = '讀音表缺'
+        elif c['status'] == 6:
+            if ci:
+                bus = sorted({b for _, b in readings or ()})
+                why = '鄰部通押？（第%s部）' % '、'.join(bus) if bus else ''
+            else:
+                why = '出韻（%s）' % '、'.join(sorted(n for n, _ in readings or ()))
+        elif c['status'] == 3:
+            why = '（%s）' % '、'.join(sorted(n for n, _ in readings or ())) if readings else ''
+        else:
+            why = ''
+        reasons.append('%s%s%s' % (ch, WRONG[c['status']], why))
+    return '；'.join(reasons)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--cli', default=os.path.join(REPO, 'build', 'bin', 'yunbi-cli'))
+    ap.add_argument('--book', default=None, help='score book (default: score.pbz beside the cli)')
+    ap.add_argument('--data', default=os.path.join(REPO, '..', 'shared', 'data'))
+    ap.add_argument('--out', default=os.path.join(REPO, 'data', 'check_report.md'))
+    ap.add_argument('--jobs', type=int, default=2)
+    args = ap.parse_args()
+    book = args.book or os.path.join(os.path.dirname(os.path.abspath(args.cli)), 'score.pbz')
+    if not os.path.exists(args.cli):
+        sys.exit('no %s: build yunbi-cli first' % args.cli)
+    probe = subprocess.run([args.cli, 'check', '--help'], capture_output=True)
+    if probe.returncode not in (0, 1) and b'--score' not in probe.stdout + probe.stderr:
+        sys.exit('yunbi-cli has no check command yet')
+    if not os.path.exists(book):
+        sys.exit('no score book %s' % book)
+    table = load_tables(args.data)
+
+    # Ci: each score of kind 1 with the example that follows it.
+    jobs = []
+    score_arts = articles(os.path.join(REPO, 'data', 'books', 'score.pbx'))
+    for k, (part, chap, i, attrs, tt, author, lines) in enumerate(score_arts):
+        uid = attrs.get('uniqueid', '')
+        if tt != 'score' or not uid.startswith('1,'):
+            continue
+        nxt = score_arts[k + 1] if k + 1 < len(score_arts) else None
+        if not nxt or nxt[4] == 'score' or nxt[1] != chap:
+            continue
+        jobs.append(('ci', part, unescape(attrs['title']), '\n'.join(nxt[6]), 'ciyun'))
+    poems = [a for a in articles(os.path.join(REPO, 'data', 'books', 'ts300.pbx'))
+             if a[0] in REGULATED]
+    for part, chap, i, attrs, tt, author, lines in poems:
+        jobs.append(('shi', part, '%s《%s》' % (author, unescape(attrs['title'])),
+                     '\n'.join(lines), 'pingshui'))
+
+    def work(job):
+        kind, part, title, text, system = job
+        code, result, err = run_check(args.cli, book, text, system,
+                                      title if kind == 'ci' else None)
+        return job, code, result, err
+
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        for n, r in enumerate(pool.map(work, jobs), 1):
+            results.append(r)
+            if n % 200 == 0:
+                print('%d of %d checked' % (n, len(jobs)), file=sys.stderr)
+
+    stats = collections.Counter()
+    rows = collections.defaultdict(list)
+    for (kind, part, title, text, system), code, result, err in results:
+        stats[(kind, 'all')] += 1
+        if code == 0:
+            stats[(kind, 'clean')] += 1
+            continue
+        if code != 1 or not result:
+            rows[kind].append((part, title, '', '檢查失敗：%s' % (err or 'exit %d' % code)))
+            continue
+        fit = result.get('score', {}).get('title', '')
+        why = explain(result, table, kind == 'ci')
+        if kind == 'shi':
+            if any(t in title for t in KNOWN_AO):
+                why = '著名拗體；' + why
+            else:
+                rhymes = [c for c in result.get('cells', []) if c.get('symbol') == 20]
+                if rhymes and 2 * sum(c.get('status') == 3 for c in rhymes) >= len(rhymes):
+                    why = '押仄韻，非近體（古絕）；' + why
+        rows[kind].append((part, title, fit, why))
+
+    def pct(kind):
+        a, c = stats[(kind, 'all')], stats[(kind, 'clean')]
+        return '%d / %d（%.1f%%）' % (c, a, 100.0 * c / a if a else 0)
+
+    out = ['# 內附書籍檢查報告', '',
+           '由 `tools/scorebook/validate.py` 產生：以 `yunbi-cli check` 檢查詞譜每一體的例詞'
+           '（詞韻，對照該體），及《唐詩三百首》全部五絕、七絕、五律、七律（平水韻，對照最合的譜）。', '',
+           '| 項目 | 無錯字 |', '|---|---|',
+           '| 詞譜例詞 | %s |' % pct('ci'), '| 唐詩三百首近體詩 | %s |' % pct('shi'), '',
+           '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、元寒、閉口韻與抵顎韻），'
+           '譜號只能表達同一韻部；「讀音表缺」是字庫缺少該字的讀音；「出韻」「聲調不合」列出該字在'
+           '平水韻中的韻目。拗句須本句或對句相救，譜號不能表達這種相依。', '']
+    for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩')):
+        out += [head, '', '| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
+        for part, title, fit, why in rows[kind]:
+            out.append('| %s | %s | %s | %s |' % (part, title, fit, why.replace('|', '／')))
+        out.append('')
+    tmp = args.out + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(out))
+    os.replace(tmp, args.out)
+    print('ci %s, shi %s -> %s' % (pct('ci'), pct('shi'), args.out), file=sys.stderr)
+
+
+if __name__ == '__main__':
+    main()
