@@ -1,0 +1,102 @@
+#include "theme/picture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace yb::theme {
+
+QString ResourcePath(const QString& resName) {
+    QString name = resName;
+    if (name.left(4).compare("RES:", Qt::CaseInsensitive) == 0) name = name.mid(4);
+    int cut = std::max({name.lastIndexOf('\\'), name.lastIndexOf('/'), name.lastIndexOf(':')});
+    name = name.mid(cut + 1);
+    if (name.isEmpty()) return {};
+    QFileInfo info(name);
+    QString base = info.completeBaseName().toLower();
+    QString ext = info.suffix().toLower();
+    static const QStringList known = {"bmp", "jpg", "jpeg", "gif", "png", "ico", "svg", "emf", "wmf"};
+    if (!ext.isEmpty() && !known.contains(ext)) return {};
+    QStringList tries;
+    if (!ext.isEmpty()) tries << ext;
+    tries << "svg" << "png";
+    for (const QString& e : tries) {
+        QString path = ":/res/" + base + "." + e;
+        if (QFile::exists(path)) return path;
+    }
+    return {};
+}
+
+QImage RenderSvg(const QString& file, QSize size) {
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid() || size.isEmpty() || size.width() > kMaxPictureSide ||
+        size.height() > kMaxPictureSide)
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+QImage LoadPicture(const QString& path, double scale, QString* error) {
+    auto fail = [&](const QString& message) {
+        if (error) *error = message;
+        return QImage();
+    };
+    if (!(scale > 0.01 && scale < 50)) scale = 1.0;
+    QString file = path;
+    if (path.left(4).compare("RES:", Qt::CaseInsensitive) == 0) {
+        file = ResourcePath(path);
+        if (file.isEmpty()) return fail(QString("Resource not found: %1").arg(path));
+    }
+    if (file.endsWith(".svg", Qt::CaseInsensitive)) {
+        QSvgRenderer renderer(file);
+        if (!renderer.isValid()) return fail(QString("Cannot read picture %1").arg(path));
+        QSize size = renderer.defaultSize();
+        size = QSize(static_cast<int>(std::lround(size.width() * scale)),
+                     static_cast<int>(std::lround(size.height() * scale)));
+        QImage image = RenderSvg(file, size);
+        if (image.isNull()) return fail(QString("Cannot read picture %1").arg(path));
+        return image;
+    }
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return fail(QString("Cannot read picture %1").arg(path));
+    QImage image = reader.read();
+    if (image.isNull()) return fail(QString("Cannot read picture %1: %2").arg(path, reader.errorString()));
+    if (std::abs(scale - 1.0) >= 0.00001)
+        image = image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
+                             std::max(1, static_cast<int>(std::lround(image.height() * scale))),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+std::vector<QImage> SplitPicture(const QImage& image, int count) {
+    std::vector<QImage> frames;
+    count = std::clamp(count, 1, 64);
+    int w = image.width() / count;
+    if (count == 1 || w <= 0) {
+        frames.push_back(image);
+        return frames;
+    }
+    for (int i = 0; i < count; ++i) frames.push_back(image.copy(i * w, 0, w, image.height()));
+    return frames;
+}
+
+int PictureForState(int count, int state) {
+    static const int table[5][5] = {
+        {0, 0, 0, 0, 0}, {0, 1, 0, 1, 1}, {0, 1, 2, 1, 1}, {0, 1, 2, 3, 1}, {0, 1, 2, 3, 4}};
+    if (count <= 0 || state < 0 || state > 4) return 0;
+    return table[std::min(count, 5) - 1][state];
+}
+
+}  // namespace yb::theme

@@ -1,0 +1,34 @@
+#pragma once
+// Theme pictures: "RES:" names from the program's resources, other names from
+// files. SVG pictures are drawn at the size they are needed; every picture is
+// bounded in size.
+
+#include <QImage>
+#include <QString>
+
+#include <string>
+
+namespace yb::theme {
+
+inline constexpr int kMaxPictureSide = 8192;
+
+/// The resource file a "RES:" name refers to (":/res/name.ext"), trying the
+/// SVG and PNG forms of the same name when that extension is absent; "" when
+/// none exists. Everything up to the last "\", "/" or ":" is dropped.
+QString ResourcePath(const QString& resName);
+
+/// Loads a picture (path in the file system's encoding, or "RES:..."), scaled
+/// by `scale`. A null image and `error` set when it cannot be read.
+QImage LoadPicture(const QString& path, double scale, QString* error = nullptr);
+
+/// Draws an SVG file into an image of the given size.
+QImage RenderSvg(const QString& file, QSize size);
+
+/// Cuts a picture into `count` equal-width frames side by side.
+std::vector<QImage> SplitPicture(const QImage& image, int count);
+
+/// Which picture of a list of `count` shows in a button state (0 normal, 1 hot,
+/// 2 disabled, 3 down, 4 hot and down).
+int PictureForState(int count, int state);
+
+}  // namespace yb::theme
