@@ -1,7 +1,7 @@
 #pragma once
 // Big5 forms of the fixed texts this folder writes (group names, zhuyin,
 // radical names).  The tables are kept in UTF-8 in the source and converted
-// once through iconv's CP950.
+// once through the code page converter.
 
 #include <string>
 #include <string_view>
