@@ -1,0 +1,106 @@
+// Feeds arbitrary bytes to the Big5 XML reader, the record tree and its lookups, and checks that
+// the tree stays consistent and that entity decoding never invents control bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "text/xml.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+bool HasControlBytes(const std::string& text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+    }
+    return false;
+}
+
+void CheckTree(yb::tXML_Big5_Structure& tree) {
+    const yb::tDataRecords& records = tree.GetRecords();
+    const int count = static_cast<int>(records.size());
+    for (int i = 0; i < count; ++i) {
+        const yb::tDataRecord& r = records[static_cast<std::size_t>(i)];
+        if (i == 0) {
+            Check(r.Parent == -1 && r.NextSibling == -1 && r.Level == 1);
+        } else {
+            Check(r.Parent >= 0 && r.Parent < i);
+            Check(r.Level == records[static_cast<std::size_t>(r.Parent)].Level + 1);
+        }
+        Check(r.NextSibling == -1 || (r.NextSibling > i && r.NextSibling < count));
+        if (r.ChildCount > 0) Check(i + 1 < count && records[i + 1].Parent == i);
+        Check(r.Kind <= yb::rkElement);
+    }
+    const char* paths[] = {"a", "a>b", "book>info>title", "x&2>y&", " a&1 > b ", ">", "&", "a&99"};
+    for (const char* path : paths) {
+        const int found = tree.FindPath(0, path);
+        Check(found >= -1 && found < count);
+        (void)tree.GetRecordByPath(0, path);
+        (void)tree.GetText(found);
+    }
+    for (int i = 0; i < count && i < 64; ++i) {
+        (void)tree.GetText(i);
+        (void)tree.CountChildren(i, records[static_cast<std::size_t>(i)].Name);
+        (void)tree.FindChild(i, "a", 2);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const unsigned options = size > 0 ? data[size - 1] : 0;
+
+    // The bare reader, with tag answers picked from the tag name.
+    {
+        yb::tXML_Big5 reader;
+        reader.SetIndentMode(static_cast<int>(options % 4));
+        reader.SetKeepInnerSpaces(options & 4);
+        reader.SetKeepTrailingSpaces(options & 8);
+        reader.SetKeepLineBreaks(options & 16);
+        reader.OnText = [](yb::tXML_Big5&, const std::string& t) { return t.size() != 77; };
+        reader.OnTag = [](yb::tXML_Big5&, const std::string& name, const yb::tTagParameters&,
+                          yb::TXmlTagForm) {
+            return static_cast<yb::TXmlTagAction>(name.size() % 6);
+        };
+        reader.OnInstruction = [](yb::tXML_Big5&, const std::string&, const std::string&) {
+            return true;
+        };
+        reader.SetSourceText(text);
+        const bool ok = reader.Parse();
+        Check(ok != reader.HasError() || text.empty());  // no source: false, no error
+    }
+
+    // The tree, parsed twice (the second time answers from the parsed tree).
+    {
+        yb::tXML_Big5_Structure tree;
+        if (options & 32) tree.SetIndentMode(0);
+        tree.OnTag = [](yb::tXML_Big5&, const std::string& name, const yb::tTagParameters&,
+                        yb::TXmlTagForm) {
+            return name == "skip" ? yb::xaSkip : (name == "hide" ? yb::xaHideText : yb::xaInherit);
+        };
+        tree.SetSourceText(text);
+        const bool ok = tree.Parse();
+        Check(ok || tree.GetRecords().empty());
+        if (ok) {
+            Check(tree.Parse());
+            CheckTree(tree);
+        }
+    }
+
+    // The text rules on their own.
+    (void)yb::ApplyXmlWhitespace(text, {bool(options & 1), bool(options & 2),
+                                        static_cast<int>(options % 3), bool(options & 4)});
+    try {
+        const std::string decoded = yb::DecodeXmlEntities(text);
+        if (!HasControlBytes(text)) Check(!HasControlBytes(decoded));
+    } catch (const yb::EXMLError&) {
+    }
+    (void)yb::ParseFlag(text);
+    return 0;
+}
