@@ -385,16 +385,15 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
                 cells.erase(cells.begin() + f.cell);
             }
         } else {
-            tLine joined = lines[static_cast<std::size_t>(first.line)];
-            joined.cells.assign(lines[static_cast<std::size_t>(first.line)].cells.begin(),
-                                lines[static_cast<std::size_t>(first.line)].cells.begin() + first.cell);
-            const tchars& tail = lines[static_cast<std::size_t>(end.line)].cells;
-            joined.cells.insert(joined.cells.end(), tail.begin() + end.cell, tail.end());
-            if (first.cell == 0) {
-                joined.flags = lines[static_cast<std::size_t>(end.line)].flags;
-                joined.section = lines[static_cast<std::size_t>(end.line)].section;
-                joined.score_id = lines[static_cast<std::size_t>(end.line)].score_id;
-            }
+            const tchars& first_cells = lines[static_cast<std::size_t>(first.line)].cells;
+            const tchars& end_cells = lines[static_cast<std::size_t>(end.line)].cells;
+            const tchars head(first_cells.begin(), first_cells.begin() + first.cell);
+            const tchars tail(end_cells.begin() + end.cell, end_cells.end());
+            // The end cell sits in a copied line when adding moved it there.
+            const bool tail_moved = (lines[static_cast<std::size_t>(end.line)].flags & lfRepeatCopy) != 0;
+            tLine joined = lines[static_cast<std::size_t>(first.cell > 0 ? first.line : end.line)];
+            joined.cells = head;
+            joined.cells.insert(joined.cells.end(), tail.begin(), tail.end());
             int from = first.line;
             // Mode 2 puts an empty line in front of each copy; it goes with it.
             if (mode == 2 && first.cell == 0 && from > 0 &&
@@ -403,7 +402,13 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
                 --from;
             }
             lines.erase(lines.begin() + from, lines.begin() + end.line + 1);
-            if (!joined.cells.empty()) lines.insert(lines.begin() + from, std::move(joined));
+            if (first.cell == 0 && tail_moved && from > 0) {
+                // Back to the end of the line the copies followed.
+                tchars& before = lines[static_cast<std::size_t>(from) - 1].cells;
+                before.insert(before.end(), tail.begin(), tail.end());
+            } else if (!joined.cells.empty()) {
+                lines.insert(lines.begin() + from, std::move(joined));
+            }
         }
     }
 
