@@ -15,12 +15,17 @@ for every hanzi that occurs.
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 from collections import Counter
 
 PACKAGE = "chinese-poetry@2.0.1"
+# Forms that neither Big5 nor OpenCC's t2tw has, and their usual Big5 forms.
+VARIANTS = {"嚱": "戲", "袴": "褲", "藁": "槁"}
 CACHE = os.path.expanduser("~/.cache/yunbi")
+# Editors' notes in the lines: "(鞿 一作：靰)".
+NOTE = re.compile(r"\([^)]*\)|（[^）]*）")
 
 
 def package_dir():
@@ -51,21 +56,46 @@ def to_taiwan_forms(chars):
     return dict(zip(chars, result.split("\n")))
 
 
+def tangshi_characters(root):
+    """The distinct hanzi of 唐詩三百首 in Big5 forms, for the data tests."""
+    with open(os.path.join(root, "dist/mengxue/tangshisanbaishou.json"), encoding="utf-8") as f:
+        book = json.load(f)
+    chars = set()
+    for part in book["content"]:
+        for poem in part["content"]:
+            for line in poem.get("paragraphs") or []:
+                chars.update(ch for ch in NOTE.sub("", line) if "\u3400" <= ch <= "\U0002FFFF")
+    mapped = to_taiwan_forms(sorted(ch for ch in chars if big5(ch) is None))
+    result = set()
+    for ch in chars:
+        if big5(ch) is None:
+            ch = mapped.get(ch, ch)
+        ch = VARIANTS.get(ch, ch)
+        if big5(ch) is not None:
+            result.add(ch)
+    return sorted(result, key=lambda ch: big5(ch) or b"\xff\xff")
+
+
 def main():
     root = package_dir()
+    if sys.argv[1:] == ["--tangshi"]:
+        # python3 tools/frequency/count_poetry.py --tangshi: the character set
+        # kept in tests/data/char_coverage_test.cpp
+        print("".join(tangshi_characters(root)))
+        return
     counts = Counter()
     files = sorted(glob.glob(os.path.join(root, "dist/quantangshi/poet.*.json")))
     for name in files:
         with open(name, encoding="utf-8") as f:
             for poem in json.load(f):
                 for line in poem.get("paragraphs") or []:
-                    counts.update(line)
+                    counts.update(NOTE.sub("", line))
     missing = sorted(ch for ch in counts if big5(ch) is None and "\u3400" <= ch <= "\U0002FFFF")
     mapped = to_taiwan_forms(missing)
     result = Counter()
     for ch, n in counts.items():
         if big5(ch) is None:
-            ch = mapped.get(ch, "")
+            ch = VARIANTS.get(mapped.get(ch, ""), mapped.get(ch, ""))
         if len(ch) == 1 and big5(ch) is not None:
             result[ch] += n
     out = sys.stdout
