@@ -329,8 +329,9 @@ private:
         autoRefs_ = 0;
         noteMap_.assign(1, 0);
 
+        // Attributes are children too: <article texttype="text"> works like a child element.
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            if (!IsElement(child)) continue;
+            if (R(child).Kind == rkText) continue;
             const std::string& name = R(child).Name;
             if (name == "texttype") {
                 if (poem.Text.empty()) {
@@ -356,7 +357,7 @@ private:
             } else if (name == "c" || name == "title" || name == "author" ||
                        name == "uniqueid" || name == "scoreoptions" || name == "titleformat") {
                 // a comment, or a property already read
-            } else {
+            } else if (IsElement(child)) {
                 std::string styleName = name == "style" ? Raw(child, "name") : name;
                 int style = FindStyle(book_, styleName);
                 if (style >= 0 && poem.Text.empty()) poem.Style = style;

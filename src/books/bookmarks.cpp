@@ -215,4 +215,26 @@ bool SaveBookmarks(const std::filesystem::path& bookFile, const TBookmarkBlock& 
     return SaveBookmarksTo(BookmarkFile(), BookmarkKey(bookFile), block);
 }
 
+bool RestoreBookmarks(fbook& book, bool resume) {
+    if (book.FileName.empty()) {
+        ResetBookmarks(book.Bookmarks);
+        return false;
+    }
+    bool found = LoadBookmarks(book.FileName, book.Bookmarks);
+    RemoveStaleBookmarks(book.Bookmarks, book.ArticleTotal);
+    int part, chapter, article;
+    if (resume && book.Bookmarks.Entries[0].Article >= 0 &&
+        FindArticleBySerial(book, book.Bookmarks.Entries[0].Article, part, chapter, article)) {
+        book.CurrentPart = part;
+        book.CurrentChapter = chapter;
+        book.CurrentArticle = article;
+    }
+    return found;
+}
+
+bool StoreBookmarks(const fbook& book) {
+    if (book.FileName.empty()) return false;
+    return SaveBookmarks(book.FileName, book.Bookmarks);
+}
+
 }  // namespace yb

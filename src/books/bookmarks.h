@@ -51,6 +51,14 @@ bool LoadBookmarks(const std::filesystem::path& bookFile, TBookmarkBlock& block)
 // any error (the block is unchanged).
 bool SaveBookmarks(const std::filesystem::path& bookFile, const TBookmarkBlock& block);
 
+// What the reader does around opening a book: loads the block of
+// book.FileName into book.Bookmarks, drops stale entries (articles not below
+// the article total) and, with `resume`, moves the current position to the
+// last article read.  Returns whether a record was found.
+bool RestoreBookmarks(fbook& book, bool resume);
+// Saves book.Bookmarks under book.FileName (nothing without a file name).
+bool StoreBookmarks(const fbook& book);
+
 // The same on a file given directly (used by the functions above and tests).
 bool LoadBookmarksFrom(const std::filesystem::path& file, const std::string& key,
                        TBookmarkBlock& block);

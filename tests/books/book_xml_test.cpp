@@ -130,6 +130,16 @@ TEST(BookXml, ArticleFieldsInheritAndOverride) {
     EXPECT_EQ(articles[1].Style, bsHighlight);
 }
 
+TEST(BookXml, ArticlePropertiesMayBeAttributes) {
+    fbook book = LoadBody(R"(<contents><part><chapter><article title="a" texttype="mandarin"
+        translation="tr" script="go" text="x"/></chapter></part></contents>)");
+    const fpoem& poem = FirstArticle(book);
+    EXPECT_EQ(poem.TextType, ttMandarin);
+    EXPECT_EQ(book.Notes[static_cast<size_t>(poem.Translation)].Text, "tr");
+    EXPECT_EQ(book.Scripts[static_cast<size_t>(poem.Script)], "go");
+    EXPECT_EQ(poem.Text, "x");
+}
+
 TEST(BookXml, StylesAreDefinedAndChanged) {
     fbook book = LoadBody(R"(<styles>
         <Red color="#FF0000" bgcolor="white" size="2" font="Kai" fontstyle="BIu7" texttype="text"/>

@@ -139,6 +139,23 @@ TEST_F(BookmarkFile, OldLayoutIsConvertedWithKeysAndEntries) {
     EXPECT_EQ(loaded.Entries[5].Article, 5);
 }
 
+TEST_F(BookmarkFile, ReopeningABookRestoresPositionAndDropsStaleEntries) {
+    fbook book = test::LoadBody(R"(<contents><part><chapter><article title="a"/>
+        <article title="b"/></chapter><chapter><article title="c"/></chapter></part></contents>)");
+    book.FileName = (folder_ / "Books" / "x.pbz").string();
+    AddBookmark(book.Bookmarks, 7, 0);  // from an older, longer edition
+    AddBookmark(book.Bookmarks, 8, 0);
+    AddBookmark(book.Bookmarks, 1, 0);
+    book.Bookmarks.Entries[0].Article = 2;
+    ASSERT_TRUE(StoreBookmarks(book));
+    ResetBookmarks(book.Bookmarks);
+    ASSERT_TRUE(RestoreBookmarks(book, true));
+    EXPECT_EQ(Articles(book.Bookmarks), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(book.CurrentPart, 0);
+    EXPECT_EQ(book.CurrentChapter, 1);
+    EXPECT_EQ(book.CurrentArticle, 0);
+}
+
 TEST(BookmarkRecords, ShortOrForeignBytesFindNothing) {
     TBookmarkBlock block;
     EXPECT_FALSE(FindBookmarkRecord(std::string(1023, '\0'), "", block));
