@@ -38,10 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         while (!reader.AtEnd()) {
             switch (reader.ReadByte() % 4) {
-                case 0: (void)reader.ReadLString(); break;
-                case 1: (void)reader.ReadInt32(); break;
-                case 2: (void)reader.ReadInt64(); break;
-                default: (void)reader.ReadWord(); break;
+                case 0:
+                    (void)reader.ReadLString();
+                    break;
+                case 1:
+                    (void)reader.ReadInt32();
+                    break;
+                case 2:
+                    (void)reader.ReadInt64();
+                    break;
+                default:
+                    (void)reader.ReadWord();
+                    break;
             }
         }
     } catch (const yb::StreamError&) {

@@ -38,7 +38,8 @@ std::string MapAsciiCase(std::string_view text) {
             i += 2;  // the trail byte stays as it is
             continue;
         }
-        if (c >= From && c <= static_cast<char>(From + 25)) out[i] = static_cast<char>(c - From + To);
+        if (c >= From && c <= static_cast<char>(From + 25))
+            out[i] = static_cast<char>(c - From + To);
         ++i;
     }
     return out;

@@ -122,25 +122,44 @@ std::u16string EncodeUtf16(std::u32string_view s) {
 // The iconv name of a code page; nullptr for the ones handled by hand (UTF-8).
 const char* IconvName(int codePage) {
     switch (codePage) {
-        case 936: return "CP936";
-        case 54936: return "GB18030";
-        case 932: return "CP932";
-        case 949: return "CP949";
-        case 874: return "CP874";
-        case 1250: return "CP1250";
-        case 1251: return "CP1251";
-        case 1252: return "CP1252";
-        case 1253: return "CP1253";
-        case 1254: return "CP1254";
-        case 1255: return "CP1255";
-        case 1256: return "CP1256";
-        case 1257: return "CP1257";
-        case 1258: return "CP1258";
-        case 1200: return "UTF-16LE";
-        case 20127: return "ASCII";
-        case 28591: return "ISO-8859-1";
-        case kCodePageUtf8: return nullptr;
-        default: return "CP950";  // 950, the "system" code page 0 and anything unknown
+        case 936:
+            return "CP936";
+        case 54936:
+            return "GB18030";
+        case 932:
+            return "CP932";
+        case 949:
+            return "CP949";
+        case 874:
+            return "CP874";
+        case 1250:
+            return "CP1250";
+        case 1251:
+            return "CP1251";
+        case 1252:
+            return "CP1252";
+        case 1253:
+            return "CP1253";
+        case 1254:
+            return "CP1254";
+        case 1255:
+            return "CP1255";
+        case 1256:
+            return "CP1256";
+        case 1257:
+            return "CP1257";
+        case 1258:
+            return "CP1258";
+        case 1200:
+            return "UTF-16LE";
+        case 20127:
+            return "ASCII";
+        case 28591:
+            return "ISO-8859-1";
+        case kCodePageUtf8:
+            return nullptr;
+        default:
+            return "CP950";  // 950, the "system" code page 0 and anything unknown
     }
 }
 
@@ -193,7 +212,8 @@ std::u32string DecodeWithIconv(std::string_view text, int codePage) {
         for (std::size_t k = 0; k < n; ++k) {
             const unsigned char* p = reinterpret_cast<const unsigned char*>(buf + 4 * k);
             out.push_back(static_cast<char32_t>(p[0]) | (static_cast<char32_t>(p[1]) << 8) |
-                          (static_cast<char32_t>(p[2]) << 16) | (static_cast<char32_t>(p[3]) << 24));
+                          (static_cast<char32_t>(p[2]) << 16) |
+                          (static_cast<char32_t>(p[3]) << 24));
         }
     };
     while (inLeft > 0) {
@@ -210,7 +230,8 @@ std::u32string DecodeWithIconv(std::string_view text, int codePage) {
         std::size_t skip = 1;
         if (dbcs && static_cast<unsigned char>(*in) >= 0x81 &&
             static_cast<unsigned char>(*in) <= 0xFE && inLeft >= 2 &&
-            static_cast<unsigned char>(in[1]) >= 0x40 && static_cast<unsigned char>(in[1]) != 0x7F &&
+            static_cast<unsigned char>(in[1]) >= 0x40 &&
+            static_cast<unsigned char>(in[1]) != 0x7F &&
             static_cast<unsigned char>(in[1]) != 0xFF) {
             skip = 2;
         }
@@ -277,7 +298,7 @@ std::string Encode(std::u32string_view text, int codePage) {
 
 // One OpenCC converter plus a per-character cache of the length-keeping mapping.
 class ScriptMapper {
-public:
+  public:
     explicit ScriptMapper(const char* config) : config_(config) {}
     ~ScriptMapper() {
         if (loaded_ && handle_ != reinterpret_cast<opencc_t>(-1)) opencc_close(handle_);
@@ -302,7 +323,7 @@ public:
         return mapped;
     }
 
-private:
+  private:
     std::string ConvertLocked(std::string_view utf8) {
         if (utf8.empty()) return {};
         if (!loaded_) {

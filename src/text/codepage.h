@@ -11,8 +11,10 @@
 // 950, the program's own code page.
 //
 // Unconvertible input: a byte sequence that is not valid in the source code page decodes to
-// U+FFFD; a character the target code page lacks becomes "?" (the default character).  Nothing
-// is silently dropped.
+// U+FFFD (one per bad character: a lead byte and its trail byte together), so do the Big5
+// user-defined codes that have no Unicode mapping; a character the target code page lacks
+// becomes "?" (the default character); a lone UTF-16 surrogate counts as U+FFFD.  Nothing is
+// silently dropped.
 //
 // Script mapping keeps the length: a simplified or traditional mapping turns each character
 // into exactly one character (UTF-16 units stay paired), as the editor's input conversion and
@@ -33,7 +35,7 @@ inline constexpr int kCodePageUtf8 = 65001;
 /// Decodes the byte string in `codePage` into UTF-16 (invalid sequences become U+FFFD).
 std::u16string NarrowToWide(std::string_view text, int codePage);
 /// Encodes UTF-16 into `codePage`; characters the code page lacks (and lone surrogates) become
-/// "?".
+/// "?" (in UTF-8: U+FFFD for a lone surrogate).
 std::string WideToNarrow(std::u16string_view text, int codePage);
 
 /// Length-keeping simplified -> traditional mapping (each character to one character).

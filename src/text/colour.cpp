@@ -369,7 +369,7 @@ constexpr RawName kRawNames[] = {
 constexpr const char* kNoneNames[] = {"透明", "TRANSPARENT", "無", "NONE"};
 
 constexpr const char* kCategoryNamesUtf8[kColorCategoryCount] = {
-    "正文", "譜號", "錯誤", "灰譜", "對偶", "註釋", "亮化",
+    "正文", "譜號", "錯誤",   "灰譜",   "對偶",   "註釋",   "亮化",
     "淡化", "連接", "其它一", "其它二", "其它三", "其它四", "存疑"};
 constexpr const char* kSlotNamesUtf8[kColorSlotCount] = {"文字", "背景", "反白文字", "反白背景"};
 
@@ -433,9 +433,7 @@ struct Tables {
     std::array<std::string, kColorSlotCount> slots;
 };
 
-std::string Normalise(std::string_view utf8) {
-    return UpperCaseBig5(TrimBig5(Utf8ToBig5(utf8)));
-}
+std::string Normalise(std::string_view utf8) { return UpperCaseBig5(TrimBig5(Utf8ToBig5(utf8))); }
 
 const Tables& GetTables() {
     static const Tables tables = [] {
@@ -445,7 +443,8 @@ const Tables& GetTables() {
             t.names.push_back({Normalise(raw.name), FromRrggbb(raw.rrggbb)});
         }
         for (const char* name : kNoneNames) t.names.push_back({Normalise(name), kColorNone});
-        for (int i = 0; i < kColorCategoryCount; ++i) t.categories[i] = Utf8ToBig5(kCategoryNamesUtf8[i]);
+        for (int i = 0; i < kColorCategoryCount; ++i)
+            t.categories[i] = Utf8ToBig5(kCategoryNamesUtf8[i]);
         for (int i = 0; i < kColorSlotCount; ++i) t.slots[i] = Utf8ToBig5(kSlotNamesUtf8[i]);
         return t;
     }();
@@ -508,7 +507,8 @@ std::optional<TColor> ParseRgb(std::string_view text) {
         std::string_view item = TrimBig5(parts.items[i]);
         int v = 0;
         auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v, 10);
-        if (item.empty() || ec != std::errc() || p != item.data() + item.size()) return std::nullopt;
+        if (item.empty() || ec != std::errc() || p != item.data() + item.size())
+            return std::nullopt;
         c |= static_cast<TColor>(v & 0xFF) << (8 * i);
     }
     return c;

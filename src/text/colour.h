@@ -58,8 +58,8 @@ constexpr TColor SystemColor(int index) { return kSystemColorBase + static_cast<
 /// True when the value is a category reference: top byte 0x76, bits 16..23 clear, category and
 /// slot in range.  Anything else is a plain colour.
 constexpr bool IsCategoryReference(TColor c) {
-    return (c >> 24) == 0x76 && ((c >> 16) & 0xFF) == 0 && ((c >> 8) & 0xFF) < kColorCategoryCount &&
-           (c & 0xFF) < kColorSlotCount;
+    return (c >> 24) == 0x76 && ((c >> 16) & 0xFF) == 0 &&
+           ((c >> 8) & 0xFF) < kColorCategoryCount && (c & 0xFF) < kColorSlotCount;
 }
 constexpr TColor MakeCategoryReference(int category, int slot) {
     return kCategoryReferenceBase + static_cast<TColor>(category) * 256 + static_cast<TColor>(slot);

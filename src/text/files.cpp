@@ -30,7 +30,7 @@ std::string FoldAscii(std::string_view s) {
 
 // Closes a file descriptor on every path out of a function.
 class FdGuard {
-public:
+  public:
     explicit FdGuard(int fd) : fd_(fd) {}
     ~FdGuard() {
         if (fd_ >= 0) ::close(fd_);
@@ -44,7 +44,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -82,8 +82,7 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
         return false;
     }
     if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        error = "\"" + path.string() + "\" is too large (" + std::to_string(st.st_size) +
-                " bytes)";
+        error = "\"" + path.string() + "\" is too large (" + std::to_string(st.st_size) + " bytes)";
         return false;
     }
     if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -133,15 +132,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::stri
     int rawFd = -1;
     std::random_device rd;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        tmpName = (folder / ("." + path.filename().string() + ".tmp" +
-                             std::to_string(rd() % 1000000)))
-                      .string();
+        tmpName =
+            (folder / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000)))
+                .string();
         rawFd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST) break;
     }
     if (rawFd < 0) {
-        error = "Cannot create a temporary file in \"" + folder.string() + "\": " +
-                ErrnoText(errno);
+        error =
+            "Cannot create a temporary file in \"" + folder.string() + "\": " + ErrnoText(errno);
         return false;
     }
     FdGuard fd(rawFd);
@@ -244,7 +243,8 @@ bool tFileSearch::MatchesMask(std::string_view name, std::string_view mask) {
         if (m < mask.size() && mask[m] == '*') {
             starM = m++;
             starN = n;
-        } else if (m < mask.size() && (mask[m] == '?' || FoldAscii(mask[m]) == FoldAscii(name[n]))) {
+        } else if (m < mask.size() &&
+                   (mask[m] == '?' || FoldAscii(mask[m]) == FoldAscii(name[n]))) {
             ++m;
             ++n;
         } else if (starM != std::string_view::npos) {
@@ -269,7 +269,8 @@ void tFileSearch::Scan() {
     while (dirent* e = ::readdir(dir)) {
         std::string_view name = e->d_name;
         if (name == "." || name == "..") continue;
-        std::string full = folder_ == "/" ? "/" + std::string(name) : folder_ + "/" + std::string(name);
+        std::string full =
+            folder_ == "/" ? "/" + std::string(name) : folder_ + "/" + std::string(name);
         struct stat st {};
         if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) continue;
 
@@ -315,7 +316,9 @@ void tFileSearch::Scan() {
 void tFileSearch::Sort() {
     sorted_.resize(listing_.size());
     for (std::size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<int>(i);
-    auto key = [this](int i) -> const tSearchRecord& { return listing_[static_cast<std::size_t>(i)]; };
+    auto key = [this](int i) -> const tSearchRecord& {
+        return listing_[static_cast<std::size_t>(i)];
+    };
     switch (order_) {
         case tSortOrder::None:
             break;

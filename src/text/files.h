@@ -72,7 +72,7 @@ enum class tSortOrder : std::uint8_t { None = 0, Name = 1, Extension = 2, Time =
 /// Changing the folder, the attribute set, the masks or the rules marks the listing stale; the
 /// next Count/Get scans again.  Get sorts on first use after a scan.
 class tFileSearch {
-public:
+  public:
     /// `masks` separated by ";" (each trimmed, added once).
     explicit tFileSearch(const std::filesystem::path& folder = {},
                          std::int32_t attributeSet = faAnyFile, std::string_view masks = "*.*");
@@ -108,7 +108,7 @@ public:
     /// True when `name` matches `mask` ("*" and "?", ASCII case folded).
     static bool MatchesMask(std::string_view name, std::string_view mask);
 
-private:
+  private:
     void Scan();
     void Sort();
 

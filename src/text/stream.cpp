@@ -174,7 +174,9 @@ void WriteLString(std::ostream& out, std::string_view s) {
     WriteExact(out, s.data(), s.size(), "a string");
 }
 
-void WriteRaw(std::ostream& out, std::string_view s) { WriteExact(out, s.data(), s.size(), "bytes"); }
+void WriteRaw(std::ostream& out, std::string_view s) {
+    WriteExact(out, s.data(), s.size(), "bytes");
+}
 
 void WriteLine(std::ostream& out, std::string_view s) {
     WriteRaw(out, s);
@@ -185,8 +187,8 @@ void WriteRepeated(std::ostream& out, std::uint8_t byte, std::int64_t count) {
     std::array<char, kBlock> buf;
     buf.fill(static_cast<char>(byte));
     while (count > 0) {
-        std::size_t n = count > static_cast<std::int64_t>(kBlock) ? kBlock
-                                                                  : static_cast<std::size_t>(count);
+        std::size_t n =
+            count > static_cast<std::int64_t>(kBlock) ? kBlock : static_cast<std::size_t>(count);
         WriteExact(out, buf.data(), n, "repeated bytes");
         count -= static_cast<std::int64_t>(n);
     }
@@ -244,8 +246,8 @@ void MoveBlock(std::iostream& io, std::int64_t from, std::int64_t to, std::int64
     } else {
         std::int64_t left = count;
         while (left > 0) {
-            std::size_t n = left > static_cast<std::int64_t>(kBlock) ? kBlock
-                                                                     : static_cast<std::size_t>(left);
+            std::size_t n =
+                left > static_cast<std::int64_t>(kBlock) ? kBlock : static_cast<std::size_t>(left);
             left -= static_cast<std::int64_t>(n);
             CopyBlock(io, buf.data(), from + left, to + left, n);
         }
@@ -279,15 +281,11 @@ void ByteReader::Skip(std::size_t count) { Take(count, "skipped bytes"); }
 
 std::uint8_t ByteReader::ReadByte() { return FromLittleEndian<std::uint8_t>(Take(1, "a byte")); }
 std::uint16_t ByteReader::ReadWord() { return FromLittleEndian<std::uint16_t>(Take(2, "a word")); }
-std::int32_t ByteReader::ReadInt32() {
-    return FromLittleEndian<std::int32_t>(Take(4, "an int32"));
-}
+std::int32_t ByteReader::ReadInt32() { return FromLittleEndian<std::int32_t>(Take(4, "an int32")); }
 std::uint32_t ByteReader::ReadUInt32() {
     return FromLittleEndian<std::uint32_t>(Take(4, "an int32"));
 }
-std::int64_t ByteReader::ReadInt64() {
-    return FromLittleEndian<std::int64_t>(Take(8, "an int64"));
-}
+std::int64_t ByteReader::ReadInt64() { return FromLittleEndian<std::int64_t>(Take(8, "an int64")); }
 double ByteReader::ReadDouble() {
     return std::bit_cast<double>(FromLittleEndian<std::uint64_t>(Take(8, "a double")));
 }
@@ -307,7 +305,8 @@ std::string ByteReader::ReadLString() {
              " exceeds the " + std::to_string(data_.size() - start - 4) +
              " bytes left in the data");
     }
-    return std::string(Take(static_cast<std::size_t>(len), "a string"), static_cast<std::size_t>(len));
+    return std::string(Take(static_cast<std::size_t>(len), "a string"),
+                       static_cast<std::size_t>(len));
 }
 
 // ---- ByteWriter ------------------------------------------------------------------------------

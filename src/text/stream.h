@@ -28,7 +28,7 @@ namespace yb {
 
 /// Thrown by every stream helper on failure.
 class StreamError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -88,7 +88,7 @@ void MoveBlock(std::iostream& io, std::int64_t from, std::int64_t to, std::int64
 /// Bounds-checked little-endian reader over a byte buffer it does not own (the buffer must
 /// outlive it).  Every read past the end throws StreamError and leaves the position unchanged.
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::string_view data) : data_(data) {}
 
     std::size_t Size() const { return data_.size(); }
@@ -115,7 +115,7 @@ public:
     /// data throws.
     std::string ReadLString();
 
-private:
+  private:
     const char* Take(std::size_t count, const char* what);
 
     std::string_view data_;
@@ -127,7 +127,7 @@ private:
 /// Little-endian writer appending to a std::string it owns.  Never fails except on memory
 /// exhaustion or a string too long for an int32 length (StreamError).
 class ByteWriter {
-public:
+  public:
     ByteWriter() = default;
 
     const std::string& Data() const { return data_; }
@@ -148,7 +148,7 @@ public:
     /// Overwrites 4 bytes at `offset` (for back-patching counts); throws when out of range.
     void PatchInt32(std::size_t offset, std::int32_t v);
 
-private:
+  private:
     std::string data_;
 };
 

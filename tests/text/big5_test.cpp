@@ -36,19 +36,19 @@ TEST(Big5Pos, FindsOnlyCharacterBoundaries) {
         int start;
         int expected;
     } cases[] = {
-        {"A", kYi, true, 1, -1},                 // the only 'A' is a trail byte
+        {"A", kYi, true, 1, -1},  // the only 'A' is a trail byte
         {"A", kYi + "A", true, 1, 3},
-        {"a", kWu + "xA", false, 1, 4},          // trail 'a' is not a match even ignoring case
+        {"a", kWu + "xA", false, 1, 4},  // trail 'a' is not a match even ignoring case
         {"b", "abcabc", true, 1, 2},
         {"b", "abcabc", true, 3, 5},
         {"b", "abcabc", true, 6, -1},
-        {"b", "abcabc", true, 0, 2},             // start below 1 counts as 1
+        {"b", "abcabc", true, 0, 2},  // start below 1 counts as 1
         {"B", "abc", true, 1, -1},
         {"B", "abc", false, 1, 2},
         {"", "abc", true, 1, -1},
         {"a", "", true, 1, -1},
         {kZhong, "x" + kZhong, true, 1, 2},
-        {"abcd", "abc", true, 1, -1},            // pattern longer than the rest
+        {"abcd", "abc", true, 1, -1},              // pattern longer than the rest
         {"A\xA4", kYi + "\xA4\x40", true, 1, -1},  // trail + next lead is no match
     };
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ TEST(Big5Count, NonOverlappingOccurrences) {
 TEST(Big5MatchAt, ComparesBytesAtPosition) {
     EXPECT_TRUE(MatchAt("bc", "abcd", 2));
     EXPECT_FALSE(MatchAt("bc", "abcd", 3));
-    EXPECT_TRUE(MatchAt("ab", "abcd", 0));   // below 1 counts as 1
+    EXPECT_TRUE(MatchAt("ab", "abcd", 0));  // below 1 counts as 1
     EXPECT_TRUE(MatchAt("ab", "abcd", -5));
     EXPECT_FALSE(MatchAt("cde", "abcd", 3));  // text too short
     EXPECT_FALSE(MatchAt("a", "abcd", 10));
@@ -124,10 +124,9 @@ TEST(Big5Helpers, StrToIntPrefix) {
         int def;
         int expected;
     } cases[] = {
-        {"$1F", 0, 31},   {"-3", 7, 7},      {"123", 0, 123},  {"0", 9, 0},
-        {"", 5, 5},       {"abc", 5, 5},     {" 12", 5, 5},    {"12x", 5, 5},
-        {"$", 5, 5},      {"$G", 5, 5},      {"$ffffffff", 0, -1},
-        {"99999999999", 4, 4},  // out of range
+        {"$1F", 0, 31}, {"-3", 7, 7},  {"123", 0, 123},      {"0", 9, 0},
+        {"", 5, 5},     {"abc", 5, 5}, {" 12", 5, 5},        {"12x", 5, 5},
+        {"$", 5, 5},    {"$G", 5, 5},  {"$ffffffff", 0, -1}, {"99999999999", 4, 4},  // out of range
     };
     for (const Case& c : cases) EXPECT_EQ(StrToIntPrefix(c.text, c.def), c.expected) << c.text;
 }

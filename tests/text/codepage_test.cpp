@@ -33,7 +33,9 @@ TEST(CodePage, Big5AndUtf8) {
         {kBig5HanZi, "漢字"},
         {"\xA1\x40", "\xE3\x80\x80"},  // full-width space
         {"\xA3\xE1", "€"},             // a code only the CP950 variant has
-        {"\xA4\x41" "A", "乙A"},       // trail byte that looks like ASCII
+        {"\xA4\x41"
+         "A",
+         "乙A"},  // trail byte that looks like ASCII
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Big5ToUtf8(c.big5), c.utf8);
@@ -47,10 +49,16 @@ TEST(CodePage, UnconvertibleTextBecomesReplacementOrQuestionMark) {
     EXPECT_EQ(Utf8ToBig5("x\xFFy"), "x?y");
     EXPECT_EQ(Utf8ToBig5("😀"), "?");
     // Undecodable Big5: one U+FFFD per bad character, the rest survives.
-    EXPECT_EQ(Big5ToUtf8("a\xFF" "b"), "a\uFFFD" "b");
-    EXPECT_EQ(Big5ToUtf8("a\xA4"), "a\uFFFD");          // cut at the end
-    EXPECT_EQ(Big5ToUtf8("\x81\x40" "z"), "\uFFFD" "z");  // unmapped double-byte code
-    EXPECT_EQ(WideToNarrow(u"\xD800x", 950), "?x");      // lone surrogate
+    EXPECT_EQ(Big5ToUtf8("a\xFF"
+                         "b"),
+              "a\uFFFD"
+              "b");
+    EXPECT_EQ(Big5ToUtf8("a\xA4"), "a\uFFFD");  // cut at the end
+    EXPECT_EQ(Big5ToUtf8("\x81\x40"
+                         "z"),
+              "\uFFFD"
+              "z");                                  // unmapped double-byte code
+    EXPECT_EQ(WideToNarrow(u"\xD800x", 950), "?x");  // lone surrogate
 }
 
 TEST(CodePage, WideRoundTrips) {

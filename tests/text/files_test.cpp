@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
                 ("yb_files_" + std::to_string(::getpid()) + "_" +
@@ -51,8 +51,8 @@ protected:
 TEST_F(FilesTest, ForceFolderCreatesParentsAndRefusesFiles) {
     EXPECT_TRUE(ForceFolder(root_ / "a" / "b" / "c"));
     EXPECT_TRUE(fs::is_directory(root_ / "a" / "b" / "c"));
-    EXPECT_TRUE(ForceFolder(root_ / "a"));           // existing folder
-    EXPECT_TRUE(ForceFolder(root_ / "x" / "y" / "")); // trailing separator
+    EXPECT_TRUE(ForceFolder(root_ / "a"));             // existing folder
+    EXPECT_TRUE(ForceFolder(root_ / "x" / "y" / ""));  // trailing separator
     EXPECT_TRUE(fs::is_directory(root_ / "x" / "y"));
     Write("file", "data");
     EXPECT_FALSE(ForceFolder(root_ / "file"));
@@ -135,10 +135,17 @@ TEST(FileMask, MatchesLikeTheClassicSearch) {
         const char* mask;
         bool expected;
     } cases[] = {
-        {"Book.PBZ", "*.pbz", true}, {"book.pbx", "*.pbz", false}, {"a.b.c", "*.c", true},
-        {"readme.", "*.*", true},    {"abc", "a?c", true},          {"ac", "a?c", false},
-        {"score.pbz", "s*e.p*", true}, {"x", "*", true},           {"", "*", true},
-        {"aaa", "*a*a*a*", true},    {"aa", "*a*a*a*", false},
+        {"Book.PBZ", "*.pbz", true},
+        {"book.pbx", "*.pbz", false},
+        {"a.b.c", "*.c", true},
+        {"readme.", "*.*", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"score.pbz", "s*e.p*", true},
+        {"x", "*", true},
+        {"", "*", true},
+        {"aaa", "*a*a*a*", true},
+        {"aa", "*a*a*a*", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tFileSearch::MatchesMask(c.name, c.mask), c.expected)

@@ -71,14 +71,20 @@ TEST(Stream, ShortReadsThrow) {
 
 TEST(Stream, LStringLengthIsCheckedAgainstTheData) {
     // A corrupt length of 2 GB must fail at once, not allocate.
-    std::stringstream huge = Binary(std::string("\xFF\xFF\xFF\x7F" "abc", 7));
+    std::stringstream huge =
+        Binary(std::string("\xFF\xFF\xFF\x7F"
+                           "abc",
+                           7));
     EXPECT_THROW(ReadLString(huge), StreamError);
 
     std::stringstream oneShort = Binary(std::string("\x04\0\0\0abc", 7));
     EXPECT_THROW(ReadLString(oneShort), StreamError);
 
     // A length below 1 reads as an empty string and consumes no bytes.
-    std::stringstream negative = Binary(std::string("\xFF\xFF\xFF\xFF" "x", 5));
+    std::stringstream negative =
+        Binary(std::string("\xFF\xFF\xFF\xFF"
+                           "x",
+                           5));
     EXPECT_EQ(ReadLString(negative), "");
     EXPECT_EQ(ReadByte(negative), 'x');
 }
@@ -104,10 +110,10 @@ TEST(Stream, MoveBlockHandlesOverlapBothWays) {
     struct Case {
         std::int64_t from, to, count;
     } cases[] = {
-        {100, 0, 1500},    // towards the start, overlapping
-        {0, 100, 1500},    // towards the end, overlapping
-        {0, 1600, 300},    // apart
-        {10, 10, 50},      // no move
+        {100, 0, 1500},  // towards the start, overlapping
+        {0, 100, 1500},  // towards the end, overlapping
+        {0, 1600, 300},  // apart
+        {10, 10, 50},    // no move
         {0, 3, 1},
     };
     for (const Case& c : cases) {
@@ -115,9 +121,9 @@ TEST(Stream, MoveBlockHandlesOverlapBothWays) {
         std::stringstream ss = Binary(original);
         MoveBlock(ss, c.from, c.to, c.count);
         std::string expected = original;
-        expected.replace(static_cast<std::size_t>(c.to), static_cast<std::size_t>(c.count),
-                         original.substr(static_cast<std::size_t>(c.from),
-                                         static_cast<std::size_t>(c.count)));
+        expected.replace(
+            static_cast<std::size_t>(c.to), static_cast<std::size_t>(c.count),
+            original.substr(static_cast<std::size_t>(c.from), static_cast<std::size_t>(c.count)));
         EXPECT_EQ(ss.str(), expected) << c.from << "->" << c.to;
     }
     std::stringstream ss = Binary("abc");
