@@ -1,0 +1,299 @@
+// yunbi-cli classify [--system N] TEXT [--json]
+//   each character's (tone class, rhyme group) pairs under one rhyme system or all seven;
+// yunbi-cli rhyme --system N --class C --group G [--check-sign] [--json]
+//   the characters of one class and group, most frequent first;
+// yunbi-cli groups --system N [--json]
+//   every class and group of a system with its name.
+// Systems are given by number 0..6 or by name (pingshui, ciyun, mandarin, xinyun,
+// cantonese9, cantoneseci, cantonese4).  --pinyin-style and --cantonese-style choose
+// how the finals in group names are spelled.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "rhyme/char_database.h"
+#include "rhyme/rhyme_system.h"
+#include "text/codepage.h"
+
+namespace yb::cli {
+namespace {
+
+std::string ExecutableFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return ".";
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (const unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Join(const std::vector<std::string>& items, const char* separator) {
+    std::string out;
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? separator : "") + items[i];
+    return out;
+}
+
+std::string U8(const std::string& big5) { return Big5ToUtf8(big5); }
+
+// Options shared by the three commands.
+struct Options {
+    int system = -1;  // -1: not given
+    bool json = false;
+    bool checkSign = false;
+    bool haveClass = false, haveGroup = false;
+    int toneClass = 0, group = 0;
+    std::vector<std::string> words;  // arguments that are not options
+};
+
+bool ParseInt(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < -1000 || v > 1000) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Returns false (after a message) on a bad option.
+bool ParseOptions(const char* command, const Arguments& args, Options& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        int value = 0;
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--check-sign") {
+            o.checkSign = true;
+        } else if (a == "--system" && hasValue) {
+            o.system = RhymeSystemFromName(args[++i]);
+            if (o.system < 0) {
+                std::fprintf(stderr,
+                             "yunbi-cli %s: unknown rhyme system '%s' (0..6, pingshui, ciyun, "
+                             "mandarin, xinyun, cantonese9, cantoneseci, cantonese4)\n",
+                             command, args[i].c_str());
+                return false;
+            }
+        } else if ((a == "--class" || a == "--group" || a == "--pinyin-style" ||
+                    a == "--cantonese-style") &&
+                   hasValue) {
+            if (!ParseInt(args[++i], value)) {
+                std::fprintf(stderr, "yunbi-cli %s: %s needs a number, not '%s'\n", command,
+                             a.c_str(), args[i].c_str());
+                return false;
+            }
+            if (a == "--class") {
+                o.toneClass = value;
+                o.haveClass = true;
+            } else if (a == "--group") {
+                o.group = value;
+                o.haveGroup = true;
+            } else if (a == "--pinyin-style") {
+                SetPinyinStyle(value);
+            } else {
+                SetCantoneseStyle(value);
+            }
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            std::fprintf(stderr, "yunbi-cli %s: unknown option '%s'\n", command, a.c_str());
+            return false;
+        } else {
+            o.words.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool LoadDatabase(const char* command) {
+    std::string message;
+    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
+        std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
+        return false;
+    }
+    if (!message.empty()) std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
+    return true;
+}
+
+std::string PairJson(int system, const TToneRhyme& p) {
+    return "{\"class\":" + std::to_string(p.Tone) + ",\"class_name\":" +
+           JsonString(U8(ToneClassName(system, p.Tone))) + ",\"group\":" +
+           std::to_string(p.Group) + ",\"group_name\":" +
+           JsonString(U8(RhymeGroupName(system, p.Tone, p.Group))) + "}";
+}
+
+std::string SystemHeadJson(int system) {
+    return "\"system\":" + std::to_string(system) + ",\"key\":" +
+           JsonString(std::string(RhymeSystemKey(system))) + ",\"name\":" +
+           JsonString(U8(RhymeSystemCaption(system)));
+}
+
+// ---- classify --------------------------------------------------------------
+
+int RunClassify(const Arguments& args) {
+    Options o;
+    if (!ParseOptions("classify", args, o)) return 2;
+    if (o.words.size() != 1) {
+        std::fprintf(stderr, "usage: yunbi-cli classify [--system N] TEXT [--json]\n");
+        return 2;
+    }
+    if (!LoadDatabase("classify")) return 1;
+
+    std::vector<int> systems;
+    if (o.system >= 0) {
+        systems.push_back(o.system);
+    } else {
+        for (TRhymeSystem s : kRhymeSystemMenuOrder) systems.push_back(s);
+    }
+    const std::string big5 = Utf8ToBig5(o.words[0]);
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < big5.size();) {
+        const bool wide = static_cast<unsigned char>(big5[i]) >= 0x80 && i + 1 < big5.size();
+        if (wide) chars.push_back(big5.substr(i, 2));
+        i += wide ? 2 : 1;
+    }
+
+    std::vector<std::string> jsonChars;
+    for (const std::string& ch : chars) {
+        std::vector<std::string> jsonSystems;
+        if (!o.json) std::printf("%s\n", U8(ch).c_str());
+        for (int system : systems) {
+            std::vector<std::string> jsonPairs;
+            std::vector<std::string> lines;
+            for (const TToneRhyme& p : ClassifyChar(system, ch)) {
+                if (p.Group == 0) continue;
+                jsonPairs.push_back(PairJson(system, p));
+                // The neutral tone of 現代漢語 is a class without name or slots.
+                const std::string className = U8(ToneClassName(system, p.Tone));
+                const std::string groupName = U8(RhymeGroupName(system, p.Tone, p.Group));
+                lines.push_back(std::to_string(p.Tone) + " " +
+                                (className.empty() ? "-" : className) + " / " +
+                                std::to_string(p.Group) + " " +
+                                (groupName.empty() ? "-" : groupName));
+            }
+            if (o.json) {
+                jsonSystems.push_back("{" + SystemHeadJson(system) + ",\"pairs\":[" +
+                                      Join(jsonPairs, ",") + "]}");
+            } else {
+                const std::string caption = U8(RhymeSystemCaption(system));
+                if (lines.empty()) std::printf("  %s: -\n", caption.c_str());
+                for (const std::string& line : lines) {
+                    std::printf("  %s: %s\n", caption.c_str(), line.c_str());
+                }
+            }
+        }
+        if (o.json) {
+            jsonChars.push_back("{\"char\":" + JsonString(U8(ch)) + ",\"systems\":[" +
+                                Join(jsonSystems, ",") + "]}");
+        }
+    }
+    if (o.json) std::printf("[%s]\n", Join(jsonChars, ",").c_str());
+    return 0;
+}
+
+// ---- rhyme -----------------------------------------------------------------
+
+int RunRhyme(const Arguments& args) {
+    Options o;
+    if (!ParseOptions("rhyme", args, o)) return 2;
+    if (o.system < 0 || !o.haveClass || !o.haveGroup || !o.words.empty()) {
+        std::fprintf(stderr,
+                     "usage: yunbi-cli rhyme --system N --class C --group G [--check-sign] "
+                     "[--json]\n");
+        return 2;
+    }
+    if (o.toneClass < 1 || o.toneClass > ToneClassCount(o.system)) {
+        std::fprintf(stderr, "yunbi-cli rhyme: %s has tone classes 1..%d\n",
+                     U8(RhymeSystemCaption(o.system)).c_str(), ToneClassCount(o.system));
+        return 2;
+    }
+    const int groups = GroupCount(o.system, o.toneClass);
+    if (o.group == 0 || std::abs(o.group) > groups) {
+        std::fprintf(stderr, "yunbi-cli rhyme: class %d has groups 1..%d\n", o.toneClass, groups);
+        return 2;
+    }
+    if (!LoadDatabase("rhyme")) return 1;
+
+    const std::string name = U8(RhymeGroupName(o.system, o.toneClass, o.group));
+    const std::string chars = U8(RhymingChars(o.system, o.toneClass, o.group, o.checkSign));
+    if (o.json) {
+        std::printf("{%s,\"class\":%d,\"class_name\":%s,\"group\":%d,\"group_name\":%s,"
+                    "\"chars\":%s}\n",
+                    SystemHeadJson(o.system).c_str(), o.toneClass,
+                    JsonString(U8(ToneClassName(o.system, o.toneClass))).c_str(), o.group,
+                    JsonString(name).c_str(), JsonString(chars).c_str());
+    } else {
+        std::printf("%s\n%s\n", name.c_str(), chars.c_str());
+    }
+    return 0;
+}
+
+// ---- groups ----------------------------------------------------------------
+
+int RunGroups(const Arguments& args) {
+    Options o;
+    if (!ParseOptions("groups", args, o)) return 2;
+    if (o.system < 0 || !o.words.empty()) {
+        std::fprintf(stderr, "usage: yunbi-cli groups --system N [--json]\n");
+        return 2;
+    }
+    // Group names need no character data, so the database is not loaded.
+    std::vector<std::string> jsonClasses;
+    if (!o.json) std::printf("%s\n", U8(RhymeSystemCaption(o.system)).c_str());
+    for (int c = 1; c <= ToneClassCount(o.system); ++c) {
+        const std::string className = U8(ToneClassName(o.system, c));
+        if (!o.json) std::printf("%d %s\n", c, className.c_str());
+        std::vector<std::string> jsonGroups;
+        const int sign = IsEnteringClass(o.system, c) ? -1 : 1;
+        for (int g = 1; g <= GroupCount(o.system, c); ++g) {
+            const std::string name = U8(RhymeGroupName(o.system, c, sign * g));
+            if (name.empty()) continue;  // a rhyme family the section lacks
+            if (o.json) {
+                jsonGroups.push_back("{\"group\":" + std::to_string(sign * g) +
+                                     ",\"name\":" + JsonString(name) + "}");
+            } else {
+                std::printf("  %d %s\n", sign * g, name.c_str());
+            }
+        }
+        if (o.json) {
+            jsonClasses.push_back("{\"class\":" + std::to_string(c) + ",\"name\":" +
+                                  JsonString(className) + ",\"groups\":[" +
+                                  Join(jsonGroups, ",") + "]}");
+        }
+    }
+    if (o.json) {
+        std::printf("{%s,\"classes\":[%s]}\n", SystemHeadJson(o.system).c_str(),
+                    Join(jsonClasses, ",").c_str());
+    }
+    return 0;
+}
+
+const CommandRegistration classifyRegistration(
+    "classify", "tone classes and rhyme groups of each character under the rhyme systems",
+    RunClassify);
+const CommandRegistration rhymeRegistration(
+    "rhyme", "characters of one tone class and rhyme group, most frequent first", RunRhyme);
+const CommandRegistration groupsRegistration(
+    "groups", "every tone class and rhyme group of a rhyme system", RunGroups);
+
+}  // namespace
+}  // namespace yb::cli
