@@ -67,7 +67,8 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
                    std::uintmax_t maxBytes) {
     bytes.clear();
     error.clear();
-    FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK keeps a fifo from blocking the open; only regular files are read.
+    FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         error = "Cannot open \"" + path.string() + "\": " + ErrnoText(errno);
         return false;
@@ -81,11 +82,15 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
         error = "Cannot read \"" + path.string() + "\": it is a folder";
         return false;
     }
-    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    if (!S_ISREG(st.st_mode)) {
+        error = "Cannot read \"" + path.string() + "\": not a regular file";
+        return false;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         error = "\"" + path.string() + "\" is too large (" + std::to_string(st.st_size) + " bytes)";
         return false;
     }
-    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd.get(), buf, sizeof buf);
@@ -106,11 +111,18 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
     return true;
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, std::string& error) {
+bool WriteFileAtomically(const fs::path& givenPath, std::string_view bytes, std::string& error) {
     error.clear();
-    if (path.empty() || !path.has_filename()) {
+    if (givenPath.empty() || !givenPath.has_filename()) {
         error = "No file name given";
         return false;
+    }
+    // Replace the file a symbolic link points to, not the link itself.
+    fs::path path = givenPath;
+    std::error_code linkError;
+    if (fs::is_symlink(givenPath, linkError)) {
+        fs::path resolved = fs::weakly_canonical(givenPath, linkError);
+        if (!linkError) path = resolved;
     }
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";

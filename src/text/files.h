@@ -19,15 +19,16 @@ namespace yb {
 bool ForceFolder(const std::filesystem::path& path);
 
 /// Reads the whole file into `bytes`.  On failure returns false, leaves `bytes` empty and puts a
-/// message naming the file in `error`.  Files larger than `maxBytes` are refused with a message
-/// instead of being loaded.
+/// message naming the file in `error`.  Only regular files are read (a folder, fifo or device
+/// is refused at once); files larger than `maxBytes` are refused instead of being loaded.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    std::uintmax_t maxBytes = std::uintmax_t{1} << 30);
 
 /// Replaces (or creates) the file with `bytes`: writes a temporary file in the same folder,
 /// flushes it to disk (fsync), then renames it over the target.  On any failure the old file is
 /// left intact, the temporary file is removed, false is returned and `error` names the problem.
-/// An existing file's permission bits are kept.
+/// An existing file's permission bits are kept; a symbolic link is followed, so the file it
+/// points to is replaced and the link stays.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error);
 

@@ -80,6 +80,8 @@ TEST_F(FilesTest, ReadWholeFile) {
     EXPECT_TRUE(bytes.empty());
 
     EXPECT_FALSE(ReadWholeFile(root_, bytes, error));  // a folder
+    ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWholeFile(root_ / "fifo", bytes, error));  // refused, not waited on
 
     EXPECT_FALSE(ReadWholeFile(root_ / "a.bin", bytes, error, 3));  // too large
     EXPECT_TRUE(bytes.empty());
@@ -100,6 +102,16 @@ TEST_F(FilesTest, WriteFileAtomicallyReplacesAndKeepsMode) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, WriteThroughSymbolicLinkKeepsTheLink) {
+    Write("real.pfd", "old");
+    fs::create_symlink(root_ / "real.pfd", root_ / "link.pfd");
+    std::string error, bytes;
+    ASSERT_TRUE(WriteFileAtomically(root_ / "link.pfd", "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(root_ / "link.pfd"));
+    ASSERT_TRUE(ReadWholeFile(root_ / "real.pfd", bytes, error));
+    EXPECT_EQ(bytes, "new");
 }
 
 TEST_F(FilesTest, FailedWriteLeavesOldFile) {
