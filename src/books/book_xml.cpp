@@ -12,7 +12,7 @@ namespace yb {
 namespace {
 
 BookMessageSink& Sink() {
-    static BookMessageSink sink = nullptr;
+    static BookMessageSink sink;
     return sink;
 }
 
@@ -55,7 +55,7 @@ std::string StripOneLf(std::string text) {
 
 }  // namespace
 
-void SetBookMessageSink(BookMessageSink sink) { Sink() = sink; }
+void SetBookMessageSink(BookMessageSink sink) { Sink() = std::move(sink); }
 
 // Reads the record tree of a book XML document into an fbook.
 class tXML_Big5_PoemStructure {

@@ -19,6 +19,7 @@
 // article markup is encoded as described in books/article_text.h.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@
 namespace yb {
 
 // Callback for messages shown to the user (Big5), e.g. "Unknown style: x".
-using BookMessageSink = void (*)(const std::string& message);
+using BookMessageSink = std::function<void(const std::string& message)>;
 // Replaces the message sink (default: none; messages are dropped).  The GUI
 // routes them to its message box, the command line to stderr.
 void SetBookMessageSink(BookMessageSink sink);
