@@ -25,6 +25,7 @@ import argparse
 import collections
 import csv
 import os
+import re
 import sys
 
 sys.dont_write_bytecode = True
@@ -346,8 +347,19 @@ def build_ci(data, b5, problems, readings):
         by_tune.setdefault((v['book'], v['tune_id']), []).append(v)
     id_groups = collections.Counter()
     titles = {}
+    all_names = {n for r in index.values() for n in r['names_trad'].split('|')}
+    for v in variants:
+        # A slip of the source: one row carries "desc；author；text" in desc and the pattern
+        # in the author column.
+        if ('句' in v['author'] or '韻' in v['author']) and '；' in v['desc']:
+            v['desc'], v['author'] = v['desc'].split('；')[:2]
     for (book, tune_id), vs in by_tune.items():
         tune = name_b5(vs[0]['tune'], problems)
+        # 唐宋詞格律 files 減字木蘭花, 木蘭花慢 ... as forms of 木蘭花 and names them in the
+        # description: "格三（減字木蘭花）".
+        named = re.match(r'格.（(.+?)）', vs[0]['desc']) if book == '唐宋詞格律' else None
+        if named and named.group(1) in all_names:
+            tune = name_b5(named.group(1), problems)
         names = ([name_b5(n, problems) for n in index[tune_id]['names_trad'].split('|')]
                  if tune_id in index else [])
         if '□' in tune:

@@ -120,7 +120,7 @@ def main():
     if not os.path.exists(args.cli):
         sys.exit('no %s: build yunbi-cli first' % args.cli)
     probe = subprocess.run([args.cli, 'check', '--help'], capture_output=True)
-    if probe.returncode not in (0, 1) and b'--score' not in probe.stdout + probe.stderr:
+    if b'--score' not in probe.stdout + probe.stderr:
         sys.exit('yunbi-cli has no check command yet')
     if not os.path.exists(book):
         sys.exit('no score book %s' % book)
