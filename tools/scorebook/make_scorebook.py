@@ -347,7 +347,6 @@ def build_ci(data, b5, problems, readings):
         by_tune.setdefault((v['book'], v['tune_id']), []).append(v)
     id_groups = collections.Counter()
     titles = {}
-    all_names = {n for r in index.values() for n in r['names_trad'].split('|')}
     for v in variants:
         # A slip of the source: one row carries "desc；author；text" in desc and the pattern
         # in the author column.
@@ -355,13 +354,13 @@ def build_ci(data, b5, problems, readings):
             v['desc'], v['author'] = v['desc'].split('；')[:2]
     for (book, tune_id), vs in by_tune.items():
         tune = name_b5(vs[0]['tune'], problems)
-        # 唐宋詞格律 files 減字木蘭花, 木蘭花慢 ... as forms of 木蘭花 and names them in the
-        # description: "格三（減字木蘭花）".
-        named = re.match(r'格.（(.+?)）', vs[0]['desc']) if book == '唐宋詞格律' else None
-        if named and named.group(1) in all_names:
-            tune = name_b5(named.group(1), problems)
-        names = ([name_b5(n, problems) for n in index[tune_id]['names_trad'].split('|')]
-                 if tune_id in index else [])
+        # 唐宋詞格律 files 減字木蘭花, 木蘭花慢, 攤破浣溪沙, 浪淘沙慢 ... under the short names
+        # 木蘭花, 浣溪沙, 浪淘沙; the index, keyed by the same tune number, has the full name.
+        index_names = index[tune_id]['names_trad'].split('|') if tune_id in index else []
+        if book == '唐宋詞格律' and index_names and vs[0]['tune'] not in index_names:
+            full = [n for n in index_names if vs[0]['tune'] in n]
+            tune = name_b5((full or index_names)[0], problems)
+        names = [name_b5(n, problems) for n in index_names]
         if '□' in tune:
             tune = next((n for n in names if '□' not in n), tune)
         aliases = [n for n in names if n != tune and '□' not in n]
@@ -545,6 +544,22 @@ def main():
             out.append('      </chapter>')
         out.append('    </part>')
     out.append('  </contents>')
+    # Contents: the automatic one (scores and examples) for reading, and one with the scores
+    # alone for choosing a score to write on.
+    out.append('  <tocs default="目錄" options="1">')
+    out.append('    <toc title="選譜" options="2">')
+    parts = [('近體詩', shi)] + [(part_titles[b], ci[b]) for b in ci]
+    for part, chapters in parts:
+        out.append('      <root title="%s">' % esc(part))
+        for chapter, articles in chapters:
+            out.append('        <root title="%s">' % esc(chapter))
+            for a in articles:
+                out.append('          <item title="%s" article="%s"/>' % (
+                    esc(a['title']), esc('%s:%s:%s' % (part, chapter, a['title']))))
+            out.append('        </root>')
+        out.append('      </root>')
+    out.append('    </toc>')
+    out.append('  </tocs>')
     out.append('</book>')
     if b5.chars:
         sys.exit('characters without a Big5 form: %s' % ''.join(sorted(b5.chars)))

@@ -230,6 +230,7 @@ def main():
            '並改正了若干繁簡轉換的錯字。</copyright>',
            '  </info>', '  <contents>', '    <titleformat>title-author</titleformat>']
     used_authors = []
+    by_poet = {}  # author -> [(part, title, n-th article of that title in its chapter)]
     count = 0
     for form in PART_ORDER:
         poems = parts[form]
@@ -247,6 +248,8 @@ def main():
                 title, alts = choose_title(fix_slips(p['chapter']), fix_slips(p['subchapter'] or ''))
                 where = '%s《%s》' % (author, title)
                 text, notes = parse_poem(p['paragraphs'], problems, where)
+                seen = sum(1 for f, t, _ in by_poet.get(author, []) if f == form and t == title)
+                by_poet.setdefault(author, []).append((form, title, seen + 1))
                 out.append('        <article title="%s">' % big5forms.xml_escape(b5(title)))
                 if alts:
                     out.append('          <titlenote>%s</titlenote>' %
@@ -268,6 +271,18 @@ def main():
         out.append('    <author name="%s">%s</author>' % (
             big5forms.xml_escape(b5(author)), big5forms.xml_escape(b5(bio))))
     out.append('  </authors>')
+    # A second contents by poet, in the order the poets first appear.
+    out.append('  <tocs default="目錄" options="1">')
+    out.append('    <toc title="詩人" options="1">')
+    for author in used_authors:
+        out.append('      <root title="%s">' % big5forms.xml_escape(b5(author)))
+        for form, title, n in by_poet[author]:
+            ref = '%s:%s:%s' % (form, b5(author), b5(title)) + (':%d' % n if n > 1 else '')
+            out.append('        <item title="%s" article="%s"/>' % (
+                big5forms.xml_escape(b5(title)), big5forms.xml_escape(ref)))
+        out.append('      </root>')
+    out.append('    </toc>')
+    out.append('  </tocs>')
     out.append('</book>')
     if missing:
         sys.exit('characters without a Big5 form: %s' % ''.join(sorted(missing)))
