@@ -51,11 +51,11 @@ tXML_Big5::~tXML_Big5() {
 
 void tXML_Big5::SetFileName(const std::string& name) {
     fileName_ = name;
-    sourceText_.clear();
+    sourceText_.reset();
 }
 
 void tXML_Big5::SetSourceText(std::string text) {
-    sourceText_ = std::move(text);
+    sourceText_ = text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text));
     fileName_.clear();
 }
 
@@ -69,11 +69,13 @@ bool tXML_Big5::Parse() {
     docTypeName_.clear();
     hasError_ = false;
     errorMessage_.clear();
-    if (fileName_.empty() && sourceText_.empty()) return false;
+    if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
     window_.clear();
     mark_ = pos_ = 0;
+    readingName_ = fileName_;
+    readingText_ = sourceText_;
     sourceOffset_ = 0;
     sourceDone_ = false;
     depth_ = 0;
@@ -82,10 +84,10 @@ bool tXML_Big5::Parse() {
     {
         FileCloser closer{file_};
         try {
-            if (!fileName_.empty()) {
-                file_ = std::fopen(fileName_.c_str(), "rb");
+            if (!readingText_) {
+                file_ = std::fopen(readingName_.c_str(), "rb");
                 if (!file_) {
-                    throw EXMLError("Cannot open file \"" + fileName_ + "\". " +
+                    throw EXMLError("Cannot open file \"" + readingName_ + "\". " +
                                     std::strerror(errno));
                 }
             }
@@ -106,6 +108,7 @@ bool tXML_Big5::Parse() {
     std::string().swap(chunk_);
     tTagParameters().swap(attributes_);
     modes_.assign(1, xaNormal);
+    readingText_.reset();
     depth_ = 0;
     parsing_ = false;
     return ok;
@@ -124,7 +127,7 @@ bool tXML_Big5::Fill() {
         const std::size_t got = std::fread(chunk_.data(), 1, kChunkSize, file_);
         if (got < kChunkSize) {
             if (std::ferror(file_)) {
-                throw EXMLError("Cannot read file \"" + fileName_ + "\".");
+                throw EXMLError("Cannot read file \"" + readingName_ + "\".");
             }
             sourceDone_ = true;
         }
@@ -139,13 +142,12 @@ bool tXML_Big5::Fill() {
             }
         }
     } else {
-        std::size_t n = std::min(kChunkSize, sourceText_.size() - sourceOffset_);
-        while (sourceOffset_ + n < sourceText_.size() && sourceText_[sourceOffset_ + n - 1] == '\r') {
-            ++n;
-        }
-        chunk_.assign(sourceText_, sourceOffset_, n);
+        const std::string& source = *readingText_;
+        std::size_t n = std::min(kChunkSize, source.size() - sourceOffset_);
+        while (sourceOffset_ + n < source.size() && source[sourceOffset_ + n - 1] == '\r') ++n;
+        chunk_.assign(source, sourceOffset_, n);
         sourceOffset_ += n;
-        if (sourceOffset_ >= sourceText_.size()) sourceDone_ = true;
+        if (sourceOffset_ >= source.size()) sourceDone_ = true;
     }
     if (chunk_.empty()) return false;
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -144,7 +145,7 @@ private:
     TXmlTagAction Mode() const { return modes_[static_cast<std::size_t>(depth_)]; }
 
     std::string fileName_;
-    std::string sourceText_;
+    std::shared_ptr<const std::string> sourceText_;
 
     bool keepTrailingSpaces_ = true;
     bool keepInnerSpaces_ = true;
@@ -159,8 +160,11 @@ private:
     std::string errorMessage_;
 
     // Parse state.
+    // What the running parse reads: a new source set by a handler meanwhile waits for the next.
     std::FILE* file_ = nullptr;
-    std::size_t sourceOffset_ = 0;  // next unread byte of sourceText_
+    std::string readingName_;
+    std::shared_ptr<const std::string> readingText_;
+    std::size_t sourceOffset_ = 0;  // next unread byte of readingText_
     bool sourceDone_ = false;       // the source is exhausted (the window holds all the rest)
     std::string window_;            // cleaned text; bytes before mark_ are consumed
     std::size_t mark_ = 0;          // start of the current item

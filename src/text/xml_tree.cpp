@@ -52,24 +52,31 @@ tXML_Big5_Structure::~tXML_Big5_Structure() = default;
 void tXML_Big5_Structure::SetFileName(const std::string& name) {
     reader_->SetFileName(name);
     parsed_ = false;
+    ++sourceGeneration_;
 }
 
 void tXML_Big5_Structure::SetSourceText(std::string text) {
     reader_->SetSourceText(std::move(text));
     parsed_ = false;
+    ++sourceGeneration_;
 }
 
 bool tXML_Big5_Structure::Parse() {
     if (parsed_) return true;
+    if (parsing_) return false;
     records_.clear();
     open_.clear();
     hasError_ = false;
     errorMessage_.clear();
+    const unsigned generation = sourceGeneration_;
+    parsing_ = true;
     const bool ok = reader_->Parse();
+    parsing_ = false;
     open_.clear();
     if (ok) {
         BuildLinks();
-        parsed_ = true;
+        // A source set by a handler meanwhile is still to be read.
+        parsed_ = generation == sourceGeneration_;
     } else {
         tDataRecords().swap(records_);
         hasError_ = reader_->HasError();
@@ -89,7 +96,7 @@ std::string tXML_Big5_Structure::GetEncoding() {
 }
 
 const tDataRecords& tXML_Big5_Structure::GetRecords() {
-    Parse();
+    if (!parsing_) Parse();
     return records_;
 }
 

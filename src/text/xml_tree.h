@@ -70,6 +70,7 @@ public:
     /// Does nothing and returns true when the tree is already parsed.  Otherwise clears the
     /// tree, reads the source and links the records.  On failure the tree is empty, the tree is
     /// still not parsed (the next call tries again) and HasError()/ErrorMessage() tell why.
+    /// Called from a handler during the parse it returns false and changes nothing.
     /// The tree rejects an end tag that does not close the innermost open element and a second
     /// top-level element.
     bool Parse();
@@ -80,7 +81,8 @@ public:
     /// Parse, then the DOCTYPE name / the encoding of the XML declaration.
     std::string GetDocType();
     std::string GetEncoding();
-    /// Parse, then the records (shared, not copied).
+    /// Parse, then the records (shared, not copied).  From a handler during the parse: the
+    /// records so far.
     const tDataRecords& GetRecords();
     /// The records as they stand (no parse).
     const tDataRecords& Records() const { return records_; }
@@ -100,7 +102,7 @@ public:
     /// Number of direct children (attributes included) named `name`; 0 for an invalid index.
     int CountChildren(int index, std::string_view name) const;
 
-    /// The reader, for its declaration results and options.
+    /// The reader, for its declaration results and options (its handlers belong to the tree).
     tXML_Big5& Reader() { return *reader_; }
 
 private:
@@ -119,6 +121,8 @@ private:
     tDataRecords records_;
     std::vector<OpenElement> open_;
     bool parsed_ = false;
+    bool parsing_ = false;
+    unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
     bool hasError_ = false;
     std::string errorMessage_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text/xml_tree.h"
 
@@ -227,6 +228,23 @@ TEST(XmlTree, OwnerHandlersSeeRecordedTags) {
     EXPECT_EQ(Describe(tree), "4:r=/1/2 3:hide=/2/0 0:skip=/2/0");
     EXPECT_EQ(recordsSeen, 3);  // the tree recorded <skip> before asking
     EXPECT_EQ(instructions, "go:now");
+}
+
+TEST(XmlTree, HandlersMayQueryTheTreeWhileItIsRead) {
+    tXML_Big5_Structure tree;
+    std::vector<std::size_t> seen;
+    tree.OnTag = [&](tXML_Big5&, const std::string& name, const tTagParameters&, TXmlTagForm) {
+        EXPECT_FALSE(tree.Parse());  // no parse inside a parse
+        seen.push_back(tree.GetRecords().size());
+        if (name == "c") tree.SetSourceText(kDecl + "<new/>");
+        return xaInherit;
+    };
+    tree.SetSourceText(kDecl + "<a><b/><c/></a>");
+    EXPECT_TRUE(tree.Parse()) << tree.ErrorMessage();
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2, 3, 3}));
+    EXPECT_EQ(tree.Count(), 3);
+    EXPECT_FALSE(tree.Parsed());  // the source set meanwhile is still to be read
+    EXPECT_EQ(tree.GetRecords()[0].Name, "new");
 }
 
 TEST(XmlTree, DeepAndWideDocuments) {
