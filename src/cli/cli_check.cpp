@@ -1,0 +1,349 @@
+// yunbi-cli check [--book FILE] [--system N|NAME] [--score TITLE] [--json] FILE|-
+//   fills a poem (UTF-8 text) into the best-fitting score and checks it;
+//   exit 0 when no cell is wrong, 1 when some are, 2 on bad input.
+// yunbi-cli fit [--book FILE] [--system N|NAME] [--json] FILE|-
+//   the ten best-fitting scores with their counts.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "books/packed_book.h"
+#include "cli/command.h"
+#include "rhyme/char_database.h"
+#include "rhyme/check.h"
+#include "rhyme/engine_fit.h"
+#include "rhyme/poem_build.h"
+#include "rhyme/rhyme_system.h"
+#include "rhyme/score_symbol.h"
+#include "rhyme/symbol_glyph.h"
+#include "text/codepage.h"
+
+namespace yb::cli {
+namespace {
+
+constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
+
+std::string ExecutableFolder() {
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return ".";
+    std::string path(buffer.data(), static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (const unsigned char c : utf8) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+struct Options {
+    std::string book;
+    int system = -1;
+    std::string score;  // UTF-8
+    bool has_score = false;
+    bool json = false;
+    std::string input;
+};
+
+int Fail(const char* command, const std::string& message) {
+    std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
+    return 2;
+}
+
+// Returns an empty string on success, else the error.
+std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
+    bool have_input = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--book") {
+            if (!value(o.book)) return "--book needs a file";
+        } else if (a == "--system") {
+            std::string name;
+            if (!value(name)) return "--system needs a number or name";
+            o.system = RhymeSystemFromName(name);
+            for (int s = 0; s < kRhymeSystemCount && o.system < 0; ++s) {
+                if (RhymeSystemCaption(s) == Utf8ToBig5(name)) o.system = s;  // "平水韻" ...
+            }
+            if (o.system < 0) return "unknown rhyme system '" + name + "'";
+        } else if (a == "--score" && allow_score) {
+            if (!value(o.score)) return "--score needs a title";
+            o.has_score = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return "unknown option '" + a + "'";
+        } else if (!have_input) {
+            o.input = a;
+            have_input = true;
+        } else {
+            return "more than one input file";
+        }
+    }
+    if (!have_input) return "no input file (use - for standard input)";
+    if (o.book.empty()) o.book = ExecutableFolder() + "/score.pbz";
+    return {};
+}
+
+bool ReadInput(const std::string& name, std::string& text, std::string& error) {
+    std::string data;
+    if (name == "-") {
+        data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            error = "cannot open '" + name + "'";
+            return false;
+        }
+        std::vector<char> buffer(kMaxInput + 1);
+        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        data.assign(buffer.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    if (data.size() > kMaxInput) {
+        error = "the input is larger than 1 MiB";
+        return false;
+    }
+    text = Utf8ToBig5(data);
+    bool any_hanzi = false;
+    for (std::size_t i = 0; i + 1 < text.size() && !any_hanzi;) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0xA4 && b <= 0xF9) any_hanzi = true;
+        i += b >= 0x80 ? 2 : 1;
+    }
+    if (!any_hanzi) {
+        error = "the input holds no Chinese characters";
+        return false;
+    }
+    return true;
+}
+
+bool Prepare(const char* command, const Options& o, fbook& book) {
+    std::string message;
+    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
+        Fail(command, "character database: " + message);
+        return false;
+    }
+    InvalidateToneMasks();
+    std::string error;
+    if (!OpenBook(book, o.book, error)) {
+        Fail(command, "cannot read score book '" + o.book + "': " + error);
+        return false;
+    }
+    return true;
+}
+
+// What the grid shows for an empty cell, as UTF-8.
+std::string GlyphText(const tPoemChar& cell) {
+    if (cell.glyph.size() == 2) return Big5ToUtf8(cell.glyph);
+    if (cell.glyph.size() == 1 && cell.glyph[0] != 0) {
+        const std::string symbol = SymbolFontCharToUtf8(static_cast<unsigned char>(cell.glyph[0]));
+        if (!symbol.empty()) return symbol;
+    }
+    const std::string& own = SymbolGlyph(cell.symbol);
+    if (own.size() == 2 && static_cast<unsigned char>(own[0]) >= 0x80) return Big5ToUtf8(own);
+    return "　";
+}
+
+std::string CellText(const tPoemChar& cell) {
+    if (!cell.IsEmpty()) return Big5ToUtf8(cell.ch);
+    return GlyphText(cell);
+}
+
+const char* StatusMark(TCellStatus status) {
+    switch (status) {
+        case csWrongTone: return "聲";
+        case csNotRepeated: return "疊";
+        case csWrongFixed: return "定";
+        case csWrongRhyme: return "韻";
+        case csVague: return "疑";
+        default: return "　";
+    }
+}
+
+std::string ScoreTitle(const fbook& book, const TScoreFit& fit) {
+    const fpoem* a = ArticleAt(book, fit.part, fit.chapter, fit.article);
+    return a != nullptr ? Big5ToUtf8(a->Title) : std::string();
+}
+
+std::string CountsJson(const TScoreFit& fit) {
+    int by_status[8] = {};
+    int cells = 0;
+    for (const tLine& line : fit.poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            ++cells;
+            if (cell.status < 8) ++by_status[cell.status];
+        }
+    }
+    std::string out = "{\"cells\":" + std::to_string(cells);
+    for (int s = 0; s < 8; ++s) {
+        if (s == csFiller) continue;
+        out += ",\"" + std::string(CellStatusName(static_cast<TCellStatus>(s))) +
+               "\":" + std::to_string(by_status[s]);
+    }
+    out += ",\"wrong\":" + std::to_string(fit.wrong);
+    out += ",\"empty_character_cells\":" + std::to_string(fit.empty);
+    out += ",\"left_over\":" + std::to_string(fit.left_over);
+    out += ",\"inserted\":" + std::string(fit.inserted ? "true" : "false");
+    out += ",\"doubled\":" + std::string(fit.doubled ? "true" : "false");
+    out += ",\"exact\":" + std::string(fit.Exact() ? "true" : "false");
+    out += ",\"mismatches\":" + std::to_string(fit.mismatches) + "}";
+    return out;
+}
+
+std::string ScoreJson(const fbook& book, const TScoreFit& fit) {
+    return "{\"title\":" + JsonString(ScoreTitle(book, fit)) +
+           ",\"part\":" + std::to_string(fit.part) + ",\"chapter\":" + std::to_string(fit.chapter) +
+           ",\"article\":" + std::to_string(fit.article) +
+           ",\"uniqueid\":" + std::to_string(fit.unique_id) + "}";
+}
+
+void PrintCheckJson(const fbook& book, const TScoreFit& fit) {
+    std::string out = "{\"score\":" + ScoreJson(book, fit);
+    out += ",\"system\":" + std::to_string(fit.system);
+    out += ",\"system_name\":" + JsonString(Big5ToUtf8(RhymeSystemCaption(fit.system)));
+    out += ",\"rhymes\":[";
+    for (std::size_t n = 0; n < fit.poem.Rhymes.size(); ++n) {
+        if (n > 0) out += ",";
+        out += "[" + std::to_string(fit.poem.Rhymes[n].Tone) + "," +
+               std::to_string(fit.poem.Rhymes[n].Group) + "]";
+    }
+    out += "],\"cells\":[";
+    bool first = true;
+    for (std::size_t l = 0; l < fit.poem.lines.size(); ++l) {
+        const tchars& cells = fit.poem.lines[l].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const tPoemChar& cell = cells[c];
+            if (cell.IsFiller()) continue;
+            if (!first) out += ",";
+            first = false;
+            out += "{\"line\":" + std::to_string(l) + ",\"cell\":" + std::to_string(c) +
+                   ",\"char\":" + JsonString(cell.IsEmpty() ? std::string() : Big5ToUtf8(cell.ch)) +
+                   ",\"glyph\":" + JsonString(GlyphText(cell)) +
+                   ",\"symbol\":" + std::to_string(cell.symbol) +
+                   ",\"status\":" + std::to_string(cell.status) +
+                   ",\"status_name\":" + JsonString(CellStatusName(cell.status)) + "}";
+        }
+    }
+    out += "],\"counts\":" + CountsJson(fit) + "}\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+void PrintCheckText(const fbook& book, const TScoreFit& fit) {
+    std::string out = "譜：" + ScoreTitle(book, fit) + "（" +
+                      Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）\n\n";
+    for (const tLine& line : fit.poem.lines) {
+        std::string text;
+        std::string marks;
+        bool marked = false;
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            text += CellText(cell);
+            marks += StatusMark(cell.status);
+            marked = marked || cell.status >= csWrongTone;
+        }
+        out += text + "\n";
+        if (marked) out += marks + "\n";
+    }
+    out += "\n";
+    if (fit.wrong == 0) {
+        out += "全部合律。\n";
+    } else {
+        out += "不合之處：" + std::to_string(fit.wrong) + "\n";
+    }
+    if (fit.empty > 0) out += "未填之字：" + std::to_string(fit.empty) + "\n";
+    if (fit.left_over > 0) out += "多出之字：" + std::to_string(fit.left_over) + "\n";
+    out += "說明：聲＝平仄不合　韻＝不押韻　疊＝未疊韻　定＝與譜所定之字不合　疑＝多音存疑\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+int RunCheck(const Arguments& args) {
+    Options o;
+    const std::string error = ParseOptions(args, true, o);
+    if (!error.empty()) return Fail("check", error);
+    std::string text;
+    std::string read_error;
+    if (!ReadInput(o.input, text, read_error)) return Fail("check", read_error);
+    fbook book;
+    if (!Prepare("check", o, book)) return 2;
+
+    const std::vector<TScoreFit> fits =
+        o.has_score ? RankScores(book, text, o.system, Utf8ToBig5(o.score), TFitOrder::kFewestWrong, 1)
+                    : RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 1);
+    if (fits.empty()) {
+        return Fail("check", o.has_score ? "no score titled '" + o.score + "' in the score book"
+                                         : std::string("the score book holds no scores"));
+    }
+    const TScoreFit& fit = fits.front();
+    if (o.json) {
+        PrintCheckJson(book, fit);
+    } else {
+        PrintCheckText(book, fit);
+    }
+    return fit.wrong > 0 ? 1 : 0;
+}
+
+int RunFit(const Arguments& args) {
+    Options o;
+    const std::string error = ParseOptions(args, false, o);
+    if (!error.empty()) return Fail("fit", error);
+    std::string text;
+    std::string read_error;
+    if (!ReadInput(o.input, text, read_error)) return Fail("fit", read_error);
+    fbook book;
+    if (!Prepare("fit", o, book)) return 2;
+
+    const std::vector<TScoreFit> fits = RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
+    if (fits.empty()) return Fail("fit", "the score book holds no scores");
+    std::string out = o.json ? "[" : "";
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        const TScoreFit& fit = fits[i];
+        if (o.json) {
+            if (i > 0) out += ",";
+            out += "{\"score\":" + ScoreJson(book, fit) + ",\"system\":" + std::to_string(fit.system) +
+                   ",\"counts\":" + CountsJson(fit) + "}";
+        } else {
+            out += std::to_string(i + 1) + ". " + ScoreTitle(book, fit) + "（" +
+                   Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）" +
+                   (fit.Exact() ? "　恰好填滿" : "") + "　不合 " + std::to_string(fit.wrong) +
+                   "　存疑 " + std::to_string(fit.vague) + "　未填 " + std::to_string(fit.empty) +
+                   "　多出 " + std::to_string(fit.left_over) + "　[" + std::to_string(fit.part) + "." +
+                   std::to_string(fit.chapter) + "." + std::to_string(fit.article) + "]\n";
+        }
+    }
+    if (o.json) out += "]\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+const CommandRegistration kCheck("check",
+                                 "check a poem (UTF-8 text) against the best-fitting score",
+                                 RunCheck);
+const CommandRegistration kFit("fit", "the ten scores a poem fits best", RunFit);
+
+}  // namespace
+}  // namespace yb::cli
