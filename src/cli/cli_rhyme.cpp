@@ -135,16 +135,16 @@ bool LoadDatabase(const char* command) {
 }
 
 std::string PairJson(int system, const TToneRhyme& p) {
-    return "{\"class\":" + std::to_string(p.Tone) + ",\"class_name\":" +
-           JsonString(U8(ToneClassName(system, p.Tone))) + ",\"group\":" +
-           std::to_string(p.Group) + ",\"group_name\":" +
-           JsonString(U8(RhymeGroupName(system, p.Tone, p.Group))) + "}";
+    return "{\"class\":" + std::to_string(p.Tone) +
+           ",\"class_name\":" + JsonString(U8(ToneClassName(system, p.Tone))) +
+           ",\"group\":" + std::to_string(p.Group) +
+           ",\"group_name\":" + JsonString(U8(RhymeGroupName(system, p.Tone, p.Group))) + "}";
 }
 
 std::string SystemHeadJson(int system) {
-    return "\"system\":" + std::to_string(system) + ",\"key\":" +
-           JsonString(std::string(RhymeSystemKey(system))) + ",\"name\":" +
-           JsonString(U8(RhymeSystemCaption(system)));
+    return "\"system\":" + std::to_string(system) +
+           ",\"key\":" + JsonString(std::string(RhymeSystemKey(system))) +
+           ",\"name\":" + JsonString(U8(RhymeSystemCaption(system)));
 }
 
 // ---- classify --------------------------------------------------------------
@@ -185,10 +185,9 @@ int RunClassify(const Arguments& args) {
                 // The neutral tone of 現代漢語 is a class without name or slots.
                 const std::string className = U8(ToneClassName(system, p.Tone));
                 const std::string groupName = U8(RhymeGroupName(system, p.Tone, p.Group));
-                lines.push_back(std::to_string(p.Tone) + " " +
-                                (className.empty() ? "-" : className) + " / " +
-                                std::to_string(p.Group) + " " +
-                                (groupName.empty() ? "-" : groupName));
+                lines.push_back(
+                    std::to_string(p.Tone) + " " + (className.empty() ? "-" : className) + " / " +
+                    std::to_string(p.Group) + " " + (groupName.empty() ? "-" : groupName));
             }
             if (o.json) {
                 jsonSystems.push_back("{" + SystemHeadJson(system) + ",\"pairs\":[" +
@@ -236,11 +235,12 @@ int RunRhyme(const Arguments& args) {
     const std::string name = U8(RhymeGroupName(o.system, o.toneClass, o.group));
     const std::string chars = U8(RhymingChars(o.system, o.toneClass, o.group, o.checkSign));
     if (o.json) {
-        std::printf("{%s,\"class\":%d,\"class_name\":%s,\"group\":%d,\"group_name\":%s,"
-                    "\"chars\":%s}\n",
-                    SystemHeadJson(o.system).c_str(), o.toneClass,
-                    JsonString(U8(ToneClassName(o.system, o.toneClass))).c_str(), o.group,
-                    JsonString(name).c_str(), JsonString(chars).c_str());
+        std::printf(
+            "{%s,\"class\":%d,\"class_name\":%s,\"group\":%d,\"group_name\":%s,"
+            "\"chars\":%s}\n",
+            SystemHeadJson(o.system).c_str(), o.toneClass,
+            JsonString(U8(ToneClassName(o.system, o.toneClass))).c_str(), o.group,
+            JsonString(name).c_str(), JsonString(chars).c_str());
     } else {
         std::printf("%s\n%s\n", name.c_str(), chars.c_str());
     }
@@ -275,8 +275,8 @@ int RunGroups(const Arguments& args) {
             }
         }
         if (o.json) {
-            jsonClasses.push_back("{\"class\":" + std::to_string(c) + ",\"name\":" +
-                                  JsonString(className) + ",\"groups\":[" +
+            jsonClasses.push_back("{\"class\":" + std::to_string(c) +
+                                  ",\"name\":" + JsonString(className) + ",\"groups\":[" +
                                   Join(jsonGroups, ",") + "]}");
         }
     }
@@ -292,8 +292,9 @@ const CommandRegistration classifyRegistration(
     RunClassify);
 const CommandRegistration rhymeRegistration(
     "rhyme", "characters of one tone class and rhyme group, most frequent first", RunRhyme);
-const CommandRegistration groupsRegistration(
-    "groups", "every tone class and rhyme group of a rhyme system", RunGroups);
+const CommandRegistration groupsRegistration("groups",
+                                             "every tone class and rhyme group of a rhyme system",
+                                             RunGroups);
 
 }  // namespace
 }  // namespace yb::cli

@@ -68,8 +68,7 @@ constexpr const char* kCiGroupNames[33] = {
 };
 
 // Group characters of 現代漢語 (22) and 中華新韻 (the first 18).
-constexpr const char* kMandarinGroupChars =
-    "麻波歌皆支兒齊微開姑魚侯豪寒痕唐庚東秋先侵青";
+constexpr const char* kMandarinGroupChars = "麻波歌皆支兒齊微開姑魚侯豪寒痕唐庚東秋先侵青";
 
 // Name characters of the 粵語四聲 groups, one string per class 平 上 去 入.
 constexpr const char* kCantoneseGroupChars[4] = {
@@ -229,9 +228,8 @@ std::string RhymeGroupName(int system, int toneClass, int group) {
             return className + t.di + t.numerals[g] + t.bu +
                    Lists().cantoneseCi[entering ? 16 + g : g];
         case rsCantonese4:
-            return className + t.numerals[g] +
-                   NthChar(t.cantoneseGroupChars[toneClass - 1], g) + t.fullColon +
-                   Lists().cantonese[entering ? 33 + g : g];
+            return className + t.numerals[g] + NthChar(t.cantoneseGroupChars[toneClass - 1], g) +
+                   t.fullColon + Lists().cantonese[entering ? 33 + g : g];
         default:
             return {};
     }

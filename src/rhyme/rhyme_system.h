@@ -57,10 +57,10 @@ constexpr std::uint32_t ToneSlotsToMask(TToneSlots slots) {
 constexpr TToneSlots MaskToToneSlots(std::uint32_t mask) {
     return static_cast<TToneSlots>((mask >> 8) & 0x1FF);
 }
-inline constexpr TToneSlots kLevelSlots = 0x003;     // 陰平 陽平
-inline constexpr TToneSlots kRisingSlots = 0x00C;    // 陰上 陽上
-inline constexpr TToneSlots kDepartingSlots = 0x030; // 陰去 陽去
-inline constexpr TToneSlots kEnteringSlots = 0x1C0;  // 陰入 中入 陽入
+inline constexpr TToneSlots kLevelSlots = 0x003;      // 陰平 陽平
+inline constexpr TToneSlots kRisingSlots = 0x00C;     // 陰上 陽上
+inline constexpr TToneSlots kDepartingSlots = 0x030;  // 陰去 陽去
+inline constexpr TToneSlots kEnteringSlots = 0x1C0;   // 陰入 中入 陽入
 
 // Display name of a slot ("陰平" .. "陽入"); empty outside 0..8.
 std::string ToneSlotName(int slot);

@@ -20,6 +20,7 @@ struct SymbolRow {
 };
 
 // Codes -3..74 in order.  Prompts are the program's own texts.
+// clang-format off
 constexpr SymbolRow kRows[kSymbolCount] = {
     // -3 - 非譜不分行符號  [styles 0 2 3 4: · · · ·]
     {"", "\xAB\x44\xC3\xD0\xA4\xA3\xA4\xC0\xA6\xE6\xB2\xC5\xB8\xB9", 0x80009, 0, 0, {0, 0, 0, 0}},
@@ -178,6 +179,7 @@ constexpr SymbolRow kRows[kSymbolCount] = {
     // 74 … 點擊插入詞譜  [styles 0 2 3 4: - … F+38 -]
     {"\xA1\x4B", "\xC2\x49\xC0\xBB\xB4\xA1\xA4\x4A\xB5\xFC\xC3\xD0", 0x20001, 0, 0, {0, C(0xA14B), W(0x38), 0}},
 };
+// clang-format on
 
 std::string DisplaySpecText(std::uint16_t spec) {
     if (spec <= 0xFF) return std::string(1, static_cast<char>(spec));
@@ -202,7 +204,8 @@ struct SymbolState {
     }
 
     void ApplyStart() {
-        for (int i = 0; i < kSymbolCount; ++i) table[i].displayGlyph = DisplaySpecText(kRows[i].start);
+        for (int i = 0; i < kSymbolCount; ++i)
+            table[i].displayGlyph = DisplaySpecText(kRows[i].start);
         style = 0;
     }
 
@@ -232,7 +235,7 @@ bool IsSymbolRowLead(unsigned char lead) { return lead >= 0xA1 && lead <= 0xA3; 
 constexpr std::string_view kOpeningBrackets =
     "\xA1\x5D\xA1\x61\xA1\x65\xA1\x69\xA1\x6D\xA1\x71\xA1\x75\xA1\x79"
     "\xA1\x7D\xA1\xA1\xA1\xA3\xA1\xA5\xA1\xA7\xA1\xA9\xA1\xAB";  // （｛〔【《〈「『﹙﹛﹝‘“〝‵
-constexpr std::string_view kPauseComma = "\xA1\x42";             // 、
+constexpr std::string_view kPauseComma = "\xA1\x42";  // 、
 
 bool IsOpeningBracket(unsigned char lead, unsigned char trail) {
     for (std::size_t i = 0; i + 1 < kOpeningBrackets.size(); i += 2) {

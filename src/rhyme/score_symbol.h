@@ -37,18 +37,18 @@ inline constexpr TSymbolCode kSymbolAny = 5;            // "？": any character 
 // Flag bits of a symbol mask.  Bits 8..16 are the required tone slots
 // (see rhyme_system.h: slot n is bit 8 + n).
 enum TSymbolFlag : std::uint32_t {
-    sfLocked = 0x1,          // the writer cannot type into the cell
-    sfFixed = 0x2,           // character fixed by the score
-    sfFixedPlain = 0x4,      // character fixed by the score, plain text
-    sfPunct = 0x8,           // punctuation position or symbol character
-    sfAvoidEnd = 0x10,       // never left at the end of a wrapped line
-    sfPadding = 0x20,        // padding character (襯字)
-    sfRhyme = 0x40,          // rhyme position
-    sfRepeat = 0x80,         // repeat-rhyme position
-    sfClick = 0x20000,       // clickable cell
-    sfAny = 0x40000,         // any character; display glyph shows its tone classes
-    sfNoBreak = 0x80000,     // a line is never broken after it
-    sfBracket = 0x100000,    // drawn as a bracket
+    sfLocked = 0x1,              // the writer cannot type into the cell
+    sfFixed = 0x2,               // character fixed by the score
+    sfFixedPlain = 0x4,          // character fixed by the score, plain text
+    sfPunct = 0x8,               // punctuation position or symbol character
+    sfAvoidEnd = 0x10,           // never left at the end of a wrapped line
+    sfPadding = 0x20,            // padding character (襯字)
+    sfRhyme = 0x40,              // rhyme position
+    sfRepeat = 0x80,             // repeat-rhyme position
+    sfClick = 0x20000,           // clickable cell
+    sfAny = 0x40000,             // any character; display glyph shows its tone classes
+    sfNoBreak = 0x80000,         // a line is never broken after it
+    sfBracket = 0x100000,        // drawn as a bracket
     sfOptionalRhyme = 0x200000,  // rhyme that may be left unrhymed
 };
 
@@ -57,10 +57,10 @@ inline constexpr std::uint32_t kToneSlotBits = 0x1FF00;
 
 // One symbol of the table.
 struct tFormatCode {
-    std::string glyph;         // as written in score texts; "pt"/"tx"/"rm"; or empty
-    std::string displayGlyph;  // current display glyph (see the header comment)
-    std::string prompt;        // shown for a cell carrying the symbol
-    std::uint32_t mask = 0;    // TSymbolFlag bits and tone slots
+    std::string glyph;              // as written in score texts; "pt"/"tx"/"rm"; or empty
+    std::string displayGlyph;       // current display glyph (see the header comment)
+    std::string prompt;             // shown for a cell carrying the symbol
+    std::uint32_t mask = 0;         // TSymbolFlag bits and tone slots
     std::uint16_t rhymeNumber = 0;  // 0 none, 1 main rhyme, 2..8 numbered rhymes １..７
 };
 

@@ -14,7 +14,7 @@ namespace {
 std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
 
 class RhymeDataTest : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         ResetCharDatabase();
         std::string message;
@@ -39,21 +39,20 @@ TEST_F(RhymeDataTest, CommonCharactersClassifyAsExpected) {
         int toneClass, group;
     };
     const Case cases[] = {
-        {0, "東", 1, 1},    // 上平一東
-        {0, "風", 1, 1},
-        {0, "月", 4, -6},   // 入聲六月
-        {0, "咸", 1, 31},   // 下平十五咸
-        {1, "風", 1, 1},    // 平聲：東,冬
-        {1, "月", 3, -4},   // 入聲：物,月,易,黠,屑,葉
-        {2, "東", 1, 18},   // 陰平東韻
-        {2, "字", 4, 5},    // 去聲支韻 (empty rime)
-        {3, "人", 1, 15},   // 平聲痕韻
-        {3, "好", 2, 13},   // 仄聲豪韻
-        {4, "月", 9, -7},   // 陽入 yut
-        {4, "東", 1, 1},    // 陰平 ung
-        {5, "月", 3, -4},   // 入聲第廿部
-        {6, "月", 4, -7},   // 入聲七月
-        {6, "花", 1, 32},   // 平聲卅二麻
+        {0, "東", 1, 1},                     // 上平一東
+        {0, "風", 1, 1},  {0, "月", 4, -6},  // 入聲六月
+        {0, "咸", 1, 31},                    // 下平十五咸
+        {1, "風", 1, 1},                     // 平聲：東,冬
+        {1, "月", 3, -4},                    // 入聲：物,月,易,黠,屑,葉
+        {2, "東", 1, 18},                    // 陰平東韻
+        {2, "字", 4, 5},                     // 去聲支韻 (empty rime)
+        {3, "人", 1, 15},                    // 平聲痕韻
+        {3, "好", 2, 13},                    // 仄聲豪韻
+        {4, "月", 9, -7},                    // 陽入 yut
+        {4, "東", 1, 1},                     // 陰平 ung
+        {5, "月", 3, -4},                    // 入聲第廿部
+        {6, "月", 4, -7},                    // 入聲七月
+        {6, "花", 1, 32},                    // 平聲卅二麻
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.system) + " " + c.ch);

@@ -17,21 +17,23 @@ std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
 // Readings by their table numbers: Mandarin initial d = 5, m = 3, z = 19,
 // finals a 1, e 6, i 14 (empty rime), ong 33, iong 39; Cantonese j = 12,
 // finals ung 38, yut 54, uk 60, ou 17.
-TReadingCode Md(int initial, int tone, int final_) { return MakeReadingCode(initial, tone, final_); }
+TReadingCode Md(int initial, int tone, int final_) {
+    return MakeReadingCode(initial, tone, final_);
+}
 
 // A handful of characters, each chosen to show one rule.
 class RhymeSystemTest : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         TCharDatabaseBuilder b;
         b.SetPingShui(B5("東"), {1});
         b.SetPingShui(B5("冬"), {2});
         b.SetPingShui(B5("通"), {1});
-        b.SetPingShui(B5("佳"), {9, 10});    // both halves of 上平九佳
-        b.SetPingShui(B5("咸"), {33});       // 下平十五咸
-        b.SetPingShui(B5("陷"), {98});       // 去聲三十陷
-        b.SetPingShui(B5("物"), {103});      // 入聲五物
-        b.SetPingShui(B5("看"), {17, 83});   // 寒 and 翰
+        b.SetPingShui(B5("佳"), {9, 10});     // both halves of 上平九佳
+        b.SetPingShui(B5("咸"), {33});        // 下平十五咸
+        b.SetPingShui(B5("陷"), {98});        // 去聲三十陷
+        b.SetPingShui(B5("物"), {103});       // 入聲五物
+        b.SetPingShui(B5("看"), {17, 83});    // 寒 and 翰
         b.SetPingShui(B5("重"), {2, 2, 35});  // a repeated slot
         b.SetMandarin(B5("東"), {Md(5, 1, 33)});
         b.SetMandarin(B5("媽"), {Md(3, 1, 1)});
@@ -78,35 +80,35 @@ TEST_F(RhymeSystemTest, ClassifyCharUnderEachSystem) {
         {0, "東", {{1, 1}}},
         {0, "咸", {{1, 31}}},
         {0, "陷", {{3, 31}}},
-        {0, "佳", {{1, 9}}},             // split group: one pair
-        {0, "物", {{4, -5}}},            // entering groups are negative
+        {0, "佳", {{1, 9}}},   // split group: one pair
+        {0, "物", {{4, -5}}},  // entering groups are negative
         {0, "看", {{1, 15}, {3, 15}}},
-        {0, "重", {{1, 2}, {2, 2}}},     // duplicate slot removed
+        {0, "重", {{1, 2}, {2, 2}}},  // duplicate slot removed
         {1, "東", {{1, 1}}},
-        {1, "佳", {{1, 5}, {1, 10}}},    // split group: two Ci groups
+        {1, "佳", {{1, 5}, {1, 10}}},  // split group: two Ci groups
         {1, "物", {{3, -4}}},
         {1, "陷", {{2, 14}}},
         {1, "重", {{1, 1}, {2, 1}}},
         {2, "東", {{1, 18}}},
         {2, "嗎", {{1, 1}, {2, 1}, {5, 1}}},
-        {2, "的", {{5, 3}}},             // neutral tone: class 5
+        {2, "的", {{5, 3}}},  // neutral tone: class 5
         {2, "字", {{4, 5}}},
         {2, "熊", {{2, 18}}},
-        {3, "嗎", {{1, 1}}},             // tones 1 and 2 merge; neutral has no class
+        {3, "嗎", {{1, 1}}},  // tones 1 and 2 merge; neutral has no class
         {3, "的", {}},
         {3, "東", {{1, 18}}},
         {4, "東", {{1, 1}}},
         {4, "月", {{9, -7}}},
         {4, "屋", {{7, -1}}},
         {4, "好", {{3, 30}, {5, 30}}},
-        {4, "錯", {}},                   // tone and final disagree
+        {4, "錯", {}},  // tone and final disagree
         {5, "月", {{3, -4}}},
         {5, "屋", {{3, -1}}},
-        {5, "好", {{2, 14}}},            // both readings oblique: one pair
+        {5, "好", {{2, 14}}},  // both readings oblique: one pair
         {6, "月", {{4, -7}}},
         {6, "屋", {{4, -1}}},
         {6, "好", {{2, 30}, {3, 30}}},
-        {2, "　", {{1, 18}}},            // the Mandarin block covers symbol rows
+        {2, "　", {{1, 18}}},  // the Mandarin block covers symbol rows
         {0, "　", {}},
         {7, "東", {}},
         {-1, "東", {}},
@@ -230,30 +232,19 @@ TEST_F(RhymeSystemTest, RhymingChars) {
     };
     const Case cases[] = {
         {0, 1, 1, true, "東通"},  // most frequent first
-        {0, 1, 2, false, "冬重"},
-        {0, 4, -5, true, "物"},
-        {0, 4, 5, true, ""},      // positive group in an entering class
-        {0, 4, 5, false, "物"},
-        {0, 1, -1, true, ""},     // negative group in a level class
-        {0, 1, -1, false, "東通"},
-        {0, 1, 9, true, "佳"},
-        {1, 1, 10, true, "佳"},
-        {1, 1, 1, true, "東通冬重"},
-        {2, 1, 1, true, "嗎媽"},
-        {2, 2, 1, true, "嗎"},
-        {3, 1, 1, true, "嗎媽"},
-        {3, 2, 3, true, ""},      // the neutral 的 fits no class of 中華新韻
-        {2, 5, 3, true, ""},      // nor the tone class 5 of 現代漢語
-        {4, 9, -7, true, "月"},
-        {4, 7, 1, false, "屋"},
-        {5, 3, -1, true, "屋"},
-        {6, 2, 30, true, "好"},
-        {0, 0, 1, false, ""},
-        {0, 5, 1, false, ""},
-        {0, 1, 0, false, ""},
-        {0, 1, 32, false, ""},
-        {0, 4, -18, false, ""},
-        {8, 1, 1, false, ""},
+        {0, 1, 2, false, "冬重"},  {0, 4, -5, true, "物"},
+        {0, 4, 5, true, ""},                              // positive group in an entering class
+        {0, 4, 5, false, "物"},    {0, 1, -1, true, ""},  // negative group in a level class
+        {0, 1, -1, false, "東通"}, {0, 1, 9, true, "佳"},
+        {1, 1, 10, true, "佳"},    {1, 1, 1, true, "東通冬重"},
+        {2, 1, 1, true, "嗎媽"},   {2, 2, 1, true, "嗎"},
+        {3, 1, 1, true, "嗎媽"},   {3, 2, 3, true, ""},  // the neutral 的 fits no class of 中華新韻
+        {2, 5, 3, true, ""},                             // nor the tone class 5 of 現代漢語
+        {4, 9, -7, true, "月"},    {4, 7, 1, false, "屋"},
+        {5, 3, -1, true, "屋"},    {6, 2, 30, true, "好"},
+        {0, 0, 1, false, ""},      {0, 5, 1, false, ""},
+        {0, 1, 0, false, ""},      {0, 1, 32, false, ""},
+        {0, 4, -18, false, ""},    {8, 1, 1, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.system) + "/" + std::to_string(c.toneClass) + "/" +
@@ -268,10 +259,9 @@ TEST_F(RhymeSystemTest, SystemNamesAndCurrentSystem) {
         int system;
     };
     const Case cases[] = {
-        {"0", 0},          {"6", 6},           {"pingshui", 0},    {"CiYun", 1},
-        {"mandarin", 2},   {"xinyun", 3},      {"cantonese9", 4},  {"cantoneseci", 5},
-        {"cantonese4", 6}, {"7", -1},          {"", -1},           {"pingshu", -1},
-        {"-1", -1},
+        {"0", 0},      {"6", 6},          {"pingshui", 0},    {"CiYun", 1},      {"mandarin", 2},
+        {"xinyun", 3}, {"cantonese9", 4}, {"cantoneseci", 5}, {"cantonese4", 6}, {"7", -1},
+        {"", -1},      {"pingshu", -1},   {"-1", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(RhymeSystemFromName(c.name), c.system) << c.name;
 

@@ -15,7 +15,7 @@ std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
 std::string Wing(unsigned char byte) { return std::string(1, static_cast<char>(byte)); }
 
 class ScoreSymbolTest : public ::testing::Test {
-   protected:
+  protected:
     void TearDown() override { ResetScoreSymbolDisplay(); }
 };
 
@@ -103,15 +103,15 @@ TEST_F(ScoreSymbolTest, DisplayGlyphPerStyle) {
         std::string shown;  // Big5 or one symbol-font byte
     };
     const Case cases[] = {
-        {-1, "？", Wing(0xB2)},  {-1, "＠", Wing(0x5B)},  {-1, "▲", Wing(0xE9)},
-        {-1, "１", Wing(0x81)},  {-1, "Ｇ", Wing(0x92)},  {-1, "☆", Wing(0xF6)},
-        {-1, "┬", B5("＋")},     {-1, "ｓ", B5("三")},    {-1, "○", B5("○")},
-        {0, "○", B5("○")},       {0, "↑", B5("／")},      {0, "？", Wing(0xB2)},
-        {0, "．", B5("　")},     {0, "＠", Wing(0x7A)},   {1, "？", B5("？")},
-        {1, "１", B5("１")},     {1, "ｌ", B5("ｌ")},     {2, "－", B5("○")},
-        {2, "○", B5("△")},       {2, "★", Wing(0x76)},    {3, "－", B5("～")},
-        {3, "ｙ", B5("２")},     {3, "【", Wing(0xD3)},   {4, "↓", B5("｜")},
-        {4, "●", B5("●")},       {4, "⊙", B5("⊙")},       {7, "↑", B5("／")},
+        {-1, "？", Wing(0xB2)}, {-1, "＠", Wing(0x5B)}, {-1, "▲", Wing(0xE9)},
+        {-1, "１", Wing(0x81)}, {-1, "Ｇ", Wing(0x92)}, {-1, "☆", Wing(0xF6)},
+        {-1, "┬", B5("＋")},    {-1, "ｓ", B5("三")},   {-1, "○", B5("○")},
+        {0, "○", B5("○")},      {0, "↑", B5("／")},     {0, "？", Wing(0xB2)},
+        {0, "．", B5("　")},    {0, "＠", Wing(0x7A)},  {1, "？", B5("？")},
+        {1, "１", B5("１")},    {1, "ｌ", B5("ｌ")},    {2, "－", B5("○")},
+        {2, "○", B5("△")},      {2, "★", Wing(0x76)},   {3, "－", B5("～")},
+        {3, "ｙ", B5("２")},    {3, "【", Wing(0xD3)},  {4, "↓", B5("｜")},
+        {4, "●", B5("●")},      {4, "⊙", B5("⊙")},      {7, "↑", B5("／")},
         {-5, "？", Wing(0xB2)},
     };
     for (const Case& c : cases) {
@@ -146,20 +146,20 @@ TEST_F(ScoreSymbolTest, AnyCellShowsToneClassesOfItsCharacter) {
         std::string shown;
     };
     const Case cases[] = {
-        {0, 0x300, true, B5("－")},      // level only
-        {2, 0x300, true, B5("○")},       // ... drawn as the level symbol of style 2
-        {0, 0xC00, true, B5("／")},      // rising: ↑ in style 0
-        {0, 0x3000, true, B5("＼")},     // departing: ↘ in style 0
-        {0, 0x1C000, true, B5("＞")},    // entering: ↙ in style 0
-        {0, 0xF00, true, B5("∠")},       // level and rising: ／ in style 0
+        {0, 0x300, true, B5("－")},    // level only
+        {2, 0x300, true, B5("○")},     // ... drawn as the level symbol of style 2
+        {0, 0xC00, true, B5("／")},    // rising: ↑ in style 0
+        {0, 0x3000, true, B5("＼")},   // departing: ↘ in style 0
+        {0, 0x1C000, true, B5("＞")},  // entering: ↙ in style 0
+        {0, 0xF00, true, B5("∠")},     // level and rising: ／ in style 0
         {1, 0xF00, true, B5("／")},
-        {1, 0x1FF00, true, B5("＋")},    // all classes
-        {1, 0x1FC00, true, B5("｜")},    // oblique only
-        {1, 0x1C300, true, B5("＋")},    // level and entering
-        {1, 0x8, true, B5("。")},        // a punctuation mark
+        {1, 0x1FF00, true, B5("＋")},  // all classes
+        {1, 0x1FC00, true, B5("｜")},  // oblique only
+        {1, 0x1C300, true, B5("＋")},  // level and entering
+        {1, 0x8, true, B5("。")},      // a punctuation mark
         {2, 0x8, true, B5("。")},
-        {0, 0x0, true, Wing(0xB2)},      // no tones, not a symbol: the ？ glyph
-        {0, 0x300, false, Wing(0xB2)},   // empty cell
+        {0, 0x0, true, Wing(0xB2)},     // no tones, not a symbol: the ？ glyph
+        {0, 0x300, false, Wing(0xB2)},  // empty cell
         {1, 0x0, false, B5("？")},
     };
     for (const Case& c : cases) {
