@@ -58,13 +58,15 @@ def unescape(s):
 
 
 def load_tables(data):
+    """char -> list of (class 平/仄, 平水韻 group name, 詞林正韻 部, recommended) rows."""
     path = os.path.join(data, 'pingshui', 'pingshui_merged.tsv')
-    table = collections.defaultdict(set)
+    table = collections.defaultdict(list)
     if os.path.exists(path):
         with open(path, encoding='utf-8', newline='') as f:
             for r in csv.DictReader(f, delimiter='\t', quoting=csv.QUOTE_NONE):
-                if r['rec'] == '1':
-                    table[r['char']].add((r['section'] + r['name'], r['cilin_bu']))
+                cls = '平' if r['section'] in ('上平', '下平') else '仄'
+                table[r['char']].append((cls, r['section'] + r['name'], r['cilin_bu'],
+                                         r['rec'] == '1'))
     return table
 
 
@@ -84,27 +86,52 @@ def run_check(cli, book, text, system, score=None):
     return p.returncode, result, p.stderr.decode('utf-8', 'replace').strip()
 
 
+LEVEL_CODES = {13, 16, 17, 18, 19} | set(range(20, 28))
+OBLIQUE_CODES = {14, 29, 30, 31, 32, 33, 34, 35, 38, 39, 40, 41, 50} | set(range(42, 50))
+
+
+def rhyme_number(code):
+    if code in (20, 42, 30, 32, 35, 40, 52, 53, 57):
+        return 1
+    if 21 <= code <= 27:
+        return code - 19
+    if 43 <= code <= 49:
+        return code - 41
+    return 0
+
+
 def explain(result, table, ci):
     """Short reasons for the wrong cells of one check result."""
     cells = result.get('cells', []) if result else []
+    rhymes = result.get('rhymes', []) if result else []
     wrong = [c for c in cells if c.get('status') in WRONG]
+    tone_wrong = sum(1 for c in wrong if c['status'] == 3)
     reasons = []
     for c in wrong:
-        ch = c.get('char', '')
-        readings = table.get(ch)
-        if not readings and table:
-            why = '讀音表缺'
+        ch, code = c.get('char', ''), c.get('symbol', 0)
+        rows = table.get(ch, [])
+        used = [r for r in rows if r[3]]
+        why = ''
+        if c['status'] == 3:
+            need = '平' if code in LEVEL_CODES else '仄' if code in OBLIQUE_CODES else ''
+            if need == '平' and used and all(r[1].startswith('入聲') for r in used):
+                why = '入聲字用在平聲位置（入派三聲）'
+            elif need and any(r[0] == need for r in rows) and not any(r[0] == need for r in used):
+                why = '字庫缺%s聲讀音（%s）' % (need, '、'.join(r[1] for r in rows if r[0] == need))
+            elif tone_wrong >= 3:
+                why = '譜與例詞不對應，來源資料有誤'
+            elif need:
+                why = '例詞此字不合%s聲' % need
         elif c['status'] == 6:
-            if ci:
-                bus = sorted({b for _, b in readings or ()})
-                why = '鄰部通押？（第%s部）' % '、'.join(bus) if bus else ''
-            else:
-                why = '出韻（%s）' % '、'.join(sorted(n for n, _ in readings or ()))
-        elif c['status'] == 3:
-            why = '（%s）' % '、'.join(sorted(n for n, _ in readings or ())) if readings else ''
-        else:
-            why = ''
-        reasons.append('%s%s%s' % (ch, WRONG[c['status']], why))
+            no = rhyme_number(code)
+            group = rhymes[no][1] if ci and 0 < no < len(rhymes) else 0
+            bus = sorted({r[2] for r in used if r[2]})
+            if ci and group:
+                bu = group if group > 0 else 14 - group
+                why = '鄰部通押：此字在第%s部，本韻為第%d部' % ('、'.join(bus) or '?', bu)
+            elif not ci:
+                why = '出韻（%s）' % '、'.join(sorted({r[1] for r in used}))
+        reasons.append('%s%s%s' % (ch, WRONG[c['status']], '，' + why if why else ''))
     return '；'.join(reasons)
 
 
@@ -186,9 +213,12 @@ def main():
            '（詞韻，對照該體），及《唐詩三百首》全部五絕、七絕、五律、七律（平水韻，對照最合的譜）。', '',
            '| 項目 | 無錯字 |', '|---|---|',
            '| 詞譜例詞 | %s |' % pct('ci'), '| 唐詩三百首近體詩 | %s |' % pct('shi'), '',
-           '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、元寒、閉口韻與抵顎韻），'
-           '譜號只能表達同一韻部；「讀音表缺」是字庫缺少該字的讀音；「出韻」「聲調不合」列出該字在'
-           '平水韻中的韻目。拗句須本句或對句相救，譜號不能表達這種相依。', '']
+           '檢查程式：`%s`；詞譜：`%s`。' % (os.path.relpath(args.cli, REPO), os.path.relpath(book, REPO)), '',
+           '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、真庚、閉口韻與抵顎韻），'
+           '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而字庫未收；'
+           '「譜與例詞不對應」是來源的譜與例詞錯位；「入派三聲」是入聲字作平聲用；'
+           '「出韻」列出該字在平水韻中的韻目。唐詩三百首中的古絕押仄韻，不是近體；'
+           '拗句須本句或對句相救，譜號不能表達這種相依。', '']
     for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩')):
         out += [head, '', '| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
         for part, title, fit, why in rows[kind]:
