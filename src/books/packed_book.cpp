@@ -1,10 +1,12 @@
 #include "books/packed_book.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
 
 #include "books/book_xml.h"
+#include "text/big5.h"
 #include "text/files.h"
 #include "text/stream.h"
 
@@ -501,6 +503,11 @@ bool OpenBook(fbook& book, const std::filesystem::path& path, std::string& error
                                  : LoadBook(scratch, path, error);
     if (!ok) return false;
     scratch.FileName = path.string();
+    // Books made on Windows write their folders with a backslash; step by
+    // character so that a Big5 trail byte of the same value is left alone.
+    for (std::size_t i = 0; i < scratch.Base.size(); i = NextCharPos(scratch.Base, i)) {
+        if (scratch.Base[i] == '\\') scratch.Base[i] = '/';
+    }
     if (!scratch.Base.empty() && std::filesystem::path(scratch.Base).is_relative()) {
         scratch.Base = (FolderOf(path) / scratch.Base).lexically_normal().string();
     }

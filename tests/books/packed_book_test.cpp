@@ -258,6 +258,15 @@ TEST_F(PackedFiles, OpenBookChoosesTheReaderByContent) {
     EXPECT_EQ(a.Parts[0].ArticleCount, 2);
 }
 
+TEST_F(PackedFiles, WindowsBaseFoldersAreResolvedWithoutBreakingBig5) {
+    // 許 ends in the byte of a backslash.
+    auto xml = Write("b.pbx", test::BookXml(R"(<info><base>sub\許</base></info>)"));
+    fbook book;
+    std::string error;
+    ASSERT_TRUE(OpenBook(book, xml, error)) << error;
+    EXPECT_EQ(book.Base, (folder_ / "sub" / Big5("許")).string());
+}
+
 TEST_F(PackedFiles, OpenBookFailureLeavesTheBookUnchanged) {
     auto broken = Write("broken.pbz", WritePackedBookData(SampleBook(), "").substr(0, 100));
     fbook book = SampleBook();
