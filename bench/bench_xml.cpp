@@ -5,10 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <pugixml.hpp>
 #include <random>
 #include <string>
-
-#include <pugixml.hpp>
 
 #include "text/xml.h"
 
@@ -58,8 +57,8 @@ const std::string& BookDocument() {
                     }
                     doc += "        </text>\n";
                     doc += "        <note><![CDATA[" + Hanzi(random, 20) + " <b>]]></note>\n";
-                    doc += "        <comment>" + Hanzi(random, 12) + " &amp; " +
-                           Hanzi(random, 6) + "&#42048;</comment>\n";
+                    doc += "        <comment>" + Hanzi(random, 12) + " &amp; " + Hanzi(random, 6) +
+                           "&#42048;</comment>\n";
                     doc += "      </poem>\n";
                 }
                 doc += "    </chapter>\n";

@@ -22,7 +22,7 @@ namespace yb {
 
 /// The error raised inside the reader for any failure; Parse() catches it and keeps its message.
 class EXMLError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -57,16 +57,16 @@ class tXML_Big5;
 /// A text run or CDATA section inside the root element.  False makes the parse fail.
 using TXmlTextHandler = std::function<bool(tXML_Big5& sender, const std::string& text)>;
 /// A tag; its answer steers the parse (see TXmlTagAction).
-using TXmlTagHandler = std::function<TXmlTagAction(tXML_Big5& sender, const std::string& name,
-                                                   const tTagParameters& attributes,
-                                                   TXmlTagForm form)>;
+using TXmlTagHandler =
+    std::function<TXmlTagAction(tXML_Big5& sender, const std::string& name,
+                                const tTagParameters& attributes, TXmlTagForm form)>;
 /// A processing instruction with non-empty content.  False makes the parse fail.
 using TXmlInstructionHandler =
     std::function<bool(tXML_Big5& sender, const std::string& target, const std::string& content)>;
 
 /// The event-driven Big5 XML reader.
 class tXML_Big5 {
-public:
+  public:
     tXML_Big5();
     ~tXML_Big5();
     tXML_Big5(const tXML_Big5&) = delete;
@@ -113,7 +113,7 @@ public:
     /// OnTag it is the depth before the tag takes effect.
     int Depth() const { return depth_; }
 
-private:
+  private:
     // Source window.
     bool Fill();
     bool Ensure(std::size_t n);

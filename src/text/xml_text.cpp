@@ -67,7 +67,8 @@ std::uint32_t ParseCode(std::string_view digits, bool hex, std::string_view show
 
 std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& options) {
     if (text.empty()) return {};
-    const int indentMode = options.indentMode < 0 ? 0 : (options.indentMode > 2 ? 2 : options.indentMode);
+    const int indentMode =
+        options.indentMode < 0 ? 0 : (options.indentMode > 2 ? 2 : options.indentMode);
     if (options.keepInnerSpaces && options.keepTrailingSpaces && indentMode == 1) {
         return std::string(text);
     }

@@ -35,9 +35,8 @@ tXML_Big5_Structure::tXML_Big5_Structure() : reader_(std::make_unique<tXML_Big5>
     reader_->SetIndentMode(2);
     reader_->SetKeepLineBreaks(true);
     reader_->OnTag = [this](tXML_Big5& sender, const std::string& name,
-                            const tTagParameters& attributes, TXmlTagForm form) {
-        return HandleTag(sender, name, attributes, form);
-    };
+                            const tTagParameters& attributes,
+                            TXmlTagForm form) { return HandleTag(sender, name, attributes, form); };
     reader_->OnText = [this](tXML_Big5& sender, const std::string& text) {
         return HandleText(sender, text);
     };
@@ -108,8 +107,7 @@ void tXML_Big5_Structure::Append(tDataRecord record) {
 }
 
 TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::string& name,
-                                             const tTagParameters& attributes,
-                                             TXmlTagForm form) {
+                                             const tTagParameters& attributes, TXmlTagForm form) {
     const int depth = sender.Depth();
     if (form == xtClose) {
         // The tag must close the innermost open element, which is the last record at this level.
@@ -117,8 +115,8 @@ TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::strin
         const OpenElement element = open_[static_cast<std::size_t>(depth) - 1];
         tDataRecord& record = records_[static_cast<std::size_t>(element.index)];
         if (record.Name != name || record.Kind != rkElement) return xaFail;
-        const std::size_t content =
-            static_cast<std::size_t>(element.index) + 1 + static_cast<std::size_t>(element.attributes);
+        const std::size_t content = static_cast<std::size_t>(element.index) + 1 +
+                                    static_cast<std::size_t>(element.attributes);
         if (content == records_.size()) {
             record.Kind = rkEmptyElement;
         } else if (content + 1 == records_.size() && records_[content].Kind == rkText) {

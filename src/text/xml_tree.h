@@ -45,7 +45,7 @@ using tDataRecords = std::vector<tDataRecord>;
 /// breaks on, so indented documents leave "\n" text runs between elements; readers of the tree
 /// trim what they take.  The tree parses at most once per source.
 class tXML_Big5_Structure {
-public:
+  public:
     tXML_Big5_Structure();
     ~tXML_Big5_Structure();
     tXML_Big5_Structure(const tXML_Big5_Structure&) = delete;
@@ -105,7 +105,7 @@ public:
     /// The reader, for its declaration results and options (its handlers belong to the tree).
     tXML_Big5& Reader() { return *reader_; }
 
-private:
+  private:
     struct OpenElement {
         int index;
         int attributes;

@@ -1,11 +1,12 @@
 // Whitespace normalisation and entity decoding of the Big5 XML reader.
 
+#include "text/xml_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "text/xml_reader.h"
-#include "text/xml_text.h"
 
 namespace yb {
 namespace {
@@ -32,7 +33,9 @@ TEST(XmlWhitespace, Rules) {
         {"trailing spaces go", "a  \nb   ", kTree, "a\nb"},
         {"inner spaces stay", "a   b", kTree, "a   b"},
         {"inner spaces collapse", "a   b  c", {false, false, 2, true}, "a b c"},
-        {"line break becomes a space", "\xA4\xA4\n\xA4\xE5", {false, true, 2, false},
+        {"line break becomes a space",
+         "\xA4\xA4\n\xA4\xE5",
+         {false, true, 2, false},
          "\xA4\xA4 \xA4\xE5"},
         {"no space before a leading break", "\n\xA4\xA4", {false, true, 2, false}, "\xA4\xA4"},
         {"broken lines do not double spaces", "ab \n cd", {false, false, 0, false}, "ab cd"},
@@ -55,21 +58,21 @@ TEST(XmlEntities, Decoding) {
         {"&lt;&gt;&quot;&apos;", "<>\"'"},
         {"x&nbsp;y", "x y"},
         {"x&lf;y&cr;z&tab;", "x\ny\rz\t"},
-        {"&amp;lt;", "&lt;"},                     // one pass only
-        {"a&unknown;b", "ab"},                    // unknown names vanish
-        {"R&D and more", "R&D and more"},         // no ";" after "&": unchanged
-        {"&amp; &;", "&amp; &;"},                 // empty name: the whole value unchanged
-        {"&#;x", "&#;x"},                         // no digits
+        {"&amp;lt;", "&lt;"},              // one pass only
+        {"a&unknown;b", "ab"},             // unknown names vanish
+        {"R&D and more", "R&D and more"},  // no ";" after "&": unchanged
+        {"&amp; &;", "&amp; &;"},          // empty name: the whole value unchanged
+        {"&#;x", "&#;x"},                  // no digits
         {"&#x;x", "&#x;x"},
         {"&#x41;&#66;", "AB"},
-        {"&#42048;", "\xA4\x40"},                 // Big5 code A440, not a Unicode code point
+        {"&#42048;", "\xA4\x40"},  // Big5 code A440, not a Unicode code point
         {"&#xA4A4;&#xa4e5;", "\xA4\xA4\xA4\xE5"},
         {"&#9;&#10;&#13;", "\t\n\r"},
-        {"a&#0;b&#1;c&#x1F;d", "abcd"},           // control bytes are dropped
-        {"a&#x2014;b", "ab"},                     // would give 20 14
-        {"a&#x10000;b&#x4E2D00;c", "abc"},        // above 0xFFFF
-        {"a&#169;b", "ab"},                       // a lone lead byte would eat the next byte
-        {"a&#xA43C;b", "ab"},                     // 3C cannot be a trail byte
+        {"a&#0;b&#1;c&#x1F;d", "abcd"},     // control bytes are dropped
+        {"a&#x2014;b", "ab"},               // would give 20 14
+        {"a&#x10000;b&#x4E2D00;c", "abc"},  // above 0xFFFF
+        {"a&#169;b", "ab"},                 // a lone lead byte would eat the next byte
+        {"a&#xA43C;b", "ab"},               // 3C cannot be a trail byte
         {"&#x4142;", "AB"},
         {"\xA4\xA4&amp;\xA4\xE5", "\xA4\xA4&\xA4\xE5"},
     };
