@@ -185,6 +185,32 @@ TEST(BundledBooks, TunesKeepEveryVariantWithIdsOfKindCi) {
     }
 }
 
+// The pick dialog lists only contents marked for choosing a score: there must be one, and
+// every article it opens must be a score.
+TEST(BundledBooks, ScoreBookOffersEveryScoreWhenChoosing) {
+    const fbook& score = Book("score");
+    int scores = 0;
+    for (const fpart& p : score.Parts) {
+        for (const fchapter& c : p.Chapters) {
+            for (const fpoem& a : c.Articles) scores += a.TextType == 2 ? 1 : 0;
+        }
+    }
+    int offered = 0, tocs = 0;
+    for (const TTOC& toc : score.Tocs) {
+        if ((toc.Options & 2) == 0) continue;
+        ++tocs;
+        for (const TTocEntry& e : toc.Entries) {
+            if (e.Part < 0) continue;
+            const fpoem* a = ArticleAt(score, e.Part, e.Chapter, e.Article);
+            ASSERT_NE(nullptr, a);
+            EXPECT_EQ(2, a->TextType);
+            ++offered;
+        }
+    }
+    EXPECT_EQ(1, tocs);
+    EXPECT_EQ(scores, offered);
+}
+
 TEST(BundledBooks, RegulatedFormsHaveTheirCellCountsAndIds) {
     const fbook& score = Book("score");
     struct Case {
