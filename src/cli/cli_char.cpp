@@ -1,4 +1,4 @@
-// yunbi-cli char TEXT [--json] [--pinyin-style N] [--cantonese-style N]
+// yunbi-cli char TEXT [--json] [--no-words] [--pinyin-style N] [--cantonese-style N]
 // For each character: its Pingshui groups, Mandarin and Cantonese readings
 // with example words, Cangjie code, strokes and frequency level.
 
@@ -62,7 +62,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::string CharJson(const std::string& ch) {
+std::string CharJson(const std::string& ch, bool words) {
     std::vector<std::string> fields;
     fields.push_back("\"char\":" + JsonString(Big5ToUtf8(ch)));
     std::vector<std::string> groups;
@@ -89,13 +89,15 @@ std::string CharJson(const std::string& ch) {
             if (r) mandarin.push_back(JsonString(Big5ToUtf8(MandarinReadingText(r))));
         for (TReadingCode r : TCharDatabase::Cantonese(hanzi))
             if (r) cantonese.push_back(JsonString(Big5ToUtf8(CantoneseReadingText(r))));
-        if (!mandarin.empty()) wordsOf(rkMandarin, mandarinWords);
-        if (!cantonese.empty()) wordsOf(rkCantonese, cantoneseWords);
+        if (words && !mandarin.empty()) wordsOf(rkMandarin, mandarinWords);
+        if (words && !cantonese.empty()) wordsOf(rkCantonese, cantoneseWords);
     }
     fields.push_back("\"mandarin\":" + JsonArray(mandarin));
     fields.push_back("\"cantonese\":" + JsonArray(cantonese));
-    fields.push_back("\"mandarin_words\":" + JsonArray(mandarinWords));
-    fields.push_back("\"cantonese_words\":" + JsonArray(cantoneseWords));
+    if (words) {
+        fields.push_back("\"mandarin_words\":" + JsonArray(mandarinWords));
+        fields.push_back("\"cantonese_words\":" + JsonArray(cantoneseWords));
+    }
     fields.push_back("\"cangjie\":" +
                      JsonString(full >= 0 ? CangjieCodeText(TCharDatabase::Cangji(full)) : ""));
     fields.push_back("\"strokes\":" + std::to_string(hanzi >= 0 ? TCharDatabase::Stroke(hanzi) : 0));
@@ -108,11 +110,14 @@ std::string CharJson(const std::string& ch) {
 int RunChar(const Arguments& args) {
     std::string text;
     bool json = false;
+    bool words = true;
     bool haveText = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             json = true;
+        } else if (a == "--no-words") {
+            words = false;
         } else if ((a == "--pinyin-style" || a == "--cantonese-style") && i + 1 < args.size()) {
             const int value = std::atoi(args[++i].c_str());
             if (a == "--pinyin-style") SetPinyinStyle(value);
@@ -127,7 +132,7 @@ int RunChar(const Arguments& args) {
     }
     if (!haveText) {
         std::fprintf(stderr,
-                     "usage: yunbi-cli char TEXT [--json] [--pinyin-style 0|1] "
+                     "usage: yunbi-cli char TEXT [--json] [--no-words] [--pinyin-style 0|1] "
                      "[--cantonese-style 0..7]\n");
         return 2;
     }
@@ -149,12 +154,12 @@ int RunChar(const Arguments& args) {
     }
     if (json) {
         std::vector<std::string> items;
-        for (const std::string& ch : chars) items.push_back(CharJson(ch));
+        for (const std::string& ch : chars) items.push_back(CharJson(ch, words));
         std::printf("%s\n", JsonArray(items).c_str());
     } else {
         bool first = true;
         for (const std::string& ch : chars) {
-            const std::string hint = CharHintText(ch, true, true, true, true, true);
+            const std::string hint = CharHintText(ch, true, true, true, words, words);
             if (hint.empty()) continue;
             if (!first) std::printf("\n");
             first = false;

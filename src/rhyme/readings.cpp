@@ -357,7 +357,9 @@ TReadingCode ParseJyutping(std::string_view syllable) {
     });
     candidates.push_back(0);
     for (int initial : candidates) {
-        const std::string_view rest = body.substr(std::strlen(kCantoneseInitials[0][initial]));
+        std::string_view rest = body.substr(std::strlen(kCantoneseInitials[0][initial]));
+        // The particles a1, la3, ga3 ... have a short "a" the tables lack: read it as "aa".
+        if (rest == "a") rest = "aa";
         for (int f = 1; f < kCantoneseFinalCount; ++f) {
             if (rest == kCantoneseFinals[f][0]) {
                 if (IsEnteringCantoneseFinal(f)) {

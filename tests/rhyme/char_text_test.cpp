@@ -88,6 +88,7 @@ TEST(Readings, ParsingSyllables) {
     EXPECT_EQ(ParseJyutping("ngo5"), MakeReadingCode(15, 5, 4));
     EXPECT_EQ(ParseJyutping("m4"), MakeReadingCode(0, 4, 24));
     EXPECT_EQ(ParseJyutping("aa3"), MakeReadingCode(0, 3, 1));
+    EXPECT_EQ(ParseJyutping("la3"), ParseJyutping("laa3"));
     for (const char* bad : {"", "hon", "hon7", "xx1", "jyut"}) EXPECT_EQ(ParseJyutping(bad), 0) << bad;
     EXPECT_EQ(JyutpingSpelling(ParseJyutping("jyut6")), "jyut9");
     EXPECT_EQ(PinyinSpelling(ParsePinyin("yue4")), "yve4");
