@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "books/book.h"
 #include "books/book_search.h"
 #include "books/book_xml.h"
+#include "books/packed_book.h"
 #include "rhyme/char_big5_literal.h"
 #include "rhyme/char_database.h"
 #include "rhyme/check.h"
@@ -121,6 +123,35 @@ TEST(BundledBooks, BothLoadWithTheirParts) {
     EXPECT_TRUE(score.ScoreBook);
     ASSERT_EQ(3u, score.Parts.size());
     EXPECT_EQ(B5("近體詩"), score.Parts[0].Title);
+}
+
+// The build packs the sources into the application folder; the packed books hold the same
+// articles.
+TEST(BundledBooks, PackedCopiesInTheApplicationFolderMatchTheSources) {
+    struct Case {
+        const char* source;
+        const char* packed;
+    };
+    for (const Case& c : {Case{"ts300", "TS300.PBZ"}, Case{"score", "score.pbz"}}) {
+        SCOPED_TRACE(c.packed);
+        const std::filesystem::path path = std::filesystem::path(YUNBI_APP_DIR) / c.packed;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "not packed by this build: " << path;
+        fbook packed;
+        std::string error;
+        ASSERT_TRUE(ReadPackedBook(packed, path, false, error)) << error;
+        const fbook& source = Book(c.source);
+        EXPECT_EQ(source.Title, packed.Title);
+        EXPECT_EQ(source.ScoreBook, packed.ScoreBook);
+        ASSERT_EQ(source.Parts.size(), packed.Parts.size());
+        for (std::size_t p = 0; p < source.Parts.size(); ++p) {
+            ASSERT_EQ(source.Parts[p].Chapters.size(), packed.Parts[p].Chapters.size());
+            for (std::size_t ch = 0; ch < source.Parts[p].Chapters.size(); ++ch) {
+                EXPECT_EQ(source.Parts[p].Chapters[ch].Articles,
+                          packed.Parts[p].Chapters[ch].Articles);
+            }
+        }
+        EXPECT_EQ(source.Tocs.size(), packed.Tocs.size());
+    }
 }
 
 TEST(BundledBooks, SearchFindsTheQuietNightPoem) {
