@@ -159,6 +159,14 @@ int StrToIntPrefix(std::string_view text, int defaultValue) {
     return v;
 }
 
+std::string BackslashesToSlashesBig5(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); i = NextCharPos(out, i)) {
+        if (out[i] == '\\') out[i] = '/';
+    }
+    return out;
+}
+
 std::string_view TrimBig5(std::string_view text) {
     std::size_t b = 0;
     std::size_t e = text.size();

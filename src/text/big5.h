@@ -25,6 +25,8 @@ inline constexpr std::string_view kBig5Space = "\xA1\x40";
 /// True when the byte starts a double-byte character (0x80 or above).
 constexpr bool IsLeadByte(unsigned char c) { return c >= 0x80; }
 constexpr bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+/// For byte values held in an int (only the low 8 bits count).
+constexpr bool IsLeadByte(int c) { return (c & 0xFF) >= 0x80; }
 
 /// 0-based index of the character that follows the one starting at `pos`.  A lead byte at the
 /// very end of the text (a cut character) counts as one byte.  Returns text.size() at the end.
@@ -88,6 +90,11 @@ int StrToIntPrefix(std::string_view text, int defaultValue);
 constexpr bool TriState(std::uint8_t stored, bool defaultValue) {
     return stored == 0 ? defaultValue : stored != 2;
 }
+
+/// Every "\" that is a character of its own (not the trail byte of a double-byte character,
+/// as in 許 = B3 5C) turned into "/": Windows-style relative paths in books, themes and scripts
+/// made usable on Linux.
+std::string BackslashesToSlashesBig5(std::string_view text);
 
 /// Bytes <= 0x20 removed from both ends (a Big5 trail byte is never <= 0x20).
 std::string_view TrimBig5(std::string_view text);

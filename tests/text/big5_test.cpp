@@ -143,6 +143,13 @@ TEST(Big5Helpers, TriStateAndNumbers) {
     EXPECT_EQ(HiWord(0x12345678u), 0x1234);
 }
 
+TEST(Big5Helpers, BackslashesToSlashesSparesTrailBytes) {
+    const std::string xu = "\xB3\x5C";  // 許 ends in the byte of a backslash
+    EXPECT_EQ(BackslashesToSlashesBig5("sub\\" + xu + "\\a.jpg"), "sub/" + xu + "/a.jpg");
+    EXPECT_EQ(BackslashesToSlashesBig5(xu), xu);
+    EXPECT_EQ(BackslashesToSlashesBig5("\\\\"), "//");
+}
+
 TEST(Big5Stepping, CharactersAndCounts) {
     std::string text = "a" + kZhong + "b" + kYi;
     EXPECT_EQ(Big5CharCount(text), 4u);
@@ -152,6 +159,9 @@ TEST(Big5Stepping, CharactersAndCounts) {
     std::vector<std::string_view> expected = {"a", kZhong, "b", kYi};
     EXPECT_EQ(Big5Chars(text), expected);
     EXPECT_EQ(Big5CharCount("x\xA4"), 2u);  // cut character counts as one
+    EXPECT_TRUE(IsLeadByte(0x80));
+    EXPECT_TRUE(IsLeadByte(text[1]));
+    EXPECT_FALSE(IsLeadByte('z'));
     EXPECT_EQ(TrimBig5("  \t" + kZhong + " \r\n"), kZhong);
 }
 
