@@ -1,6 +1,7 @@
 #include "rhyme/char_database.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -62,7 +63,11 @@ class MemorySource : public Source {
 
 class FileSource : public Source {
    public:
-    explicit FileSource(const std::string& name) : file_(name, std::ios::binary) {
+    explicit FileSource(const std::string& name) {
+        // A folder or device opens but reads nothing sensible: only regular files.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(name, ec)) return;
+        file_.open(name, std::ios::binary);
         if (file_) {
             file_.seekg(0, std::ios::end);
             size_ = file_.tellg();
@@ -70,7 +75,7 @@ class FileSource : public Source {
             file_.seekg(0);
         }
     }
-    bool IsOpen() const { return static_cast<bool>(file_); }
+    bool IsOpen() const { return file_.is_open() && static_cast<bool>(file_); }
     std::int64_t Size() const override { return size_; }
     bool ReadAt(std::int64_t pos, void* dst, std::size_t n) override {
         file_.clear();

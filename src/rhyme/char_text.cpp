@@ -1,5 +1,6 @@
 // Query operations on the character database that produce text.
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ const std::vector<std::string>& PingShuiNames() {
 const std::string& Big5Text(const char* utf8) {
     // Cache for the fixed texts of this file (map nodes never move).
     static std::map<std::string, std::string, std::less<>> cache;
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
     auto it = cache.find(std::string_view(utf8));
     if (it == cache.end()) it = cache.emplace(utf8, chardb::Big5Literal(utf8)).first;
     return it->second;

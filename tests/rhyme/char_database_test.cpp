@@ -100,6 +100,7 @@ TEST_F(CharDatabaseLoad, MissingFileFailsAndRealFileRoundTrips) {
     std::string message;
     EXPECT_FALSE(LoadCharDatabase("/nonexistent/YBCHAR.DAT", kAllCharBlocks, false, message));
     EXPECT_NE(message.find("/nonexistent/YBCHAR.DAT"), std::string::npos);
+    EXPECT_FALSE(LoadCharDatabase(::testing::TempDir(), kAllCharBlocks, false, message));
 
     TCharDatabaseBuilder builder;
     builder.SetPingShui(B("東"), {1});
