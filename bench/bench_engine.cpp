@@ -1,0 +1,149 @@
+// The checking engine: a full check of a long ci, building and laying out a
+// long article, and choosing the best-fitting score of the bundled score book.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "books/book.h"
+#include "books/packed_book.h"
+#include "rhyme/char_database.h"
+#include "rhyme/check.h"
+#include "rhyme/engine_fit.h"
+#include "rhyme/poem_build.h"
+#include "rhyme/poem_layout.h"
+#include "rhyme/poem_paste.h"
+#include "rhyme/score_model.h"
+#include "text/codepage.h"
+
+namespace {
+
+bool LoadOnce() {
+    static const bool loaded = [] {
+        std::string message;
+        const bool ok = yb::LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT",
+                                             yb::kEngineCharBlocks, true, message);
+        yb::InvalidateToneMasks();
+        yb::SetRhymeSystem(yb::rsCiYun);
+        return ok;
+    }();
+    return loaded;
+}
+
+const std::string& Verse() {
+    static const std::string verse = yb::Utf8ToBig5(
+        "大江東去浪淘盡千古風流人物故壘西邊人道是三國周郎赤壁亂石穿空驚濤拍岸捲起千堆雪"
+        "江山如畫一時多少豪傑遙想公瑾當年小喬初嫁了雄姿英發羽扇綸巾談笑間檣櫓灰飛煙滅"
+        "故國神遊多情應笑我早生華髮人生如夢一尊還酹江月");
+    return verse;
+}
+
+// One book: a ci score of about 400 cells, and an article of about 20000
+// characters in lines of 40 with punctuation.
+yb::fbook& Book() {
+    static yb::fbook book = [] {
+        yb::fbook b;
+        yb::ResetBook(b, true);
+        const std::string line = yb::Utf8ToBig5("┬｜┬－－｜●，┬－┬｜－－◎。");
+        std::string score;
+        for (int i = 0; i < 25; ++i) score += line + "\x01\x11";
+        std::string article;
+        const std::string& verse = Verse();
+        for (int i = 0; i < 500; ++i) {
+            for (int j = 0; j < 40; ++j) {
+                const std::size_t k = static_cast<std::size_t>(i * 40 + j) % (verse.size() / 2);
+                article.append(verse, k * 2, 2);
+            }
+            article += yb::Utf8ToBig5("，") + "\x01\x11";
+        }
+        yb::fpart part;
+        yb::fchapter chapter;
+        yb::fpoem ci;
+        ci.TextType = 2;
+        ci.UniqueId = static_cast<std::int32_t>((1u << 29) | 1u);
+        ci.ScoreOptions = 0x1601;
+        ci.Text = score;
+        yb::fpoem prose;
+        prose.TextType = 0;
+        prose.Text = article;
+        chapter.Articles = {ci, prose};
+        part.Chapters.push_back(chapter);
+        b.Parts.push_back(part);
+        return b;
+    }();
+    return book;
+}
+
+void BM_CheckLongCi(benchmark::State& state) {
+    if (!LoadOnce()) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return;
+    }
+    yb::tpoem poem;
+    yb::BuildScoreForWriting(Book(), 0, 0, 0, 20, poem);
+    std::string text;
+    while (text.size() < 800) text += Verse();
+    yb::PasteText(poem.lines, text, 0, false, 0);
+    int cells = 0;
+    for (const yb::tLine& line : poem.lines) cells += static_cast<int>(line.cells.size());
+    for (auto _ : state) {
+        yb::CheckPoem(poem);
+        benchmark::DoNotOptimize(poem.Rhymes);
+    }
+    state.counters["cells"] = cells;
+}
+BENCHMARK(BM_CheckLongCi)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLongArticle(benchmark::State& state) {
+    LoadOnce();
+    yb::tpoem poem;
+    for (auto _ : state) {
+        yb::BuildPoem(Book(), 0, 0, 1, {}, false, false, false, 30, poem);
+        benchmark::DoNotOptimize(poem.lines.data());
+    }
+    state.counters["lines"] = static_cast<double>(poem.lines.size());
+}
+BENCHMARK(BM_BuildLongArticle)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutLongArticle(benchmark::State& state) {
+    LoadOnce();
+    yb::tpoem poem;
+    yb::BuildPoem(Book(), 0, 0, 1, {}, false, false, false, yb::kLayoutUnwrapped, poem);
+    yb::tpoemText out;
+    for (auto _ : state) {
+        yb::LayoutLines(out, poem.lines, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_LayoutLongArticle)->Arg(12)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// What `yunbi-cli check` does without --score: every score of the bundled
+// score book filled with 登高 and checked, then ranked.
+void BM_BestFitInScoreBook(benchmark::State& state) {
+    if (!LoadOnce()) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return;
+    }
+    static yb::fbook scores;
+    static const bool opened = [] {
+        std::string error;
+        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
+    }();
+    if (!opened) {
+        state.SkipWithError("score.pbz not found");
+        return;
+    }
+    const std::string text = yb::Utf8ToBig5(
+        "風急天高猿嘯哀，渚清沙白鳥飛迴。無邊落木蕭蕭下，不盡長江滾滾來。"
+        "萬里悲秋常作客，百年多病獨登臺。艱難苦恨繁霜鬢，潦倒新停濁酒杯。");
+    std::size_t count = 0;
+    for (auto _ : state) {
+        auto fits = yb::RankScores(scores, text, -1, {}, yb::TFitOrder::kBestFit, 1);
+        count = fits.size();
+        benchmark::DoNotOptimize(fits);
+    }
+    state.counters["best"] = static_cast<double>(count);
+}
+BENCHMARK(BM_BestFitInScoreBook)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The poem grid and the checking engine on outside bytes: the bytes as an
+// article's encoded text (built, laid out, re-laid out), and as a text pasted
+// into a small score that is then checked.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "books/book.h"
+#include "rhyme/char_database_builder.h"
+#include "rhyme/check.h"
+#include "rhyme/poem_build.h"
+#include "rhyme/poem_layout.h"
+#include "rhyme/poem_paste.h"
+#include "rhyme/score_model.h"
+#include "text/codepage.h"
+
+namespace {
+
+yb::fbook MakeBook() {
+    yb::TCharDatabaseBuilder builder;
+    builder.SetPingShui(yb::Utf8ToBig5("東"), {1});
+    builder.SetPingShui(yb::Utf8ToBig5("江"), {3});
+    builder.Install();
+    yb::InvalidateToneMasks();
+    yb::SetRhymeSystem(0);
+
+    yb::fbook book;
+    yb::ResetBook(book, true);
+    yb::fpart part;
+    yb::fchapter chapter;
+    yb::fpoem score;
+    score.TextType = 2;
+    score.UniqueId = static_cast<std::int32_t>((1u << 29) | 1u);
+    score.ScoreOptions = 0x1641;
+    score.Text = yb::Utf8ToBig5("○｜，＠◎？＊") + "\x01\x22" + yb::Utf8ToBig5("○｜") + "\x01\x24";
+    yb::fpoem article;
+    article.TextType = 0;
+    chapter.Articles = {score, article};
+    part.Chapters.push_back(chapter);
+    book.Parts.push_back(part);
+    return book;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static yb::fbook book = MakeBook();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    book.Parts[0].Chapters[0].Articles[1].Text = bytes;
+    yb::tpoem poem;
+    yb::BuildPoem(book, 0, 0, 1, {}, false, false, true, 9, poem);
+    yb::TCellPos cursor{0, 0};
+    yb::LayoutLines(poem.lines, poem.lines, 4, cursor);
+    yb::CheckPoem(poem);
+
+    yb::tpoem score;
+    yb::BuildScoreForWriting(book, 0, 0, 0, 5, score);
+    yb::tpoem filled = score;
+    yb::PasteWithDoubleTune(filled, bytes);
+    yb::CheckPoem(filled);
+    yb::TCellPos at{0, 3};
+    yb::SetRepeatCount(filled, score, at, static_cast<int>(size % 3), static_cast<int>(size % 4), 1);
+    yb::MismatchCount(filled.lines.empty() ? yb::tchars{} : filled.lines[0].cells, bytes);
+    return 0;
+}
