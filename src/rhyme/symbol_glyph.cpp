@@ -64,6 +64,10 @@ constexpr std::array<char32_t, 256> kTable = BuildTable();
 
 char32_t SymbolFontCharToUnicode(unsigned char byte) { return kTable[byte]; }
 
+bool IsSymbolFontGlyph(std::string_view displayGlyph) {
+    return displayGlyph.size() == 1 && displayGlyph[0] != '\0';
+}
+
 std::string SymbolFontCharToUtf8(unsigned char byte) {
     const char32_t c = kTable[byte];
     std::string out;

@@ -6,6 +6,7 @@
 // stars, hands and so on.
 
 #include <string>
+#include <string_view>
 
 namespace yb {
 
@@ -15,5 +16,9 @@ char32_t SymbolFontCharToUnicode(unsigned char byte);
 
 // The same as UTF-8; empty when the byte has no stand-in.
 std::string SymbolFontCharToUtf8(unsigned char byte);
+
+// True when a display glyph (see score_symbol.h) is one symbol-font byte rather
+// than Big5 text or the "show the glyph itself" marker 0x00.
+bool IsSymbolFontGlyph(std::string_view displayGlyph);
 
 }  // namespace yb

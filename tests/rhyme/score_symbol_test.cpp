@@ -172,7 +172,7 @@ TEST_F(ScoreSymbolTest, AnyCellShowsToneClassesOfItsCharacter) {
 TEST_F(ScoreSymbolTest, EverySymbolFontGlyphHasAUnicodeStandIn) {
     auto check = [](int code) {
         const std::string& d = FormatCode(code).displayGlyph;
-        if (d.size() == 1 && d[0] != '\0') {
+        if (IsSymbolFontGlyph(d)) {
             EXPECT_NE(SymbolFontCharToUnicode(static_cast<unsigned char>(d[0])), 0u)
                 << "code " << code << " byte " << int(static_cast<unsigned char>(d[0]));
         }
@@ -194,6 +194,9 @@ TEST_F(ScoreSymbolTest, SymbolFontStandInsKeepTheirMeaning) {
     EXPECT_EQ(SymbolFontCharToUtf8(0x4B), "😐");
     EXPECT_EQ(SymbolFontCharToUtf8(0x00), "");
     EXPECT_EQ(SymbolFontCharToUnicode(0x21), 0u);
+    EXPECT_TRUE(IsSymbolFontGlyph("\xB2"));
+    EXPECT_FALSE(IsSymbolFontGlyph(std::string(1, '\0')));
+    EXPECT_FALSE(IsSymbolFontGlyph("\xA1\xB3"));
 }
 
 }  // namespace
