@@ -283,8 +283,8 @@ private:
         if (!node) return;
         p.Left = ReadInt(*node, "left", p.Left);
         p.Top = ReadInt(*node, "top", p.Top);
-        p.Width = std::clamp(ReadInt(*node, "width", p.Width), 0, 100000);
-        p.Height = std::clamp(ReadInt(*node, "height", p.Height), 0, 100000);
+        p.Width = std::clamp(ReadInt(*node, "width", p.Width), -1, 100000);  // -1: picture size
+        p.Height = std::clamp(ReadInt(*node, "height", p.Height), -1, 100000);
         p.Visible = ReadFlag(*node, "visible", p.Visible);
         auto parent = node->Find("parent");
         const ThemeControl* panel =

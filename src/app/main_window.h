@@ -1,0 +1,116 @@
+#pragma once
+// The poem window: the main window laid out by a theme, with the fixed controls
+// every theme places (book, title and author labels, memos, the three contents
+// lists, the poem grid and the side grid) and the theme's own pictures.
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/options.h"
+#include "app/poem_grid_placeholder.h"
+#include "books/book.h"
+#include "theme/ex_controls.h"
+#include "theme/theme_model.h"
+
+namespace yb::app {
+
+/// Window modes.
+enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
+
+class TPoemForm : public QWidget {
+    Q_OBJECT
+public:
+    TPoemForm(Settings& settings, CommandLine commandLine, QWidget* parent = nullptr);
+    ~TPoemForm() override;
+
+    /// Applies a theme ("" or "DEFAULTTHEME" for the built-in one). False with
+    /// the (UTF-8) message when it cannot be loaded; the window then keeps no
+    /// theme controls. Unknown action names are collected in Warnings().
+    bool ApplyTheme(const std::string& theme, QString* error);
+    /// The theme named in the settings, or the built-in one when that fails.
+    void ApplyThemeFromSettings();
+    const theme::ThemeDocument& Theme() const { return theme_; }
+    const QStringList& Warnings() const { return warnings_; }
+
+    void SetMode(int mode);
+    int Mode() const { return mode_; }
+    /// Places every themed control for the current mode and client size.
+    void Relayout();
+
+    QAction* FindAction(const QString& name) const;
+    theme::TExControls& Registry() { return registry_; }
+    QWidget* Control(const std::string& name) const;
+
+    /// Opens a book and shows its remembered article. False with a message.
+    bool OpenBookFile(const std::string& path, QString* error);
+    const fbook& Book() const { return book_; }
+    int ArticleIndex() const { return article_; }
+    int ArticleCount() const { return static_cast<int>(articles_.size()); }
+    void ShowArticle(int index);
+
+    /// The once-only steps of the first activation: recent list, first book,
+    /// writing mode from the command line, the start notice.
+    void FirstActivation();
+    /// Where user messages go (the themed message box unless replaced).
+    void SetMessageSink(std::function<void(const QString&)> sink) { messages_ = std::move(sink); }
+    /// Stores the reading position and the window position in the settings.
+    void StoreState();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+
+private:
+    void CreateActions();
+    void CreateFixedControls();
+    void ConnectActions();
+    void Message(const QString& text);
+    QString FontFamily(const std::string& nameBig5) const;
+    QFont MakeFont(const theme::ThemeFont& font) const;
+    bool BuildPicture(const theme::ThemeControl& c, QString* error);
+    void ConfigureFixed(const theme::ThemeControl& c);
+    void ApplyModeVisibility(theme::tExControlInfo& info) const;
+    void FillCombos();
+    void UpdateActions();
+    QString Text(const std::string& big5) const;
+
+    Settings& settings_;
+    CommandLine commandLine_;
+    theme::TExControls registry_;
+    theme::ThemeDocument theme_;
+    QStringList warnings_;
+    std::vector<QAction*> actions_;
+    std::vector<QAction*> scriptActions_;
+    std::map<std::string, QWidget*> fixed_;
+    QString backgroundFile_;
+    QImage background_;
+    QColor backgroundColour_;
+    int mode_ = kModeReading;
+    bool activated_ = false;
+    fbook book_;
+    std::string bookPath_;
+    struct ArticleRef {
+        int part, chapter, article;
+    };
+    std::vector<ArticleRef> articles_;
+    int article_ = -1;
+    std::function<void(const QString&)> messages_;
+    bool filling_ = false;
+    std::string themeName_;
+    QSize themeSize_;
+};
+
+}  // namespace yb::app

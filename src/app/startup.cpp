@@ -1,0 +1,175 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/command_line.h"
+#include "app/ini_file.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "books/bookmarks.h"
+#include "theme/big5_text.h"
+#include "theme/picture.h"
+#include "windows/about_box.h"
+#include "windows/dialog_style.h"
+#include "windows/help.h"
+#include "windows/message_dialog.h"
+#include "windows/notice.h"
+
+static void InitYunbiResources() { Q_INIT_RESOURCE(yunbi); }
+
+namespace yb::app {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// Fonts shipped in the program's "Fonts" folder, for this process only.
+std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
+    std::vector<int> ids;
+    QDir fonts(QString::fromStdString(appFolder + "Fonts"));
+    for (const QString& name : fonts.entryList({"*.tt*", "*.fon", "*.otf"}, QDir::Files)) {
+        int id = QFontDatabase::addApplicationFont(fonts.filePath(name));
+        if (id >= 0) ids.push_back(id);
+    }
+    return ids;
+}
+
+// The hidden screenshot switch: draws the chosen view and writes it.
+void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
+    const QString what = QString::fromStdString(line.ScreenshotOf).toLower();
+    if (what == "writing") window.SetMode(kModeWriting);
+    QTimer::singleShot(what == "notice" ? 900 : 300, &window, [&window, line, what] {
+        QImage shot = window.grab().toImage();
+        auto overlay = [&shot](QWidget& dialog, QPoint at) {
+            QPainter painter(&shot);
+            painter.fillRect(shot.rect(), QColor(20, 16, 12, 70));
+            painter.setClipRegion(dialog.mask().isEmpty() ? QRegion(dialog.rect()).translated(at)
+                                                          : dialog.mask().translated(at));
+            painter.drawImage(at, dialog.grab().toImage());
+        };
+        if (what == "about") {
+            windows::TAboutBox box(windows::DefaultApplicationInfo(), &window);
+            box.show();
+            overlay(box, shot.rect().center() - box.rect().center());
+        } else if (what == "message") {
+            windows::TMessageForm form(
+                QString::fromUtf8("「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
+                windows::kMbYes | windows::kMbNo | windows::kMbCancel, 0, false, &window);
+            form.show();
+            overlay(form, shot.rect().center() - form.rect().center());
+        } else if (what == "notice") {
+            windows::TMessageBox& notice = windows::Notice(&window);
+            QPainter painter(&shot);
+            QImage n = notice.grab().toImage();
+            painter.drawImage(shot.width() - n.width() - 12, shot.height() - n.height() - 12, n);
+        }
+        shot.save(QString::fromStdString(line.Screenshot));
+        QApplication::exit(0);
+    });
+}
+
+}  // namespace
+
+std::string ChooseSettingsFolder(const std::string& appFolder, const std::string& configFolder,
+                                 bool appFolderWritable) {
+    return WithSlash(appFolderWritable || configFolder.empty() ? appFolder : configFolder);
+}
+
+std::string IniFileName(const std::string& settingsFolder, const std::string& programPath) {
+    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    if (name.empty()) name = "yunbi";
+    return WithSlash(settingsFolder) + name + ".ini";
+}
+
+void InitResources() { InitYunbiResources(); }
+
+int RunProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("yunbi");
+    QApplication::setApplicationDisplayName(QString::fromUtf8("韻筆"));
+    InitResources();
+    QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
+
+    const std::string appFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
+    std::vector<std::string> args;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (int i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+    const CommandLine line = ParseCommandLine(
+        args, WithSlash(QDir::currentPath().toStdString()),
+        [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).isFile(); },
+        HasPoemSignature);
+
+    std::string settingsFolder = line.ConfigFolder;
+    if (settingsFolder.empty()) {
+        QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        settingsFolder = ChooseSettingsFolder(
+            appFolder, config.toStdString(),
+            QFileInfo(QString::fromStdString(appFolder)).isWritable());
+    }
+    QDir().mkpath(QString::fromStdString(settingsFolder));
+    const std::string iniPath = IniFileName(settingsFolder, arguments.value(0).toStdString());
+
+    const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
+    Settings settings;
+    settings.Dirs.App = appFolder;
+    settings.Dirs.Settings = settingsFolder;
+    IniFile ini;
+    LoadIniFile(iniPath, ini);  // a missing file leaves the defaults
+    auto installed = [](const std::string& face) {
+        return QFontDatabase::hasFamily(QString::fromStdString(theme::Big5ToUtf8Text(face)));
+    };
+    LoadSettings(ini, "", settings, installed);
+    // Without a "Books" folder the bundled books lie beside the program.
+    if (!QFileInfo(QString::fromStdString(settings.Dirs.Books)).isDir())
+        settings.Dirs.Books = appFolder;
+    SetBookmarkFile(settingsFolder + "Bookmark.dat");
+    SetBookmarkBookFolder(settings.Dirs.Books);
+    windows::SetDialogFontFamily(
+        QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
+    windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
+
+    TPoemForm window(settings, line);
+    window.ApplyThemeFromSettings();
+    if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
+        window.move(settings.Options.Left, settings.Options.Top);
+    const bool screenshot = !line.Screenshot.empty();
+    if (screenshot) {
+        window.SetMessageSink([](const QString& text) { qWarning("%s", qPrintable(text)); });
+        if (line.ScreenshotOf != "notice") settings.Options.HintMsgFirst = false;
+    }
+    window.show();
+    if (!window.Warnings().isEmpty() && !screenshot)
+        QTimer::singleShot(0, &window, [&window] {
+            windows::ShowThemedMessage(window.Warnings().join('\n'));
+        });
+    if (line.Dictionary && !screenshot)
+        QTimer::singleShot(0, &window, [] {
+            windows::ShowNotice(QString::fromUtf8("辭典視窗尚未提供，先打開詩書。"), QString(),
+                                QImage(), 0);
+        });
+    if (screenshot) TakeScreenshot(window, line);
+    int code = app.exec();
+    if (!screenshot) {
+        IniFile current;
+        LoadIniFile(iniPath, current);  // keep what other copies or hands wrote
+        SaveSettings(current, "", settings);
+        SaveIniFile(iniPath, current);
+    }
+    for (int id : fonts) QFontDatabase::removeApplicationFont(id);
+    return code;
+}
+
+}  // namespace yb::app

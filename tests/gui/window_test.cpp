@@ -1,0 +1,230 @@
+// The main window offscreen: the built-in theme, its fixed controls in both
+// modes, a theme file, theme errors, the dialogs; writes screenshots.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "theme/picture.h"
+#include "windows/about_box.h"
+#include "windows/message_dialog.h"
+#include "windows/notice.h"
+
+namespace yb::app {
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitResources();
+        settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
+        settings_.Dirs.Settings = dir_.path().toStdString() + "/";
+        IniFile empty;
+        LoadSettings(empty, "", settings_);
+        settings_.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+        settings_.Dirs.Books = settings_.Dirs.App;
+        settings_.Options.HintMsgFirst = false;
+        window_ = std::make_unique<TPoemForm>(settings_, CommandLine{});
+        window_->SetMessageSink([this](const QString& text) { messages_ << text; });
+        window_->resize(1280, 780);
+    }
+
+    void Save(const QString& name, const QImage& image) {
+        QString folder = qEnvironmentVariable("YUNBI_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + "/" + name));
+    }
+
+    QRect Geometry(const char* name) {
+        QWidget* w = window_->Control(name);
+        return w ? w->geometry() : QRect();
+    }
+    bool Shown(const char* name) {
+        QWidget* w = window_->Control(name);
+        return w && !w->isHidden();
+    }
+
+    QTemporaryDir dir_;
+    Settings settings_;
+    std::unique_ptr<TPoemForm> window_;
+    QStringList messages_;
+};
+
+TEST_F(WindowTest, BuiltInThemePlacesTheFixedControlsInBothModes) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
+    EXPECT_TRUE(window_->Warnings().isEmpty()) << window_->Warnings().join(' ').toStdString();
+    window_->show();
+    const QRect client = window_->rect();
+    for (const char* name : {"SG_POEM", "LB_BOOK", "LB_TITLE", "LB_AUTHOR", "ME_MEMO", "CB_PART",
+                             "CB_CHAPTER", "CB_TITLE", "IM_NEXT", "IM_ABOUT", "PN_LEFT"}) {
+        EXPECT_TRUE(Shown(name)) << name;
+        QRect r = Geometry(name);
+        EXPECT_FALSE(r.isEmpty()) << name;
+        EXPECT_TRUE(client.contains(r)) << name;
+    }
+    EXPECT_EQ(Geometry("IM_GRIDFRAME").size(), QSize(644, 542));  // picture size, scaled
+    EXPECT_FALSE(Shown("LB_EDITORTITLE"));
+    EXPECT_FALSE(Shown("SG_WIZARD"));
+    // The poem grid and the title strip do not overlap.
+    EXPECT_FALSE(Geometry("SG_POEM").intersects(Geometry("LB_TITLE")));
+    // Combo boxes lie inside their panel.
+    EXPECT_TRUE(Geometry("PN_LEFT").contains(Geometry("CB_PART")));
+
+    QString book = QString::fromStdString(settings_.Dirs.Books + "TS300.PBZ");
+    if (QFile::exists(book)) {
+        ASSERT_TRUE(window_->OpenBookFile(book.toStdString(), &error));
+        EXPECT_GT(window_->ArticleCount(), 100);
+        auto* next = window_->FindAction("AC_NEXT_POEM");
+        ASSERT_NE(next, nullptr);
+        int before = window_->ArticleIndex();
+        next->trigger();
+        EXPECT_EQ(window_->ArticleIndex(), before + 1);
+        EXPECT_FALSE(static_cast<QComboBox*>(window_->Control("CB_TITLE"))->currentText().isEmpty());
+    }
+    Save("main-reading.png", window_->grab().toImage());
+
+    window_->SetMode(kModeWriting);
+    EXPECT_TRUE(Shown("LB_EDITORTITLE"));
+    EXPECT_TRUE(Shown("ME_EDITORMEMO"));
+    EXPECT_TRUE(Shown("SG_WIZARD"));
+    EXPECT_FALSE(Shown("LB_TITLE"));
+    EXPECT_FALSE(Shown("IM_EDITOR"));
+    EXPECT_TRUE(Shown("IM_READER"));
+    EXPECT_TRUE(Shown("SG_POEM"));
+    Save("main-writing.png", window_->grab().toImage());
+}
+
+TEST_F(WindowTest, ThemeFileLoadsAndScalesWithTheWindow) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("night.ptx", &error)) << error.toStdString();
+    EXPECT_NEAR(window_->Theme().Header.ScaleX, 1280.0 / 1024, 1e-9);
+    EXPECT_EQ(window_->Theme().Header.BasePath, settings_.Dirs.Themes + "night/");
+    QRect big = Geometry("SG_POEM");
+    window_->resize(1024, 768);
+    ASSERT_TRUE(window_->ApplyTheme("night.ptx", &error));
+    QRect small = Geometry("SG_POEM");
+    EXPECT_EQ(small, QRect(250, 50, 610, 510));  // design size on a design-size window
+    EXPECT_GT(big.width(), small.width());
+}
+
+TEST_F(WindowTest, BrokenThemesAreRefusedAndTheWindowFallsBack) {
+    QTemporaryDir themes;
+    settings_.Dirs.Themes = themes.path().toStdString() + "/";
+    auto write = [&](const char* name, const std::string& body) {
+        QFile f(themes.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body.data(), static_cast<qint64>(body.size()));
+    };
+    write("plain.ptx", "<theme/>");
+    write("nopicture.ptx", "<?xml version=\"1.0\" encoding=\"big5\"?><!DOCTYPE \xC3\xFD\xB5\xA7\xAC\xC9\xAD\xB1\xA5\x44\xC3\x44>"
+                           "<theme><mainwindow><image name='x'><filename>missing.png</filename></image></mainwindow></theme>");
+    QString error;
+    EXPECT_FALSE(window_->ApplyTheme("plain.ptx", &error));
+    EXPECT_EQ(error, QString::fromUtf8("這不是韻筆使用的畫面主題格式。"));
+    EXPECT_FALSE(window_->ApplyTheme("nopicture.ptx", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(window_->ApplyTheme("absent.ptx", &error));
+    settings_.Options.Theme = "plain.ptx";
+    window_->ApplyThemeFromSettings();
+    EXPECT_EQ(messages_.size(), 1);
+    EXPECT_EQ(settings_.Options.Theme, "DEFAULTTHEME");
+    EXPECT_NE(window_->Control("IM_NEXT"), nullptr);  // the built-in theme took over
+}
+
+TEST_F(WindowTest, MessageDialogKeysAndLook) {
+    struct Case {
+        uint16_t buttons;
+        int key;
+        int result;
+    };
+    using namespace windows;
+    const Case cases[] = {{kMbOk, Qt::Key_Escape, kMrOk},
+                          {kMbYes | kMbNo, Qt::Key_Escape, kMrNo},
+                          {kMbYes | kMbNo | kMbCancel, Qt::Key_Escape, kMrCancel},
+                          {kMbYes | kMbNo, Qt::Key_Return, kMrYes},
+                          {kMbYes | kMbNo, Qt::Key_N, kMrNo}};
+    for (const Case& c : cases) {
+        TMessageForm form(QString::fromUtf8("要保存嗎？"), c.buttons, 0);
+        form.show();
+        QTest::keyClick(&form, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(form.result(), c.result) << c.key;
+    }
+    TMessageForm form(QString::fromUtf8("「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
+                      kMbYes | kMbNo | kMbCancel, 0);
+    form.show();
+    EXPECT_EQ(form.ButtonWidgets().size(), 3u);
+    EXPECT_GE(form.width(), 100);
+    // A click on a button closes with its result.
+    QTest::mouseClick(form.ButtonWidgets()[1], Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(form.result(), kMrNo);
+    Save("message.png", form.grab().toImage());
+
+    TMessageForm number(QString::fromUtf8("每行字數："), kMbOk | kMbCancel, 0, true);
+    number.Number()->setRange(1, 20);
+    number.Number()->setValue(7);
+    number.show();
+    QTest::keyClick(&number, Qt::Key_Escape);
+    EXPECT_EQ(number.result(), kMrCancel);
+}
+
+TEST_F(WindowTest, AboutBoxAndNotice) {
+    windows::TAboutBox about(windows::DefaultApplicationInfo());
+    about.show();
+    EXPECT_EQ(about.ProductLabel()->text(), QString::fromUtf8("韻筆"));
+    EXPECT_TRUE(about.VersionLabel()->text().contains("(Build "));
+    EXPECT_FALSE(about.mask().contains(QPoint(2, 2)));  // the notched corner
+    Save("about.png", about.grab().toImage());
+    QTest::keyClick(&about, Qt::Key_Space);
+    EXPECT_EQ(about.result(), 1);
+
+    windows::TMessageBox notice;
+    bool again = true;
+    notice.ShowNotice(QString::fromUtf8("菜單：滑鼠右鍵\n幫助：F1鍵"), QString(), QImage(), 1, &again);
+    EXPECT_EQ(notice.Machine().State(), windows::kNoticeAppearing);
+    EXPECT_TRUE(notice.NoMoreButton()->isVisible());
+    for (int i = 0; i < 20; ++i) notice.Step();
+    EXPECT_EQ(notice.Machine().State(), windows::kNoticeShown);
+    Save("notice.png", notice.grab().toImage());
+    QTest::mouseClick(notice.NoMoreButton(), Qt::LeftButton, {}, QPoint(7, 7));
+    EXPECT_FALSE(again);
+    EXPECT_FALSE(notice.isVisible());
+    // A cleared flag shows nothing.
+    const QString before = windows::Notice().Message()->text();
+    windows::ShowNoticeOnce("x", "", &again, 0, QImage());
+    EXPECT_EQ(windows::Notice().Message()->text(), before);
+}
+
+TEST(Startup, SettingsFolderAndIniName) {
+    EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", true), "/opt/yb/");
+    EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", false),
+              "/home/u/.config/yunbi/");
+    EXPECT_EQ(IniFileName("/c/", "/opt/yb/yunbi"), "/c/yunbi.ini");
+    EXPECT_EQ(IniFileName("/c/", "/opt/yb/Yunbi.exe"), "/c/Yunbi.ini");
+}
+
+TEST(Pictures, ResourcesAndStates) {
+    InitResources();
+    EXPECT_EQ(theme::ResourcePath("RES:\\button_yes.gif"), ":/res/button_yes.svg");
+    EXPECT_EQ(theme::ResourcePath("res:paper"), ":/res/paper.svg");
+    EXPECT_EQ(theme::ResourcePath("RES:\\nothing.png"), "");
+    EXPECT_EQ(theme::ResourcePath("RES:\\paper.txt"), "");
+    QImage button = theme::LoadPicture("RES:\\button_ok.gif", 2.0);
+    EXPECT_EQ(button.size(), QSize(624, 64));
+    EXPECT_EQ(theme::SplitPicture(button, 4).size(), 4u);
+    // Two pictures: hot and pressed both show the second, disabled the first.
+    EXPECT_EQ(theme::PictureForState(2, 1), 1);
+    EXPECT_EQ(theme::PictureForState(2, 3), 1);
+    EXPECT_EQ(theme::PictureForState(2, 2), 0);
+    EXPECT_EQ(theme::PictureForState(7, 4), 4);
+    EXPECT_EQ(windows::MakeVersionText("0.1.0.1"), "0.1.0 (Build 1)");
+}
+
+}  // namespace
+}  // namespace yb::app
