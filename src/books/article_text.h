@@ -76,10 +76,10 @@ std::uint32_t ApplyInlineCode(std::uint32_t set, int code);
 struct TextUnit {
     enum Kind : std::uint8_t { kChar, kCode2, kNumber, kData };
     Kind kind = kChar;
-    std::size_t offset = 0;  // position in the text
-    std::size_t length = 0;  // bytes taken (cut short at the end of the text)
-    std::uint8_t code = 0;   // first byte
-    std::uint8_t arg = 0;    // kCode2: the argument byte
+    std::size_t offset = 0;    // position in the text
+    std::size_t length = 0;    // bytes taken (cut short at the end of the text)
+    std::uint8_t code = 0;     // first byte
+    std::uint8_t arg = 0;      // kCode2: the argument byte
     std::uint32_t number = 0;  // kNumber: the number; kData: the stated length
     std::string_view bytes;    // the unit's bytes; kData: the data part only
     bool truncated = false;    // the text ended inside the unit
@@ -89,18 +89,18 @@ struct TextUnit {
 //   TextUnitWalker walker(text);
 //   for (TextUnit unit; walker.Next(unit);) { ... }
 class TextUnitWalker {
-public:
+  public:
     explicit TextUnitWalker(std::string_view text) : text_(text) {}
     bool Next(TextUnit& unit);
     std::size_t position() const { return position_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t position_ = 0;
 };
 
 // Appends a code unit.
-void AppendInline(std::string& out, std::uint8_t code);           // 01 code
+void AppendInline(std::string& out, std::uint8_t code);  // 01 code
 void AppendNumberUnit(std::string& out, std::uint8_t code, std::uint32_t number);
 
 // The finishing step after all children of an article are read:

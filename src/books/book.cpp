@@ -8,8 +8,8 @@ namespace yb {
 namespace {
 
 constexpr std::array<std::string_view, kTextTypeCount> kTextTypeNames = {
-    "poem", "text", "score", "cantonese", "mandarin", "pingshui", "windings", "ansi", "textpoem",
-    "ERROR"};
+    "poem",     "text",     "score", "cantonese", "mandarin",
+    "pingshui", "windings", "ansi",  "textpoem",  "ERROR"};
 constexpr std::array<std::string_view, kTitleFormatCount> kTitleFormatNames = {
     "title", "author-title", "title-author", "chapter-title", "part-title", "book-title"};
 
@@ -263,11 +263,11 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
         std::string_view name;
         std::uint16_t set;
     } kPresets[] = {
-        {"SOP1", 0x1401},   {"SOP2", 0x0E01},   {"SOC1", 0x1601},   {"SOC1D", 0x1641},
-        {"SOQS", 0x1E01},   {"SOQSD", 0x1E41},  {"SOQSM", 0x1E05},  {"SOQSMD", 0x1E45},
-        {"SOQSMR", 0x1E15}, {"SOQL", 0x0E08},   {"SOQM", 0x0E04},   {"SOQM+", 0x0E14},
-        {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},   {"SOQFM", 0x0E06},
-        {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},   {"SOQL+", 0x0E18},
+        {"SOP1", 0x1401},   {"SOP2", 0x0E01},   {"SOC1", 0x1601},  {"SOC1D", 0x1641},
+        {"SOQS", 0x1E01},   {"SOQSD", 0x1E41},  {"SOQSM", 0x1E05}, {"SOQSMD", 0x1E45},
+        {"SOQSMR", 0x1E15}, {"SOQL", 0x0E08},   {"SOQM", 0x0E04},  {"SOQM+", 0x0E14},
+        {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},  {"SOQFM", 0x0E06},
+        {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},  {"SOQL+", 0x0E18},
     };
     std::string trimmed = TrimSpaces(text);
     std::string upper = AsciiUpperBig5(trimmed);
@@ -300,8 +300,8 @@ bool PackUniqueId(std::string_view text, std::int32_t& id) {
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
-        fields.push_back(text.substr(start, comma == std::string_view::npos ? text.npos
-                                                                            : comma - start));
+        fields.push_back(
+            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -318,8 +318,7 @@ bool PackUniqueId(std::string_view text, std::int32_t& id) {
     return true;
 }
 
-std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article,
-                               int format) {
+std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article, int format) {
     if (part < 0 || static_cast<size_t>(part) >= book.Parts.size()) return {};
     const fpart& p = book.Parts[static_cast<size_t>(part)];
     if (chapter < 0 || static_cast<size_t>(chapter) >= p.Chapters.size()) return {};
@@ -337,12 +336,18 @@ std::string FormatArticleTitle(const fbook& book, int part, int chapter, int art
         return first + " - " + second;
     };
     switch (format) {
-        case 1: return join(author, a.Title);
-        case 2: return join(a.Title, author);
-        case 3: return join(c.Title, a.Title);
-        case 4: return join(p.Title, a.Title);
-        case 5: return join(book.Title, a.Title);
-        default: return a.Title;
+        case 1:
+            return join(author, a.Title);
+        case 2:
+            return join(a.Title, author);
+        case 3:
+            return join(c.Title, a.Title);
+        case 4:
+            return join(p.Title, a.Title);
+        case 5:
+            return join(book.Title, a.Title);
+        default:
+            return a.Title;
     }
 }
 

@@ -256,8 +256,7 @@ void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bo
 void AddScript(fbook& book, std::int32_t& index, std::string_view text);
 // Appends a note (LF becomes CR LF) or, when `index` already names a note,
 // appends CR LF and the text to it.  Scripts go through AddScript.
-void AddNoteText(fbook& book, std::int32_t& index, std::string_view text,
-                 std::string_view scripts);
+void AddNoteText(fbook& book, std::int32_t& index, std::string_view text, std::string_view scripts);
 // Style names: control characters removed, trimmed, ASCII lower-cased.
 std::string NormalizeStyleName(std::string_view name);
 int FindStyle(const fbook& book, std::string_view name);  // -1 when absent
@@ -277,8 +276,7 @@ bool PackUniqueId(std::string_view text, std::int32_t& id);
 
 // The title of an article as its title format shows it, e.g. format 1 gives
 // "author - title" ("title" alone when there is no author).
-std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article,
-                               int format);
+std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article, int format);
 
 // Appends the automatic TOC (name "目錄" when `name` is blank) and sets
 // AutoToc.  Every caption becomes a new note.
@@ -294,9 +292,9 @@ bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter,
 
 // Text helpers shared by the book readers (Big5-aware: trail bytes are never
 // changed).
-std::string TrimSpaces(std::string_view text);            // bytes <= 0x20 at both ends
-std::string ControlsToSpaces(std::string_view text);      // bytes < 0x20 -> ' '
-std::string RemoveControls(std::string_view text);        // bytes < 0x20 dropped
+std::string TrimSpaces(std::string_view text);        // bytes <= 0x20 at both ends
+std::string ControlsToSpaces(std::string_view text);  // bytes < 0x20 -> ' '
+std::string RemoveControls(std::string_view text);    // bytes < 0x20 dropped
 std::string AsciiLowerBig5(std::string_view text);
 std::string AsciiUpperBig5(std::string_view text);
 std::string StripTrailingDigitsBig5(std::string_view name);  // 王維2 -> 王維

@@ -88,7 +88,8 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
                     int inText = field(sfText, plain, nullptr);
                     if (inText > 0 && hit.Excerpt.empty()) {
                         int at = PosBig5(word, plain, false);
-                        if (at > 0) hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
+                        if (at > 0)
+                            hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
                     }
                     total += inText;
                     for (std::int32_t note : notes) {
@@ -182,7 +183,8 @@ std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& record
                 text = NoteText(book, author->Info);
             }
             break;
-        default: return {};
+        default:
+            return {};
     }
     if (word < 0 || static_cast<std::size_t>(word) >= records.Words.size()) return {};
     int at = PosBig5(records.Words[static_cast<std::size_t>(word)], text, false);
@@ -192,11 +194,15 @@ std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& record
 
 int TocOptionMask(int mode) {
     switch (mode) {
-        case 0: return 1;
-        case 1: return 2;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
         case 2:
-        case 3: return 3;
-        default: return 0;
+        case 3:
+            return 3;
+        default:
+            return 0;
     }
 }
 

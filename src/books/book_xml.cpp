@@ -23,7 +23,7 @@ void ShowMessage(const std::string& message) {
 // A malformed number or another fault that ends the read without an XML
 // error; what was read so far stays in the book.
 class ReadFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -59,7 +59,7 @@ void SetBookMessageSink(BookMessageSink sink) { Sink() = std::move(sink); }
 
 // Reads the record tree of a book XML document into an fbook.
 class tXML_Big5_PoemStructure {
-public:
+  public:
     tXML_Big5_PoemStructure(fbook& book, bool headerOnly) : book_(book), headerOnly_(headerOnly) {
         tree_.SetKeepLineBreaks(true);
         tree_.SetKeepInnerSpaces(true);
@@ -106,7 +106,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const tDataRecord& R(int index) const { return (*records_)[static_cast<std::size_t>(index)]; }
     int FirstChild(int index) const { return R(index).ChildCount > 0 ? index + 1 : -1; }
     bool IsElement(int index) const {
@@ -141,7 +141,8 @@ private:
         if (info < 0) return;
         book_.Title = Prop(info, "title");
         FindOrAddAuthor(book_, book_.Author, Prop(info, "author"), true);
-        if (int d = tree_.FindChild(info, "description"); d >= 0) AddNote(book_.Description, d, false);
+        if (int d = tree_.FindChild(info, "description"); d >= 0)
+            AddNote(book_.Description, d, false);
         if (int c = tree_.FindChild(info, "copyright"); c >= 0) AddNote(book_.Copyright, c, false);
         book_.Password = TrimSpaces(RemoveControls(Raw(info, "password")));
         book_.ScoreBook = ParseFlag(Raw(info, "scorebook")) == xfTrue;
@@ -229,7 +230,8 @@ private:
         if (std::string type = Prop(record, "texttype"); !type.empty()) {
             style.Flags |= csTextType;
             style.TextType = book_.TextType;
-            if (int t = TextTypeFromName(type); t >= 0) style.TextType = static_cast<std::uint8_t>(t);
+            if (int t = TextTypeFromName(type); t >= 0)
+                style.TextType = static_cast<std::uint8_t>(t);
         }
     }
 
@@ -354,8 +356,8 @@ private:
                 poem.TitleNote = noteMap_[0];
             } else if (name == "notetext") {
                 DefineNote(child, NoteId(child), 0);
-            } else if (name == "c" || name == "title" || name == "author" ||
-                       name == "uniqueid" || name == "scoreoptions" || name == "titleformat") {
+            } else if (name == "c" || name == "title" || name == "author" || name == "uniqueid" ||
+                       name == "scoreoptions" || name == "titleformat") {
                 // a comment, or a property already read
             } else if (IsElement(child)) {
                 std::string styleName = name == "style" ? Raw(child, "name") : name;
@@ -434,8 +436,7 @@ private:
         AddNoteText(book_, index, text, scripts);
     }
 
-    std::string ConvertText(int record, std::string_view open, std::string_view close,
-                            int depth) {
+    std::string ConvertText(int record, std::string_view open, std::string_view close, int depth) {
         if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply");
         const tDataRecord& r = R(record);
         std::string own = EncodeOwnText(r.Value);

@@ -107,7 +107,8 @@ void AddBookmark(TBookmarkBlock& block, std::int32_t article, std::int32_t posit
             break;
         }
     }
-    for (int i = at; i > 1; --i) e[static_cast<std::size_t>(i)] = e[static_cast<std::size_t>(i - 1)];
+    for (int i = at; i > 1; --i)
+        e[static_cast<std::size_t>(i)] = e[static_cast<std::size_t>(i - 1)];
     e[1] = TBookmarkEntry{article, position};
 }
 
@@ -133,8 +134,8 @@ void RemoveStaleBookmarks(TBookmarkBlock& block, std::int32_t articleTotal) {
 std::string BookmarkKey(const std::filesystem::path& bookFile) {
     std::filesystem::path key = bookFile;
     if (!BookFolder().empty()) {
-        std::filesystem::path relative = bookFile.lexically_normal().lexically_relative(
-            BookFolder().lexically_normal());
+        std::filesystem::path relative =
+            bookFile.lexically_normal().lexically_relative(BookFolder().lexically_normal());
         if (!relative.empty() && *relative.begin() != "..") key = relative;
     }
     std::string text = key.generic_string();

@@ -31,7 +31,7 @@ constexpr std::size_t kSectionTableEntries = 12;
 constexpr std::size_t kHeaderProbe = 64 * 1024;
 
 class Scrambler {
-public:
+  public:
     Scrambler(std::uint8_t key1, std::uint8_t key2) : key1_(key1), key2_(key2) {}
     std::string Apply(std::string_view text) const {
         std::string out(text);
@@ -42,12 +42,12 @@ public:
         return out;
     }
 
-private:
+  private:
     std::uint8_t key1_, key2_;
 };
 
 class PackedReader {
-public:
+  public:
     PackedReader(std::string_view bytes) : in_(bytes), scrambler_(0, 0) {}
 
     void Read(fbook& book, bool headerOnly) {
@@ -125,7 +125,7 @@ public:
         Repair(book);
     }
 
-private:
+  private:
     std::string String() { return scrambler_.Apply(in_.ReadLString()); }
 
     void Seek(std::uint32_t offset, const char* section) {
@@ -255,7 +255,7 @@ private:
 };
 
 class PackedWriter {
-public:
+  public:
     PackedWriter(std::uint8_t key1) : scrambler_(key1, kPackedKeyByte2), key1_(key1) {}
 
     std::string Write(const fbook& book, std::string_view base) {
@@ -344,7 +344,7 @@ public:
         return out_.Take();
     }
 
-private:
+  private:
     std::int32_t Offset() const { return static_cast<std::int32_t>(out_.Size()); }
     void Count(std::size_t n) { out_.WriteInt32(static_cast<std::int32_t>(n)); }
     void String(std::string_view s) { out_.WriteLString(scrambler_.Apply(s)); }
@@ -409,8 +409,8 @@ private:
 };
 
 std::uint8_t RandomKey() {
-    static std::mt19937 generator(static_cast<unsigned>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937 generator(
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
     return static_cast<std::uint8_t>(std::uniform_int_distribution<int>(1, 255)(generator));
 }
 
@@ -432,8 +432,7 @@ bool IsPackedBook(const std::filesystem::path& path) {
     return IsPackedBookData(std::string_view(head, 4));
 }
 
-bool ReadPackedBookData(fbook& book, std::string_view bytes, bool headerOnly,
-                        std::string& error) {
+bool ReadPackedBookData(fbook& book, std::string_view bytes, bool headerOnly, std::string& error) {
     if (!IsPackedBookData(bytes)) {
         error = "not a packed book (wrong signature)";
         return false;

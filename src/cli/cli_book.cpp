@@ -29,11 +29,21 @@ std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buffer[8];
@@ -93,14 +103,14 @@ Options ParseOptions(const Arguments& args) {
             } else {
                 o.fields = 0;
                 static const std::pair<const char*, std::uint8_t> kNames[] = {
-                    {"author", sfAuthor}, {"bio", sfBiography},      {"title", sfTitle},
-                    {"text", sfText},     {"notes", sfNotes},        {"desc", sfDescription},
+                    {"author", sfAuthor},     {"bio", sfBiography}, {"title", sfTitle},
+                    {"text", sfText},         {"notes", sfNotes},   {"desc", sfDescription},
                     {"trans", sfTranslation}, {"all", sfAll}};
                 std::size_t start = 0;
                 while (start <= v.size()) {
                     std::size_t comma = v.find(',', start);
-                    std::string name = v.substr(start, comma == std::string::npos ? v.npos
-                                                                                   : comma - start);
+                    std::string name =
+                        v.substr(start, comma == std::string::npos ? v.npos : comma - start);
                     bool known = false;
                     for (const auto& [n, flag] : kNames) {
                         if (name == n) {
@@ -175,9 +185,8 @@ int Info(const Options& o) {
     std::printf("Authors:  %zu\nNotes:    %zu\nStyles:   %zu\n", book.Authors.size() - 1,
                 book.Notes.size() - 1, book.Styles.size());
     for (std::size_t i = 0; i < book.Tocs.size(); ++i) {
-        std::printf("Contents %zu: %s (%zu entries, options %d)\n", i,
-                    U(book.Tocs[i].Name).c_str(), book.Tocs[i].Entries.size(),
-                    book.Tocs[i].Options);
+        std::printf("Contents %zu: %s (%zu entries, options %d)\n", i, U(book.Tocs[i].Name).c_str(),
+                    book.Tocs[i].Entries.size(), book.Tocs[i].Options);
     }
     if (std::string d = NoteText(book, book.Description); !d.empty()) {
         std::printf("\n%s\n", U(d).c_str());
@@ -192,8 +201,8 @@ void PrintNodes(const fbook& book, const TTOC& toc, const std::vector<TocNode>& 
         std::string caption = U(TocCaption(book, e));
         if (json) {
             std::printf("%s{\"level\":%d,\"caption\":%s,\"part\":%d,\"chapter\":%d,\"article\":%d}",
-                        first ? "" : ",", depth + 1, JsonString(caption).c_str(), e.Part,
-                        e.Chapter, e.Article);
+                        first ? "" : ",", depth + 1, JsonString(caption).c_str(), e.Part, e.Chapter,
+                        e.Article);
             first = false;
         } else if (e.Part >= 0) {
             std::printf("%*s%s  [%d.%d.%d]\n", depth * 2, "", caption.c_str(), e.Part, e.Chapter,
@@ -241,8 +250,9 @@ int Cat(const Options& o) {
     } else {
         return Usage();
     }
-    bool valid = p >= 0 && static_cast<std::size_t>(p) < book.Parts.size() && c >= 0 &&
-                 static_cast<std::size_t>(c) < book.Parts[static_cast<std::size_t>(p)].Chapters.size();
+    bool valid =
+        p >= 0 && static_cast<std::size_t>(p) < book.Parts.size() && c >= 0 &&
+        static_cast<std::size_t>(c) < book.Parts[static_cast<std::size_t>(p)].Chapters.size();
     if (valid) {
         const auto& articles =
             book.Parts[static_cast<std::size_t>(p)].Chapters[static_cast<std::size_t>(c)].Articles;
@@ -288,16 +298,16 @@ int Search(const Options& o) {
                                 .Articles[static_cast<std::size_t>(hit.Article)];
         std::string author = U(AuthorName(book, poem.Author));
         if (o.json) {
-            std::printf("%s{\"part\":%d,\"chapter\":%d,\"article\":%d,\"serial\":%d,"
-                        "\"author\":%s,\"title\":%s,\"count\":%d,\"fields\":%d,\"excerpt\":%s}",
-                        first ? "" : ",", hit.Part, hit.Chapter, hit.Article, poem.Serial,
-                        JsonString(author).c_str(), JsonString(U(poem.Title)).c_str(), hit.Count,
-                        hit.Fields, JsonString(U(hit.Excerpt)).c_str());
+            std::printf(
+                "%s{\"part\":%d,\"chapter\":%d,\"article\":%d,\"serial\":%d,"
+                "\"author\":%s,\"title\":%s,\"count\":%d,\"fields\":%d,\"excerpt\":%s}",
+                first ? "" : ",", hit.Part, hit.Chapter, hit.Article, poem.Serial,
+                JsonString(author).c_str(), JsonString(U(poem.Title)).c_str(), hit.Count,
+                hit.Fields, JsonString(U(hit.Excerpt)).c_str());
             first = false;
         } else {
             std::printf("[%d.%d.%d] %s  %s  (%d)  %s\n", hit.Part, hit.Chapter, hit.Article,
-                        author.c_str(), U(poem.Title).c_str(), hit.Count,
-                        U(hit.Excerpt).c_str());
+                        author.c_str(), U(poem.Title).c_str(), hit.Count, U(hit.Excerpt).c_str());
         }
     }
     if (o.json) {

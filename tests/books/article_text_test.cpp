@@ -1,13 +1,14 @@
 // Article markup: the byte encoding the reader produces, note numbering,
 // optional passages, the finishing step and the unit walker.
 
+#include "books/article_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "book_fixtures.h"
-#include "books/article_text.h"
 
 namespace yb {
 namespace {
@@ -78,7 +79,8 @@ TEST(ArticleMarkup, UnknownStyleIsReportedOnceAndAdded) {
     fbook book = LoadBody(Article("<text><zz>x</zz><zz>y</zz></text>"));
     SetBookMessageSink(nullptr);
     // The name is added as an empty style, so its second use is an ordinary style passage.
-    EXPECT_EQ(FirstArticle(book).Text, Bytes({'x', 0x0A, 0, 0, 0, kBuiltInStyleCount, 'y', 1, 0x1F}));
+    EXPECT_EQ(FirstArticle(book).Text,
+              Bytes({'x', 0x0A, 0, 0, 0, kBuiltInStyleCount, 'y', 1, 0x1F}));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Unknown style: zz");
     EXPECT_GE(FindStyle(book, "zz"), kBuiltInStyleCount);
@@ -90,11 +92,11 @@ TEST(ArticleMarkup, ElementAfterBookStyleSwitchesToIt) {
 }
 
 TEST(ArticleMarkup, OptionalPassagesAreBracketed) {
-    fbook book = LoadBody(Article(
-        "<text>a</text><optional default=\"yes\">b</optional><optional>c</optional>"
-        "<optional><default>no</default>d</optional>"));
-    EXPECT_EQ(FirstArticle(book).Text, Bytes({'a', 1, 0x23, 'b', 1, 0x24, 1, 0x22, 'c', 1, 0x24,
-                                              1, 0x22, 'd', 1, 0x24}));
+    fbook book = LoadBody(
+        Article("<text>a</text><optional default=\"yes\">b</optional><optional>c</optional>"
+                "<optional><default>no</default>d</optional>"));
+    EXPECT_EQ(FirstArticle(book).Text,
+              Bytes({'a', 1, 0x23, 'b', 1, 0x24, 1, 0x22, 'c', 1, 0x24, 1, 0x22, 'd', 1, 0x24}));
 }
 
 // The note index a 08 unit of the text refers to, in order.
@@ -107,17 +109,17 @@ std::vector<std::string> ReferencedNotes(const fbook& book) {
 }
 
 TEST(ArticleNotes, AutomaticNumbersFollowDocumentOrder) {
-    fbook book = LoadBody(Article(
-        "<notetext>one</notetext><text><n>a</n><n>b</n></text><notetext>two</notetext>"));
+    fbook book = LoadBody(
+        Article("<notetext>one</notetext><text><n>a</n><n>b</n></text><notetext>two</notetext>"));
     EXPECT_EQ(ReferencedNotes(book), (std::vector<std::string>{"one", "two"}));
 }
 
 TEST(ArticleNotes, ExplicitIdsAndGaps) {
     // 5 then 3 leaves the next automatic number at 4; a note above that still resolves.
-    fbook book = LoadBody(Article(
-        "<notetext id=\"5\">five</notetext><notetext id=\"3\">three</notetext>"
-        "<notetext>four</notetext>"
-        "<text><n id=\"5\">a</n><n id=\"3\">b</n><n id=\"4\">c</n></text>"));
+    fbook book =
+        LoadBody(Article("<notetext id=\"5\">five</notetext><notetext id=\"3\">three</notetext>"
+                         "<notetext>four</notetext>"
+                         "<text><n id=\"5\">a</n><n id=\"3\">b</n><n id=\"4\">c</n></text>"));
     EXPECT_EQ(ReferencedNotes(book), (std::vector<std::string>{"five", "three", "four"}));
 }
 
@@ -128,8 +130,9 @@ TEST(ArticleNotes, UndefinedReferenceResolvesToNoNote) {
 }
 
 TEST(ArticleNotes, RedefinedNumberAppendsText) {
-    fbook book = LoadBody(Article(
-        "<notetext id=\"1\">a</notetext><notetext id=\"1\">b</notetext><text><n id=\"1\"/></text>"));
+    fbook book =
+        LoadBody(Article("<notetext id=\"1\">a</notetext><notetext id=\"1\">b</notetext><text><n "
+                         "id=\"1\"/></text>"));
     EXPECT_EQ(ReferencedNotes(book), (std::vector<std::string>{"a\r\nb"}));
 }
 
@@ -156,9 +159,9 @@ TEST(ArticleNotes, TitleNoteAndMultiLineNotes) {
 }
 
 TEST(ArticleNotes, BadNoteIdsFailTheRead) {
-    for (const char* markup : {"<notetext id=\"x1\">a</notetext>",
-                               "<notetext id=\"100000000\">a</notetext>",
-                               "<notetext id=\"-2\">a</notetext>", "<text><n id=\"1z\"/></text>"}) {
+    for (const char* markup :
+         {"<notetext id=\"x1\">a</notetext>", "<notetext id=\"100000000\">a</notetext>",
+          "<notetext id=\"-2\">a</notetext>", "<text><n id=\"1z\"/></text>"}) {
         fbook book;
         std::string error;
         EXPECT_FALSE(LoadBookFromText(book, test::BookXml(Article(markup)), error)) << markup;
@@ -172,8 +175,8 @@ TEST(FinishText, TrimsWholeUnitsOnly) {
         std::string in, out;
     } cases[] = {
         {Bytes({1, 0x11, 'a'}), "a"},
-        {Bytes({2, 4, 'a'}), Bytes({2, 4, 'a'})},            // a leading unit other than LF stays
-        {Bytes({'a', ' ', 1, 0x11, ' ', 1, 0x11}), "a"},     // trailing blanks and breaks go
+        {Bytes({2, 4, 'a'}), Bytes({2, 4, 'a'})},         // a leading unit other than LF stays
+        {Bytes({'a', ' ', 1, 0x11, ' ', 1, 0x11}), "a"},  // trailing blanks and breaks go
         {Bytes({'a', 8, 0, 0, 1, 0x11}), Bytes({'a', 8, 0, 0, 1, 0x11})},  // not half a number
         {Bytes({9, 0, 0, 0, 1, 'x'}), Bytes({8, 0, 0, 0, 42, 'x'})},
         {Bytes({9, 0, 0, 0, 2, 'x'}), Bytes({8, 0, 0, 0, 0, 'x'})},
@@ -221,8 +224,8 @@ TEST(InlineCodes, GroupsAreExclusive) {
     const struct {
         const char* first;
         const char* second;
-    } pairs[] = {{"b", "nb"}, {"nb", "b"}, {"i", "ni"}, {"u", "nu"}, {"s", "ns"},
-                 {"f", "h"},  {"h", "nh"}, {"nh", "f"}, {"cu", "cd"}, {"cd", "nc"},
+    } pairs[] = {{"b", "nb"},  {"nb", "b"}, {"i", "ni"}, {"u", "nu"},  {"s", "ns"},
+                 {"f", "h"},   {"h", "nh"}, {"nh", "f"}, {"cu", "cd"}, {"cd", "nc"},
                  {"nc", "cu"}, {"e", "ne"}, {"ne", "e"}};
     for (const auto& p : pairs) {
         std::uint32_t set = ApplyInlineCode(ApplyInlineCode(0, code(p.first)), code(p.second));

@@ -1,9 +1,10 @@
 // Searching a book, excerpts, and the plain logic of the contents window.
 
+#include "books/book_search.h"
+
 #include <gtest/gtest.h>
 
 #include "book_fixtures.h"
-#include "books/book_search.h"
 
 namespace yb {
 namespace {
@@ -25,11 +26,11 @@ TEST(SearchBook, EveryWordMustOccurInSomeSelectedField) {
         std::uint8_t fields;
         std::vector<int> articles;
     } cases[] = {
-        {"明月 太白", sfAll, {0}},             // text and biography
-        {"明月 杜甫", sfAll, {}},              // one word nowhere
+        {"明月 太白", sfAll, {0}},  // text and biography
+        {"明月 杜甫", sfAll, {}},   // one word nowhere
         {"月光", sfTranslation, {0}},
         {"月光", sfTitle, {}},
-        {"birds", sfNotes, {1}},                 // case-insensitive
+        {"birds", sfNotes, {1}},  // case-insensitive
         {"題解", sfNotes, {1}},
         {"  春  ", sfAll, {1}},
         {"", sfAll, {}},
@@ -103,8 +104,8 @@ TEST(ContentsWindow, TreeFollowsEntryLevels) {
         const char* shape;
     } cases[] = {
         {{1, 2, 3, 3, 2, 1}, "0(1(2 3 ) 4 ) 5 "},
-        {{1, 3, 2}, "0(1 2 ) "},      // a jump of two levels hangs under the last node
-        {{2, 1}, "0 1 "},             // a deep first entry is not lost
+        {{1, 3, 2}, "0(1 2 ) "},  // a jump of two levels hangs under the last node
+        {{2, 1}, "0 1 "},         // a deep first entry is not lost
         {{1, 0, -5}, "0 1 2 "},
         {{}, ""},
     };
@@ -120,7 +121,9 @@ TEST(ContentsWindow, DeepLevelsStayBounded) {
     for (int i = 0; i < 5000; ++i) toc.Entries.push_back({0, -1, -1, -1, i + 1});
     std::vector<TocNode> tree = BuildTocTree(toc);
     int depth = 0;
-    for (const std::vector<TocNode>* level = &tree; !level->empty(); level = &level->back().Children) ++depth;
+    for (const std::vector<TocNode>* level = &tree; !level->empty();
+         level = &level->back().Children)
+        ++depth;
     EXPECT_LE(depth, 64);
 }
 

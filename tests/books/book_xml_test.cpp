@@ -1,5 +1,7 @@
 // Reading book XML into the model.
 
+#include "books/book_xml.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "book_fixtures.h"
 #include "books/book.h"
-#include "books/book_xml.h"
 
 namespace yb {
 namespace {
@@ -175,7 +176,8 @@ TEST(BookXml, AutomaticTocListsPartsChaptersArticles) {
     EXPECT_EQ(toc.Options, 1);
     EXPECT_EQ(book.AutoToc, 1);
     std::vector<std::string> captions;
-    for (const TTocEntry& e : toc.Entries) captions.push_back(book.Notes[static_cast<size_t>(e.Text)].Text);
+    for (const TTocEntry& e : toc.Entries)
+        captions.push_back(book.Notes[static_cast<size_t>(e.Text)].Text);
     EXPECT_EQ(captions, (std::vector<std::string>{"P", "C", "A - one", "two"}));
     EXPECT_EQ(toc.Entries[3], (TTocEntry{toc.Entries[3].Text, 0, 0, 1, 3}));
 }
@@ -198,12 +200,15 @@ TEST(BookXml, AuthoredTocsResolveReferencesAndCompact) {
     ASSERT_EQ(toc.Entries.size(), 3u);
     EXPECT_EQ(book.Notes[static_cast<size_t>(toc.Entries[0].Text)].Text, "Head");
     EXPECT_EQ(toc.Entries[1], (TTocEntry{toc.Entries[1].Text, 0, 0, 2, 2}));
-    EXPECT_EQ(book.Scripts[static_cast<size_t>(book.Notes[static_cast<size_t>(toc.Entries[1].Text)].Script)], "go");
+    EXPECT_EQ(book.Scripts[static_cast<size_t>(
+                  book.Notes[static_cast<size_t>(toc.Entries[1].Text)].Script)],
+              "go");
     EXPECT_EQ(toc.Entries[2], (TTocEntry{toc.Entries[2].Text, 0, 0, 1, 1}));
 }
 
 TEST(BookXml, TocsOptionsAndDefaultName) {
-    fbook book = LoadBody(R"(<contents><part><chapter><article title="a"/></chapter></part></contents>
+    fbook book =
+        LoadBody(R"(<contents><part><chapter><article title="a"/></chapter></part></contents>
         <tocs default=" Index " options="3"/>)");
     ASSERT_EQ(book.Tocs.size(), 1u);
     EXPECT_EQ(book.Tocs[0].Name, "Index");
@@ -211,10 +216,10 @@ TEST(BookXml, TocsOptionsAndDefaultName) {
 }
 
 TEST(BookXml, MalformedNumbersFailTheRead) {
-    for (const char* body : {R"(<info tag="x"/>)", R"(<info options="1.5"/>)",
-                             R"(<styles><a size="big"/></styles>)",
-                             R"(<contents><part><chapter><article uniqueid="1,2,x,4"/></chapter></part></contents>)",
-                             R"(<tocs options="many"/>)"}) {
+    for (const char* body :
+         {R"(<info tag="x"/>)", R"(<info options="1.5"/>)", R"(<styles><a size="big"/></styles>)",
+          R"(<contents><part><chapter><article uniqueid="1,2,x,4"/></chapter></part></contents>)",
+          R"(<tocs options="many"/>)"}) {
         fbook book;
         std::string error;
         EXPECT_FALSE(LoadBookFromText(book, test::BookXml(body), error)) << body;
@@ -253,16 +258,18 @@ TEST(UniqueId, FieldsAreMaskedToTheirWidths) {
         {"1,2,3,4", true, 0x20801804},
         {"", true, 0},
         {"1,2,3", true, 0},
-        {"8,0,0,0", true, 0},                          // only three bits of the first field
-        {"0,0,2048,0", true, 0},                       // c never spills into b
-        {"0,0,0,2049", true, 1},                       // d never spills into c
+        {"8,0,0,0", true, 0},     // only three bits of the first field
+        {"0,0,2048,0", true, 0},  // c never spills into b
+        {"0,0,0,2049", true, 1},  // d never spills into c
         {"7,127,2047,2047", true, static_cast<std::int32_t>(0xFFFFFFFFu)},
         {"1,2,x,4", false, 0},
     };
     for (const auto& c : cases) {
         std::int32_t id = -1;
         EXPECT_EQ(PackUniqueId(c.text, id), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(id, c.id) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(id, c.id) << c.text;
+        }
     }
 }
 
@@ -271,9 +278,8 @@ TEST(ScoreOptions, PresetsAndLetters) {
         const char* text;
         std::uint16_t set;
     } cases[] = {
-        {"", 0x1601},     {"SOQM", 0x0E04}, {"soqm", 0x0E04}, {" SoQl+ ", 0x0E18},
-        {"X", 0x1601},    {"x", 0x0601},    {"Fs", 0x1602},   {"SOQX", 0x1601},
-        {"Z", 0x3601},    {"sop1", 0x1401},
+        {"", 0x1601},  {"SOQM", 0x0E04}, {"soqm", 0x0E04}, {" SoQl+ ", 0x0E18}, {"X", 0x1601},
+        {"x", 0x0601}, {"Fs", 0x1602},   {"SOQX", 0x1601}, {"Z", 0x3601},       {"sop1", 0x1401},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseScoreOptions(c.text), c.set) << c.text;
 }

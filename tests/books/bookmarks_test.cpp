@@ -1,12 +1,13 @@
 // Bookmarks: the block operations and Bookmark.dat.
 
+#include "books/bookmarks.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "book_fixtures.h"
-#include "books/bookmarks.h"
 #include "text/files.h"
 
 namespace yb {
@@ -14,7 +15,8 @@ namespace {
 
 std::vector<std::int32_t> Articles(const TBookmarkBlock& block) {
     std::vector<std::int32_t> out;
-    for (int i = 1; i < TBookmarkBlock::kEntries && block.Entries[static_cast<size_t>(i)].Article >= 0; ++i) {
+    for (int i = 1;
+         i < TBookmarkBlock::kEntries && block.Entries[static_cast<size_t>(i)].Article >= 0; ++i) {
         out.push_back(block.Entries[static_cast<size_t>(i)].Article);
     }
     return out;
@@ -60,7 +62,7 @@ TEST(Bookmarks, StaleEntriesAreRemovedIncludingAdjacentOnesAndEntryZero) {
 }
 
 class BookmarkFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = test::TempFolder("bookmarks");
         file_ = folder_ / "Bookmark.dat";
@@ -125,7 +127,9 @@ TEST_F(BookmarkFile, OldLayoutIsConvertedWithKeysAndEntries) {
         record.replace(0, std::string(key).size(), key);
         for (int i = 0; i < 64; ++i) {
             std::int32_t article = key[0] == 'f' ? i : 100 + i;
-            for (int b = 0; b < 4; ++b) record[256 + 8 * static_cast<size_t>(i) + static_cast<size_t>(b)] = static_cast<char>(article >> (8 * b));
+            for (int b = 0; b < 4; ++b)
+                record[256 + 8 * static_cast<size_t>(i) + static_cast<size_t>(b)] =
+                    static_cast<char>(article >> (8 * b));
         }
         old += record;
     }

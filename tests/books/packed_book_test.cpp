@@ -1,13 +1,14 @@
 // Packed books: round trips, header-only reads, choosing the reader by
 // content, and damaged files refused cleanly.
 
+#include "books/packed_book.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "book_fixtures.h"
-#include "books/packed_book.h"
 #include "text/stream.h"
 
 namespace yb {
@@ -154,7 +155,8 @@ Layout ReadLayout(const std::string& bytes) {
     return layout;
 }
 void Poke(std::string& bytes, size_t at, std::int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 TEST(PackedBook, DamagedFilesAreRefusedAndLeaveTheBookAlone) {
@@ -230,7 +232,7 @@ TEST(PackedBook, BadIndexesBecomeZero) {
 }
 
 class PackedFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { folder_ = test::TempFolder("packed"); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path Write(const char* name, const std::string& bytes) {
