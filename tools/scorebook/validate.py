@@ -29,7 +29,7 @@ import sys
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 REGULATED = ('五言絕句', '七言絕句', '五言律詩', '七言律詩')
 WRONG = {3: '聲調不合', 4: '未疊前韻', 5: '與定字不符', 6: '不押韻'}
-KNOWN_AO = {'登黃鶴樓', '黃鶴樓'}  # well-known 拗體
+KNOWN_AO = ('《登黃鶴樓》', '《黃鶴樓》')  # well-known 拗體
 
 
 def articles(path):
@@ -119,9 +119,9 @@ def explain(result, table, ci):
             elif need and any(r[0] == need for r in rows) and not any(r[0] == need for r in used):
                 why = '字庫缺%s聲讀音（%s）' % (need, '、'.join(r[1] for r in rows if r[0] == need))
             elif tone_wrong >= 3:
-                why = '譜與例詞不對應，來源資料有誤'
+                why = ('多處平仄不合，來源的譜與例詞可能錯位' if ci else '')
             elif need:
-                why = '例詞此字不合%s聲' % need
+                why = ('例詞' if ci else '') + '此字不合%s聲' % need
         elif c['status'] == 6:
             no = rhyme_number(code)
             group = rhymes[no][1] if ci and 0 < no < len(rhymes) else 0
@@ -142,12 +142,21 @@ def main():
     ap.add_argument('--data', default=os.path.join(REPO, '..', 'shared', 'data'))
     ap.add_argument('--out', default=os.path.join(REPO, 'data', 'check_report.md'))
     ap.add_argument('--jobs', type=int, default=2)
+    ap.add_argument('--save', help='also keep the raw check results in this JSON file')
+    ap.add_argument('--load', help='write the report from results saved with --save')
     args = ap.parse_args()
+    if args.load:
+        with open(args.load, encoding='utf-8') as f:
+            saved = json.load(f)
+        args.cli, book = saved['cli'], saved['book']
+        write_report(args, book, load_tables(args.data),
+                     [(tuple(job), code, result, err) for job, code, result, err in saved['results']])
+        return
     book = args.book or os.path.join(os.path.dirname(os.path.abspath(args.cli)), 'score.pbz')
     if not os.path.exists(args.cli):
         sys.exit('no %s: build yunbi-cli first' % args.cli)
-    probe = subprocess.run([args.cli, 'check', '--help'], capture_output=True)
-    if b'--score' not in probe.stdout + probe.stderr:
+    probe = subprocess.run([args.cli, 'check'], capture_output=True)
+    if b'unknown command' in probe.stdout + probe.stderr:
         sys.exit('yunbi-cli has no check command yet')
     if not os.path.exists(book):
         sys.exit('no score book %s' % book)
@@ -182,7 +191,13 @@ def main():
             results.append(r)
             if n % 200 == 0:
                 print('%d of %d checked' % (n, len(jobs)), file=sys.stderr)
+    if args.save:
+        with open(args.save, 'w', encoding='utf-8') as f:
+            json.dump({'cli': args.cli, 'book': book, 'results': results}, f, ensure_ascii=False)
+    write_report(args, book, table, results)
 
+
+def write_report(args, book, table, results):
     stats = collections.Counter()
     rows = collections.defaultdict(list)
     for (kind, part, title, text, system), code, result, err in results:
@@ -196,12 +211,16 @@ def main():
         fit = result.get('score', {}).get('title', '')
         why = explain(result, table, kind == 'ci')
         if kind == 'shi':
+            verses = [v for v in re.split('[，。？！；：\n]', text) if v]
+            ends = [v[-1] for v in verses[1::2]]
+            oblique = all(table.get(ch) and all(r[0] == '仄' for r in table[ch] if r[3])
+                          for ch in ends)
             if any(t in title for t in KNOWN_AO):
                 why = '著名拗體；' + why
-            else:
-                rhymes = [c for c in result.get('cells', []) if c.get('symbol') == 20]
-                if rhymes and 2 * sum(c.get('status') == 3 for c in rhymes) >= len(rhymes):
-                    why = '押仄韻，非近體（古絕）；' + why
+            elif ends and oblique:
+                why = '押仄韻的古絕，不是近體；' + why
+            elif sum(1 for c in result.get('cells', []) if c.get('status') == 3) >= 3:
+                why = '拗體，多處不合平仄；' + why
         rows[kind].append((part, title, fit, why))
 
     def pct(kind):
