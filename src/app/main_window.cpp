@@ -89,6 +89,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     CreateActions();
     CreateFixedControls();
     ConnectActions();
+    ConnectReaderActions();
     registry_.FixRegistered();
     // The window takes the monitor's size less a strip for the panel.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -199,7 +200,8 @@ void TPoemForm::CreateFixedControls() {
         registry_.Register(combo, ControlKind::ComboBox, name);
     }
     for (const char* name : kFixedGrids) {
-        auto* grid = new PoemGridPlaceholder(this);
+        QWidget* grid = std::string(name) == "SG_POEM" ? static_cast<QWidget*>(new TPoemGrid(this))
+                                                       : new PoemGridPlaceholder(this);
         grid->setObjectName(name);
         fixed_[name] = grid;
         registry_.Register(grid, ControlKind::StringGrid, name);
@@ -226,8 +228,6 @@ void TPoemForm::CreateFixedControls() {
     connect(title, QOverload<int>::of(&QComboBox::activated), this, [this, go](int index) {
         if (article_ >= 0) go(articles_[article_].part, articles_[article_].chapter, index);
     });
-    connect(static_cast<PoemGridPlaceholder*>(fixed_["SG_POEM"]), &PoemGridPlaceholder::wheelSteps,
-            this, [this](int steps) { ShowArticle(article_ - steps); });
 }
 
 QWidget* TPoemForm::Control(const std::string& name) const {
@@ -457,8 +457,13 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
             break;
         }
         case ControlKind::StringGrid: {
-            auto* grid = static_cast<PoemGridPlaceholder*>(widget);
             const theme::GridSettings& g = c.Grid;
+            if (auto* poemGrid = qobject_cast<TPoemGrid*>(widget)) {
+                poemGrid->SetTheme(g, &theme_, font, text);
+                poemGrid->SetLineGap(LineGapFor(settings_.Options.SysGridLine, g.GridLineWidth));
+                break;
+            }
+            auto* grid = static_cast<PoemGridPlaceholder*>(widget);
             grid->SetGrid(g, font, text, theme::ToQColor(g.Color, Qt::white, &theme_),
                           theme::ToQColor(g.GridLineColor, Qt::lightGray, &theme_));
             break;
@@ -534,6 +539,7 @@ void TPoemForm::UpdateActions() {
         if (QAction* a = FindAction(name)) a->setEnabled(reading && article_ > 0);
     for (const char* name : {"AC_NEXT_POEM", "AC_LAST_POEM"})
         if (QAction* a = FindAction(name)) a->setEnabled(reading && article_ + 1 < ArticleCount());
+    UpdateReaderActions();
 }
 
 bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
@@ -591,29 +597,8 @@ void TPoemForm::ShowArticle(int index) {
         author = book_.Authors[authorIndex].Name;
     static_cast<theme::ShadowLabel*>(fixed_["LB_TITLE"])->SetText(Text(poem.Title));
     static_cast<theme::ShadowLabel*>(fixed_["LB_AUTHOR"])->SetText(Text(author));
-    QString plain = Text(ArticlePlainText(poem.Text, true));
-    QStringList lines = plain.split('\n');
-    for (QString& line : lines) line = line.trimmed();
-    lines.removeAll(QString());
-    static_cast<PoemGridPlaceholder*>(fixed_["SG_POEM"])->SetLines(lines);
-    std::string note;
-    auto noteText = [this](int i) {
-        return i > 0 && i < static_cast<int>(book_.Notes.size()) ? book_.Notes[i].Text : std::string();
-    };
-    note = noteText(poem.Translation);
-    if (note.empty()) note = noteText(poem.Description);
-    if (note.empty()) note = noteText(poem.TitleNote);
-    // Otherwise the author's biography fills the memo.
-    if (note.empty() && authorIndex > 0 && authorIndex < static_cast<int>(book_.Authors.size()))
-        note = noteText(book_.Authors[authorIndex].Info);
-    auto* memo = static_cast<QTextEdit*>(fixed_["ME_MEMO"]);
-    memo->setPlainText(Text(note).replace("\r\n", "\n"));
-    // The CJK faces' own line height is too tight to read comfortably.
-    QTextCursor cursor(memo->document());
-    cursor.select(QTextCursor::Document);
-    QTextBlockFormat spacing;
-    spacing.setLineHeight(140, QTextBlockFormat::ProportionalHeight);
-    cursor.mergeBlockFormat(spacing);
+    ShowArticleInGrid();
+    ShowArticleInfo();
     if (changed) book_.Bookmarks.Entries[0].Article = poem.Serial;
     FillCombos();
     UpdateActions();

@@ -17,10 +17,17 @@
 
 #include "app/command_line.h"
 #include "app/options.h"
+#include "app/grid_widget.h"
 #include "app/poem_grid_placeholder.h"
+#include "app/reader_logic.h"
 #include "books/book.h"
 #include "theme/ex_controls.h"
 #include "theme/theme_model.h"
+
+namespace yb::windows {
+class TTocForm;
+class TSearchForm;
+}  // namespace yb::windows
 
 namespace yb::app {
 
@@ -72,6 +79,8 @@ protected:
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
     void CreateActions();
@@ -86,6 +95,32 @@ private:
     void FillCombos();
     void UpdateActions();
     QString Text(const std::string& big5) const;
+
+public:
+    // The reading side (reader_actions.cpp).
+    TPoemGrid* PoemGrid() const;
+    /// Goes to a position of the book; false when it is out of range.
+    bool GoTo(int part, int chapter, int article);
+    void GoToSerial(int serial);
+    /// Fills the memo with a note kind (or `text` for kinds 6 and 7).
+    void ShowInfo(int kind, const std::string& big5Text = std::string());
+    int MemoKind() const { return memoKind_; }
+    BookPos Position() const;
+    windows::TTocForm* Contents();
+    windows::TSearchForm* SearchWindow();
+
+private:
+    void ConnectReaderActions();
+    void UpdateReaderActions();
+    void ShowArticleInGrid();
+    void ShowArticleInfo();
+    void AltMoveTo(AltMove move);
+    void RebuildBookMenus();
+    std::string RelativeBookPath() const;
+    int memoKind_ = 0;
+    tpoem shownPoem_;
+    windows::TTocForm* toc_ = nullptr;
+    windows::TSearchForm* search_ = nullptr;
 
     Settings& settings_;
     CommandLine commandLine_;

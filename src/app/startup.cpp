@@ -22,6 +22,7 @@
 #include "windows/help.h"
 #include "windows/message_dialog.h"
 #include "windows/notice.h"
+#include "windows/wheel_router.h"
 
 static void InitYunbiResources() { Q_INIT_RESOURCE(yunbi); }
 
@@ -141,6 +142,8 @@ int RunProgram(int argc, char** argv) {
         QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
 
+    windows::MouseWheelRouter wheel;
+    wheel.SetUnderMouse(settings.Options.MouseWheelUnderMouse);
     TPoemForm window(settings, line);
     window.ApplyThemeFromSettings();
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)

@@ -5,6 +5,7 @@
 
 #include "windows/message_layout.h"
 #include "windows/notice_logic.h"
+#include "windows/wheel_router.h"
 
 namespace yb::windows {
 namespace {
@@ -147,6 +148,16 @@ TEST(Notice, IconKeepsItsAspect) {
     // Smaller: its own size.
     QRect small = NoticeIconRect(QSize(286, 139), 60, 0, QSize(20, 10));
     EXPECT_EQ(small.size(), QSize(20, 10));
+}
+
+TEST(Wheel, GridStopsAtTheLastRowsAndTheFixedRows) {
+    EXPECT_EQ(WheelTopRow(10, -3, 100, 20, 1), 13);
+    EXPECT_EQ(WheelTopRow(78, -5, 100, 20, 1), 80);  // the last row stays in view
+    EXPECT_EQ(WheelTopRow(2, 5, 100, 20, 1), 1);     // never above the fixed rows
+    EXPECT_EQ(WheelTopRow(0, -1, 5, 20, 0), 0);      // fewer rows than fit
+    EXPECT_EQ(WheelScrollStep(0, 100, 0), 1);
+    EXPECT_EQ(WheelScrollStep(0, 100, 10), 5);
+    EXPECT_EQ(WheelScrollStep(0, 1000, 10), 10);
 }
 
 }  // namespace

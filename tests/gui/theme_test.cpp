@@ -3,7 +3,10 @@
 
 #include "theme/big5_text.h"
 #include "theme/placement.h"
+#include "theme/theme_list.h"
 #include "theme/theme_model.h"
+
+#include <QFile>
 
 namespace yb::theme {
 namespace {
@@ -206,6 +209,19 @@ TEST(Theme, SummaryForTheChooser) {
     EXPECT_EQ(info.Description, Utf8ToBig5Text("作者：A\r\nC"));
     EXPECT_EQ(info.FileName, "/t/Ink.ptx");  // real case kept
     EXPECT_EQ(DescribeHeader(t.Header, "x", false).FileName, "");
+}
+
+TEST(Theme, ListForTheChooser) {
+    const std::string folder = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+    QFile builtIn(QString(YUNBI_SOURCE_DIR) + "/resources/DefaultTheme.xml");
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    const QByteArray bytes = builtIn.readAll();
+    auto list = ListThemes(folder, "/nowhere/gone.ptx", std::string(bytes.constData(), bytes.size()));
+    ASSERT_EQ(list.size(), 2u);  // built-in, night; the missing current theme is left out
+    EXPECT_EQ(list[0].FileName, "");
+    EXPECT_EQ(list[0].Caption, Utf8ToBig5Text("文房  (1024X768)"));
+    EXPECT_EQ(list[1].FileName, folder + "night.ptx");
+    EXPECT_EQ(list[1].BackgroundFile, folder + "night/night.svg");
 }
 
 }  // namespace

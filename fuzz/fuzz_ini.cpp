@@ -1,0 +1,24 @@
+// The settings reader on arbitrary bytes: parse, read every key kind, write back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/ini_file.cpp"
+#include "app/options.cpp"
+#include "theme/big5_text.cpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    yb::app::IniFile ini;
+    ini.Parse(bytes);
+    yb::app::Settings settings;
+    settings.Dirs.App = "/app/";
+    settings.Dirs.Settings = "/app/";
+    yb::app::LoadSettings(ini, "", settings);
+    yb::app::SaveSettings(ini, "", settings);
+    yb::app::IniFile again;
+    again.Parse(ini.Serialize());
+    for (const std::string& section : again.SectionNames())
+        (void)again.ReadInteger(section, "Left", 0);
+    return 0;
+}

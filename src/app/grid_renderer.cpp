@@ -1,0 +1,174 @@
+#include "app/grid_renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rhyme/score_symbol.h"
+#include "rhyme/symbol_glyph.h"
+#include "theme/big5_text.h"
+#include "theme/colour_qt.h"
+
+namespace yb::app {
+
+namespace {
+
+struct Look {
+    QColor Text, Back, HiText, HiBack;
+    int SizeStep = 0;
+    int Alignment = 5;
+};
+
+QColor Resolve(const GridStyle& s, std::int32_t value, QColor fallback) {
+    return theme::ToQColor(static_cast<TColor>(value), fallback, s.Theme);
+}
+
+// Book styles overwrite only what they set; the built-in styles set their
+// colours as category references.
+void ApplyStyle(const GridStyle& s, const fbook* book, int index, Look& look) {
+    if (!book || index < 0 || index >= static_cast<int>(book->Styles.size())) return;
+    const tCharStyle& st = book->Styles[static_cast<size_t>(index)];
+    auto use = [&](std::uint8_t flag, std::int32_t value, QColor& target) {
+        if ((st.Flags & flag) || IsCategoryReference(static_cast<TColor>(value)))
+            target = Resolve(s, value, target);
+    };
+    use(csColor, st.Color, look.Text);
+    use(csBackground, st.Background, look.Back);
+    use(csHighlightColor, st.HighlightColor, look.HiText);
+    use(csHighlightBackground, st.HighlightBackground, look.HiBack);
+    if (st.Size != 0) look.SizeStep += st.Size;
+    if (st.Alignment >= 1 && st.Alignment <= 99) look.Alignment = st.Alignment;
+}
+
+QString CellText(const tPoemChar& c, bool symbol) {
+    std::string shown = symbol ? DisplayGlyph(c.symbol, c.glyph.empty() ? c.ch : c.glyph) : c.ch;
+    if (shown.size() == 1 && static_cast<unsigned char>(shown[0]) >= 0x80)
+        return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
+    if (c.text_type == 6 && shown.size() == 1)
+        return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
+    return QString::fromStdString(theme::Big5ToUtf8Text(shown));
+}
+
+}  // namespace
+
+int VisibleColumns(const GridStyle& s, int width) { return std::max(1, width / std::max(1, s.ColumnWidth)); }
+int VisibleRows(const GridStyle& s, int height) { return std::max(1, height / std::max(1, s.RowHeight)); }
+
+GridView StartView(const GridLayout& layout, const GridStyle& s, QSize size) {
+    GridView v;
+    if (!layout.Horizontal) v.LeftColumn = std::max(0, layout.Columns - VisibleColumns(s, size.width()));
+    return v;
+}
+
+QRect CellRect(const GridLayout& layout, const GridStyle& s, const GridView& v, QSize size, int column,
+               int row) {
+    if (layout.Horizontal)
+        return QRect(column * s.ColumnWidth, (row - v.TopRow) * s.RowHeight, s.ColumnWidth, s.RowHeight);
+    // Vertical grids keep whole columns and stay right-aligned.
+    const int shift = size.width() - VisibleColumns(s, size.width()) * s.ColumnWidth;
+    return QRect(shift + (column - v.LeftColumn) * s.ColumnWidth, row * s.RowHeight, s.ColumnWidth,
+                 s.RowHeight);
+}
+
+bool CellAtPoint(const GridLayout& layout, const GridStyle& s, const GridView& v, QSize size,
+                 QPoint p, int& column, int& row) {
+    int x = p.x(), y = p.y();
+    if (!layout.Horizontal) x -= size.width() - VisibleColumns(s, size.width()) * s.ColumnWidth;
+    if (x < 0 || y < 0) return false;
+    column = x / std::max(1, s.ColumnWidth) + (layout.Horizontal ? 0 : v.LeftColumn);
+    row = y / std::max(1, s.RowHeight) + (layout.Horizontal ? v.TopRow : 0);
+    return column < layout.Columns && row < layout.Rows;
+}
+
+theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbook* book,
+                          const GridStyle& s, int column, int row, bool selected) {
+    theme::CellPaint paint;
+    const theme::GridSettings& g = s.Grid;
+    Look look;
+    look.Text = s.Text;
+    look.Back = theme::ToQColor(g.Color, QColor(0xFB, 0xF6, 0xEA), s.Theme);
+    look.HiText = theme::ToQColor(g.HighlightText, Qt::white, s.Theme);
+    look.HiBack = theme::ToQColor(g.Highlight, QColor(0xB2, 0x2C, 0x22), s.Theme);
+    look.Alignment = g.Alignment;
+    paint.GridColour = look.Back;
+    paint.SpacingColour = theme::ToQColor(g.SpacingColor, look.Back, s.Theme);
+    paint.BoxColour = theme::ToQColor(g.BoxColor, s.Text, s.Theme);
+    paint.GridLineColour = theme::ToQColor(g.GridLineColor, Qt::lightGray, s.Theme);
+    paint.Font = s.Font;
+    const std::uint32_t ref = layout.At(column, row);
+    const int kind = RefKind(ref);
+    const int lineIndex = RefLine(ref), cellIndex = RefCell(ref);
+    const tPoemChar* c = nullptr;
+    if (kind != kRowNone && lineIndex < static_cast<int>(poem.lines.size()) &&
+        cellIndex < static_cast<int>(poem.lines[static_cast<size_t>(lineIndex)].cells.size()))
+        c = &poem.lines[static_cast<size_t>(lineIndex)].cells[static_cast<size_t>(cellIndex)];
+    if (!c || layout.BeyondPoem(column, row)) {
+        paint.DrawBox = g.DrawEmptyBox;
+        paint.Text = look.Text;
+        paint.Background = look.Back;
+        paint.Alignment = look.Alignment;
+        return paint;
+    }
+    ApplyStyle(s, book, bsNormal, look);
+    ApplyStyle(s, book, c->style, look);
+    bool symbol = kind == kRowScore;
+    bool showText = true;
+    if (kind == kRowText && s.Writing) {
+        if (c->codes & kPaddingBit) ApplyStyle(s, book, bsEpenthesis, look);
+        if (c->status == csEmpty) {
+            symbol = true;
+            ApplyStyle(s, book, bsGrayScore, look);
+        } else if (c->status == csVague) {
+            if (s.ShowVagueChar) ApplyStyle(s, book, bsVagueChar, look);
+        } else if (c->status != csCorrect && c->status != csFiller) {
+            ApplyStyle(s, book, bsWrongChar, look);
+        }
+    } else if (kind == kRowText) {
+        if (c->codes & kPaddingBit) ApplyStyle(s, book, bsEpenthesis, look);
+        if (c->note > 0 && s.UseNoteFont) ApplyStyle(s, book, bsNote, look);
+        symbol = c->text_type == 2;
+    } else {
+        ApplyStyle(s, book, bsScore, look);
+    }
+    const std::uint32_t bits = c->codes;
+    QFont font = s.Font;
+    if (look.SizeStep != 0 && font.pixelSize() > 0)
+        font.setPixelSize(std::max(4, font.pixelSize() + look.SizeStep));
+    if (bits & (1u << 0)) font.setBold(true);
+    if (bits & (1u << 2)) font.setItalic(true);
+    paint.Underline = (bits & (1u << 4)) != 0;
+    paint.StrikeOut = (bits & (1u << 6)) != 0;
+    paint.Font = font;
+    paint.Selected = selected;
+    paint.Text = look.Text;
+    paint.Background = look.Back;
+    paint.Highlight = look.HiBack;
+    paint.HighlightText = look.HiText;
+    paint.Alignment = look.Alignment;
+    paint.DrawBox = kind == kRowText || !s.Writing || s.Theme == nullptr || s.Theme->Header.ScoreBox;
+    if (showText) paint.Character = CellText(*c, symbol);
+    return paint;
+}
+
+void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poem, const fbook* book,
+                   const GridStyle& s, const GridView& v, QSize size,
+                   const std::function<bool(int, int)>& selected) {
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int columns = VisibleColumns(s, size.width()), rows = VisibleRows(s, size.height());
+    const int firstColumn = layout.Horizontal ? 0 : v.LeftColumn;
+    const int firstRow = layout.Horizontal ? v.TopRow : 0;
+    // A horizontal grid draws the rows past the poem too, so the page looks whole.
+    const int lastColumn = layout.Horizontal ? std::min(layout.Columns, columns) : firstColumn + columns;
+    const int lastRow = layout.Horizontal ? firstRow + rows : std::min(layout.Rows, rows);
+    for (int col = firstColumn; col < lastColumn; ++col) {
+        for (int row = firstRow; row < lastRow; ++row) {
+            const std::uint32_t ref = layout.At(col, row);
+            bool sel = false;
+            if (selected && RefKind(ref) != kRowNone) sel = selected(RefLine(ref), RefCell(ref));
+            theme::CellPaint look = CellLook(layout, poem, book, s, col, row, sel && s.Focused);
+            theme::PaintThemedCell(painter, s.Grid, s.LineGap, CellRect(layout, s, v, size, col, row),
+                                   look);
+        }
+    }
+}
+
+}  // namespace yb::app

@@ -1,0 +1,190 @@
+#include "app/reader_logic.h"
+
+#include <cstdio>
+
+#include "rhyme/poem.h"
+
+namespace yb::app {
+
+namespace {
+
+int ChapterCount(const fbook& b, int part) {
+    return part >= 0 && part < static_cast<int>(b.Parts.size())
+               ? static_cast<int>(b.Parts[static_cast<size_t>(part)].Chapters.size())
+               : 0;
+}
+
+}  // namespace
+
+bool AltTarget(const fbook& book, BookPos from, AltMove move, BookPos& to) {
+    const int parts = static_cast<int>(book.Parts.size());
+    if (from.Part < 0 || from.Part >= parts) return false;
+    switch (move) {
+        case AltMove::PartStartOrPrevious:
+            if (from.Chapter > 0 || from.Article > 0) {
+                to = {from.Part, 0, 0};
+                return true;
+            }
+            if (from.Part == 0) return false;
+            to = {from.Part - 1, 0, 0};
+            return true;
+        case AltMove::NextPart:
+            if (from.Part + 1 >= parts) return false;
+            to = {from.Part + 1, 0, 0};
+            return true;
+        case AltMove::ChapterStartOrPrevious:
+            if (from.Article > 0) {
+                to = {from.Part, from.Chapter, 0};
+                return true;
+            }
+            if (from.Chapter > 0) {
+                to = {from.Part, from.Chapter - 1, 0};
+                return true;
+            }
+            // The first chapter of a part steps back into the previous part's last chapter.
+            for (int p = from.Part - 1; p >= 0; --p)
+                if (ChapterCount(book, p) > 0) {
+                    to = {p, ChapterCount(book, p) - 1, 0};
+                    return true;
+                }
+            return false;
+        case AltMove::NextChapter:
+            if (from.Chapter + 1 < ChapterCount(book, from.Part)) {
+                to = {from.Part, from.Chapter + 1, 0};
+                return true;
+            }
+            for (int p = from.Part + 1; p < parts; ++p)
+                if (ChapterCount(book, p) > 0) {
+                    to = {p, 0, 0};
+                    return true;
+                }
+            return false;
+    }
+    return false;
+}
+
+NavigationState NavigationFor(int serial, int count) {
+    NavigationState s;
+    s.First = s.Previous = count > 0 && serial > 0;
+    s.Next = s.Last = count > 0 && serial < count - 1;
+    return s;
+}
+
+int ArticleNotes::Of(int kind) const {
+    switch (kind) {
+        case mkPoemComment: return Comment;
+        case mkAuthorInfo: return AuthorInfo;
+        case mkTranslation: return Translation;
+        case mkBookComment: return BookComment;
+        case mkTitleNote: return TitleNote;
+        case mkThemeComment: return ThemeComment ? 1 : 0;
+        default: return 0;
+    }
+}
+
+ArticleNotes NotesOf(const fbook& book, BookPos pos) {
+    ArticleNotes n;
+    const int notes = static_cast<int>(book.Notes.size());
+    auto valid = [notes](int i) { return i > 0 && i < notes ? i : 0; };
+    n.BookComment = valid(book.Description);
+    if (pos.Part < 0 || pos.Part >= static_cast<int>(book.Parts.size())) return n;
+    const fpart& part = book.Parts[static_cast<size_t>(pos.Part)];
+    if (pos.Chapter < 0 || pos.Chapter >= static_cast<int>(part.Chapters.size())) return n;
+    const fchapter& chapter = part.Chapters[static_cast<size_t>(pos.Chapter)];
+    if (pos.Article < 0 || pos.Article >= static_cast<int>(chapter.Articles.size())) return n;
+    const fpoem& a = chapter.Articles[static_cast<size_t>(pos.Article)];
+    n.TitleNote = valid(a.TitleNote);
+    n.Translation = valid(a.Translation);
+    n.Comment = valid(a.Description);
+    const int author = a.Author ? a.Author : chapter.Author ? chapter.Author : part.Author;
+    if (author > 0 && author < static_cast<int>(book.Authors.size()))
+        n.AuthorInfo = valid(book.Authors[static_cast<size_t>(author)].Info);
+    return n;
+}
+
+int MemoKindForArticle(int previousKind, const ArticleNotes& n) {
+    if (previousKind >= mkPoemComment && previousKind <= mkTranslation) return previousKind;
+    if (n.Comment) return mkPoemComment;
+    if (n.Translation) return mkTranslation;
+    if (n.AuthorInfo) return mkAuthorInfo;
+    return mkNone;
+}
+
+std::string MemoText(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
+        if (ch >= 0x80 && i + 1 < s.size()) {
+            out += s[i];
+            out += s[++i];
+        } else if (ch == 7) {
+            out += "\r\n";
+        } else if (ch == 8) {
+            if (i + 1 < s.size() && s[i + 1] == '\r') ++i;
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::string BookFactsText(const fbook& book, const std::string& relativePath) {
+    std::string out = Big5Text("《") + book.Title + Big5Text("》 (") + relativePath + ")";
+    if (book.ScoreBook) out += Big5Text("  (可作譜書寫作)");
+    if (out.size() < 80 && out.size() < 40) out.append(40 - out.size(), ' ');
+    if (book.Author > 0 && book.Author < static_cast<int>(book.Authors.size()))
+        out += "\r\n" + Big5Text("編者：") + book.Authors[static_cast<size_t>(book.Author)].Name;
+    int poems = 0, scores = 0, texts = 0, others = 0;
+    for (const fpart& p : book.Parts)
+        for (const fchapter& c : p.Chapters)
+            for (const fpoem& a : c.Articles) {
+                if (a.TextType == ttPoem || a.TextType == ttTextPoem) ++poems;
+                else if (a.TextType == ttScore) ++scores;
+                else if (a.TextType == ttText) ++texts;
+                else ++others;
+            }
+    if (poems + scores + texts + others > 0) {
+        out += "\r\n\r\n" + Big5Text("本書共有：");
+        auto line = [&out](const char* format, int n) {
+            if (n == 0) return;
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, Big5Text(format).c_str(), n);
+            out += "\r\n";
+            out += buffer;
+        };
+        line("　　詩 %d 首", poems);
+        line("　　譜 %d 種", scores);
+        line("　　文 %d 篇", texts);
+        line("　　其他資料 %d 篇", others);
+    }
+    if (book.Description > 0 && book.Description < static_cast<int>(book.Notes.size()) &&
+        !book.Notes[static_cast<size_t>(book.Description)].Text.empty())
+        out += "\r\n\r\n" + book.Notes[static_cast<size_t>(book.Description)].Text;
+    return out;
+}
+
+int LimitScreenMode(int mode, int transparency, int fullScreen) {
+    if (mode < 0 || mode > 3) mode = 0;
+    if (transparency == 0) mode = mode == 2 ? 0 : mode == 3 ? 1 : mode;
+    if (transparency == 2) mode = mode == 0 ? 2 : mode == 1 ? 3 : mode;
+    if (fullScreen == 0) mode = mode == 3 ? 2 : mode == 1 ? 0 : mode;
+    if (fullScreen == 2) mode = mode == 2 ? 3 : mode == 0 ? 1 : mode;
+    return mode;
+}
+
+ScreenActions ScreenActionsFor(int transparency, int fullScreen) {
+    ScreenActions a;
+    a.Normal = transparency != 2 && fullScreen != 2;
+    a.Full = transparency != 2 && fullScreen != 0;
+    a.Transparent = transparency != 0 && fullScreen != 2;
+    a.TransparentFull = transparency != 0 && fullScreen != 0;
+    return a;
+}
+
+std::string CountedCaption(const std::string& title, int articles) {
+    return title + " " + Big5Text("（") + std::to_string(articles) + Big5Text("篇）");
+}
+
+}  // namespace yb::app

@@ -1,0 +1,177 @@
+// The reading side's decisions: navigation targets and states, the memo, the
+// character hint, book statistics and the screen modes a theme allows.
+#include <gtest/gtest.h>
+
+#include "app/grid_hint.h"
+#include "app/reader_logic.h"
+#include "rhyme/poem.h"
+
+namespace yb::app {
+namespace {
+
+// Two parts: part 0 with chapters of 2 and 1 articles, part 1 with one chapter of 3.
+fbook StubBook() {
+    fbook b;
+    ResetBook(b, false);
+    auto chapter = [](int n) {
+        fchapter c;
+        c.Articles.resize(static_cast<size_t>(n));
+        return c;
+    };
+    b.Parts.resize(2);
+    b.Parts[0].Chapters = {chapter(2), chapter(1)};
+    b.Parts[1].Chapters = {chapter(3)};
+    return b;
+}
+
+TEST(ReaderNavigation, AltKeysMoveByPartAndChapter) {
+    const fbook b = StubBook();
+    struct Case {
+        BookPos from;
+        AltMove move;
+        bool ok;
+        BookPos to;
+    } cases[] = {
+        {{1, 0, 2}, AltMove::PartStartOrPrevious, true, {1, 0, 0}},
+        {{1, 0, 0}, AltMove::PartStartOrPrevious, true, {0, 0, 0}},
+        {{0, 0, 0}, AltMove::PartStartOrPrevious, false, {}},
+        {{0, 1, 0}, AltMove::NextPart, true, {1, 0, 0}},
+        {{1, 0, 1}, AltMove::NextPart, false, {}},
+        {{0, 0, 1}, AltMove::ChapterStartOrPrevious, true, {0, 0, 0}},
+        {{0, 1, 0}, AltMove::ChapterStartOrPrevious, true, {0, 0, 0}},
+        {{1, 0, 0}, AltMove::ChapterStartOrPrevious, true, {0, 1, 0}},
+        {{0, 0, 1}, AltMove::NextChapter, true, {0, 1, 0}},
+        {{0, 1, 0}, AltMove::NextChapter, true, {1, 0, 0}},
+        {{1, 0, 0}, AltMove::NextChapter, false, {}},
+        {{5, 0, 0}, AltMove::NextChapter, false, {}},
+    };
+    for (const Case& c : cases) {
+        BookPos to;
+        EXPECT_EQ(AltTarget(b, c.from, c.move, to), c.ok)
+            << c.from.Part << "/" << c.from.Chapter << "/" << c.from.Article;
+        if (c.ok) EXPECT_EQ(to, c.to);
+    }
+}
+
+TEST(ReaderNavigation, EndsOfTheBookDisableTheirActions) {
+    NavigationState first = NavigationFor(0, 6);
+    EXPECT_FALSE(first.First);
+    EXPECT_FALSE(first.Previous);
+    EXPECT_TRUE(first.Next);
+    NavigationState last = NavigationFor(5, 6);
+    EXPECT_TRUE(last.Previous);
+    EXPECT_FALSE(last.Next);
+    EXPECT_FALSE(last.Last);
+    NavigationState empty = NavigationFor(0, 0);
+    EXPECT_FALSE(empty.Next);
+    EXPECT_FALSE(empty.Previous);
+}
+
+TEST(ReaderMemo, ControlBytesOfNotes) {
+    EXPECT_EQ(MemoText("a\x07" "b"), "a\r\nb");
+    EXPECT_EQ(MemoText("a\x08\r\nb"), "ab");
+    EXPECT_EQ(MemoText("a\x08\nb"), "ab");
+    EXPECT_EQ(MemoText("a\x08" "b"), "ab");
+    // A trail byte equal to 7 or 8 cannot occur in Big5, but a 0x5C one must survive.
+    EXPECT_EQ(MemoText("\xA5\x5C"), "\xA5\x5C");
+}
+
+TEST(ReaderMemo, KindKeptBetweenArticles) {
+    ArticleNotes none;
+    ArticleNotes withComment;
+    withComment.Comment = 3;
+    ArticleNotes withTranslation;
+    withTranslation.Translation = 4;
+    ArticleNotes authorOnly;
+    authorOnly.AuthorInfo = 5;
+    EXPECT_EQ(MemoKindForArticle(mkTranslation, none), mkTranslation);  // stays, shown empty
+    EXPECT_EQ(MemoKindForArticle(mkNone, withComment), mkPoemComment);
+    EXPECT_EQ(MemoKindForArticle(mkCharInfo, withTranslation), mkTranslation);
+    EXPECT_EQ(MemoKindForArticle(mkBookComment, authorOnly), mkAuthorInfo);
+    EXPECT_EQ(MemoKindForArticle(mkNone, none), mkNone);
+}
+
+TEST(ReaderScreenMode, ThemeLimitsTheRequestedMode) {
+    // requested mode by row; columns: (transparency, full screen).
+    struct Case {
+        int transparency, full;
+        int expected[4];
+    } cases[] = {
+        {1, 1, {0, 1, 2, 3}}, {0, 1, {0, 1, 0, 1}}, {2, 1, {2, 3, 2, 3}},
+        {1, 0, {0, 0, 2, 2}}, {1, 2, {1, 1, 3, 3}}, {0, 0, {0, 0, 0, 0}},
+        {2, 2, {3, 3, 3, 3}},
+    };
+    for (const Case& c : cases)
+        for (int mode = 0; mode < 4; ++mode)
+            EXPECT_EQ(LimitScreenMode(mode, c.transparency, c.full), c.expected[mode])
+                << "mode " << mode << " transparency " << c.transparency << " full " << c.full;
+}
+
+TEST(ReaderScreenMode, ForcedTransparencyNeverOffersTheNormalWindow) {
+    EXPECT_FALSE(ScreenActionsFor(2, 1).Normal);
+    EXPECT_FALSE(ScreenActionsFor(2, 1).Full);
+    EXPECT_TRUE(ScreenActionsFor(2, 1).TransparentFull);
+    EXPECT_FALSE(ScreenActionsFor(1, 2).Normal);
+    EXPECT_FALSE(ScreenActionsFor(0, 1).Transparent);
+    EXPECT_TRUE(ScreenActionsFor(1, 1).Normal);
+}
+
+TEST(ReaderFacts, CountsArticlesByKind) {
+    fbook b = StubBook();
+    b.Title = "T";
+    b.Parts[1].Chapters[0].Articles[0].TextType = ttScore;
+    b.Parts[1].Chapters[0].Articles[1].TextType = ttText;
+    b.Parts[1].Chapters[0].Articles[2].TextType = ttTextPoem;
+    const std::string text = BookFactsText(b, "Books/t.pbz");
+    EXPECT_NE(text.find(Big5Text("《T》 (Books/t.pbz)")), std::string::npos);
+    EXPECT_NE(text.find(Big5Text("　　詩 4 首")), std::string::npos);
+    EXPECT_NE(text.find(Big5Text("　　譜 1 種")), std::string::npos);
+    EXPECT_NE(text.find(Big5Text("　　文 1 篇")), std::string::npos);
+    EXPECT_EQ(text.find(Big5Text("其他資料")), std::string::npos);
+    EXPECT_EQ(text.find(Big5Text("可作譜書寫作")), std::string::npos);
+}
+
+TEST(GridHint, TranslationLineByParagraph) {
+    const std::string t = "one\r\ntwo\rthree\x07more\x08";
+    EXPECT_EQ(TranslationLine(t, 0), "one");
+    EXPECT_EQ(TranslationLine(t, 1), "two");
+    EXPECT_EQ(TranslationLine(t, 2), "three\r\nmore");
+    EXPECT_EQ(TranslationLine(t, 3), "");
+}
+
+TEST(GridHint, NoteAndTranslationFollowTheReadings) {
+    fbook b;
+    ResetBook(b, false);
+    b.Notes.push_back({0, "NOTE"});
+    b.Notes.push_back({0, "first\r\nsecond"});
+    tpoem p;
+    p.translation = 2;
+    tLine line;
+    line.paragraph = 1;
+    tPoemChar c;
+    c.ch = "\xA4\xEB";
+    c.status = csCorrect;
+    c.text_type = 1;  // plain text: no readings
+    c.note = 1;
+    line.cells = {c, tPoemChar()};
+    p.lines = {line};
+    HintSwitches s;
+    EXPECT_EQ(PoemHintText(&b, p, 0, 0, true, true, true, false, s), "NOTE\r\n\r\nsecond");
+    EXPECT_EQ(PoemHintText(&b, p, 0, 0, false, true, true, false, s), "NOTE");
+    EXPECT_EQ(PoemHintText(&b, p, 0, 0, true, false, false, false, s), "second");
+    // Fillers and positions outside the poem have no hint.
+    EXPECT_EQ(PoemHintText(&b, p, 0, 1, true, true, true, false, s), "");
+    EXPECT_EQ(PoemHintText(&b, p, 3, 0, true, true, true, false, s), "");
+    // A note index outside the book is ignored.
+    p.lines[0].cells[0].note = 99;
+    EXPECT_EQ(PoemHintText(&b, p, 0, 0, false, true, true, false, s), "");
+}
+
+TEST(GridHint, WindowWidthGrowsWithTheText) {
+    EXPECT_EQ(HintWindowWidth(1000, 0), 300);
+    EXPECT_GT(HintWindowWidth(1000, 400), HintWindowWidth(1000, 40));
+    EXPECT_LE(HintWindowWidth(1000, 1000000), 1000);
+}
+
+}  // namespace
+}  // namespace yb::app

@@ -1,0 +1,277 @@
+// Reading in the poem window offscreen: a small book written for the test,
+// navigation, the memo, a damaged file, the grid layouts, the contents and
+// search windows; writes screenshots.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTableView>
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "books/packed_book.h"
+#include "rhyme/poem.h"
+#include "windows/contents_window.h"
+#include "windows/search_window.h"
+
+namespace yb::app {
+namespace {
+
+// Two parts; the first with two chapters. Every article has four lines of
+// five characters; the second article has a translation.
+fbook StubBook() {
+    fbook b;
+    ResetBook(b, false);
+    b.Title = Big5Text("試讀");
+    auto note = [&b](const char* utf8) {
+        b.Notes.push_back({0, Big5Text(utf8)});
+        return static_cast<int>(b.Notes.size() - 1);
+    };
+    b.Authors.push_back({note("詩人小傳"), Big5Text("李白")});
+    const char* titles[] = {"靜夜思", "月下獨酌", "春曉", "登鸛雀樓", "相思"};
+    int serial = 0;
+    b.Parts.resize(2);
+    b.Parts[0].Title = Big5Text("五言絕句");
+    b.Parts[1].Title = Big5Text("五言律詩");
+    b.Parts[0].Chapters.resize(2);
+    b.Parts[1].Chapters.resize(1);
+    int t = 0;
+    for (auto& part : b.Parts)
+        for (auto& chapter : part.Chapters) {
+            chapter.Title = Big5Text("卷");
+            for (int k = 0; k < (t == 0 ? 2 : 1) + (t == 2 ? 1 : 0); ++k) {
+                fpoem a;
+                a.Serial = serial++;
+                a.Author = 1;
+                a.Title = Big5Text(titles[a.Serial % 5]);
+                a.Text = Big5Text("床前明月光\r\n疑是地上霜\r\n舉頭望明月\r\n低頭思故鄉");
+                chapter.Articles.push_back(a);
+            }
+            ++t;
+        }
+    b.Parts[0].Chapters[0].Articles[1].Translation = note("床前月光\r\n好像霜\r\n抬頭\r\n低頭");
+    TTOC toc;
+    toc.Name = Big5Text("按體裁");
+    toc.Entries.push_back({note("五言絕句"), -1, -1, -1, 1});
+    toc.Entries.push_back({note("靜夜思"), 0, 0, 0, 2});
+    toc.Entries.push_back({note("月下獨酌"), 0, 0, 1, 2});
+    toc.Entries.push_back({note("五言律詩"), -1, -1, -1, 1});
+    toc.Entries.push_back({note("相思"), 1, 0, 0, 2});
+    b.Tocs.push_back(toc);
+    TTOC scores = toc;
+    scores.Name = Big5Text("選譜");
+    scores.Options = 2;
+    b.Tocs.push_back(scores);
+    ComputeArticleTotals(b);
+    return b;
+}
+
+class ReadingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitResources();
+        settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
+        settings_.Dirs.Settings = dir_.path().toStdString() + "/";
+        IniFile empty;
+        LoadSettings(empty, "", settings_);
+        settings_.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+        settings_.Dirs.Books = dir_.path().toStdString() + "/";
+        settings_.Options.HintMsgFirst = false;
+        settings_.Options.SaveBookPosiotion = false;
+        window_ = std::make_unique<TPoemForm>(settings_, CommandLine{});
+        window_->SetMessageSink([this](const QString& text) { messages_ << text; });
+        window_->resize(1280, 780);
+        QString error;
+        ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
+        book_ = dir_.path().toStdString() + "/stub.pbz";
+        std::string writeError;
+        ASSERT_TRUE(WritePackedBook(StubBook(), book_, writeError)) << writeError;
+        window_->show();
+        ASSERT_TRUE(window_->OpenBookFile(book_, &error)) << error.toStdString();
+    }
+
+    void Trigger(const char* name) {
+        QAction* a = window_->FindAction(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    }
+    bool Enabled(const char* name) {
+        QAction* a = window_->FindAction(name);
+        return a && a->isEnabled();
+    }
+    void Save(const QString& name, const QImage& image) {
+        QString folder = qEnvironmentVariable("YUNBI_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(image.save(folder + "/" + name));
+    }
+
+    QTemporaryDir dir_;
+    Settings settings_;
+    std::unique_ptr<TPoemForm> window_;
+    std::string book_;
+    QStringList messages_;
+};
+
+TEST_F(ReadingWindowTest, ActionsAtTheEndsOfTheBook) {
+    EXPECT_EQ(window_->ArticleIndex(), 0);
+    EXPECT_FALSE(Enabled("AC_PREVIOUS_POEM"));
+    EXPECT_FALSE(Enabled("AC_ALT_PART_PREVIOUS"));
+    EXPECT_TRUE(Enabled("AC_NEXT_POEM"));
+    Trigger("AC_LAST_POEM");
+    EXPECT_EQ(window_->ArticleIndex(), window_->ArticleCount() - 1);
+    EXPECT_FALSE(Enabled("AC_NEXT_POEM"));
+    EXPECT_FALSE(Enabled("AC_ALT_PART_NEXT"));
+    EXPECT_TRUE(Enabled("AC_PREVIOUS_POEM"));
+}
+
+TEST_F(ReadingWindowTest, AltKeysMoveByPartAndChapter) {
+    Trigger("AC_ALT_PART_NEXT");
+    EXPECT_EQ(window_->Position(), (BookPos{1, 0, 0}));
+    Trigger("AC_ALT_CHAPTER_PREVIOUS");
+    EXPECT_EQ(window_->Position(), (BookPos{0, 1, 0}));
+    Trigger("AC_ALT_PART_PREVIOUS");
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 0}));
+    Trigger("AC_ALT_NEXT");
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
+}
+
+TEST_F(ReadingWindowTest, DamagedFileKeepsTheOldBook) {
+    const std::string bad = dir_.path().toStdString() + "/bad.pbz";
+    QFile f(QString::fromStdString(bad));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<book><part><chapter><poem>");
+    f.close();
+    window_->GoTo(0, 0, 1);
+    QString error;
+    EXPECT_FALSE(window_->OpenBookFile(bad, &error));
+    EXPECT_EQ(error, QString::fromUtf8("無法讀取文件或文件格式有誤。"));
+    EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
+}
+
+TEST_F(ReadingWindowTest, ChoosingTheSamePartAgainStaysPut) {
+    window_->GoTo(0, 0, 1);
+    auto* part = static_cast<QComboBox*>(window_->Control("CB_PART"));
+    ASSERT_NE(part, nullptr);
+    emit part->activated(0);
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
+    emit part->activated(1);
+    EXPECT_EQ(window_->Position(), (BookPos{1, 0, 0}));
+}
+
+TEST_F(ReadingWindowTest, GridShowsThePoemInBothLayouts) {
+    TPoemGrid* grid = window_->PoemGrid();
+    ASSERT_FALSE(grid->Horizontal());
+    const GridLayout& v = grid->Layout();
+    EXPECT_EQ(v.UsedLines, 4);
+    // The first line is the rightmost column and starts at the top.
+    EXPECT_EQ(RefLine(v.At(v.Columns - 1, 0)), 0);
+    EXPECT_EQ(RefKind(v.At(v.Columns - 1, 0)), kRowText);
+    Trigger("AC_TOGGLE_HORIZONTAL");
+    ASSERT_TRUE(grid->Horizontal());
+    const GridLayout& h = grid->Layout();
+    EXPECT_EQ(RefLine(h.At(0, 0)), 0);
+    EXPECT_EQ(RefLine(h.At(0, 3)), 3);
+    EXPECT_EQ(grid->Poem().lines[0].cells[0].ch, Big5Text("床"));
+    Save("reading_grid_horizontal_window.png", window_->grab().toImage());
+}
+
+TEST_F(ReadingWindowTest, MemoKindsAndClicks) {
+    auto* memo = static_cast<QTextEdit*>(window_->Control("ME_MEMO"));
+    ASSERT_NE(memo, nullptr);
+    // The first article has no comment nor translation: the biography shows.
+    EXPECT_EQ(window_->MemoKind(), mkAuthorInfo);
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("詩人小傳"));
+    EXPECT_FALSE(Enabled("AC_SHOW_TRANSLATION"));
+    window_->GoTo(0, 0, 1);
+    ASSERT_TRUE(Enabled("AC_SHOW_TRANSLATION"));
+    Trigger("AC_SHOW_TRANSLATION");
+    EXPECT_EQ(window_->MemoKind(), mkTranslation);
+    // The translation kind stays for the next article, which has none.
+    window_->GoTo(0, 1, 0);
+    EXPECT_EQ(memo->toPlainText(), QString());
+    // A click on a character of the second line shows that line's translation.
+    window_->GoTo(0, 0, 1);
+    emit window_->PoemGrid()->cellClicked(1, 0, false);
+    EXPECT_EQ(window_->MemoKind(), mkCharInfo);
+    EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8("好像霜")));
+}
+
+TEST_F(ReadingWindowTest, ContentsWindowFollowsLevelsAndModes) {
+    Trigger("AC_TABLE_OF_CONTENTS");
+    windows::TTocForm* toc = window_->Contents();
+    ASSERT_TRUE(toc->isVisible());
+    // Only the table shown when reading is offered.
+    EXPECT_EQ(toc->TocList()->count(), 1);
+    windows::TocTreeModel* model = toc->Model();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QString::fromUtf8("五言絕句"));
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
+    EXPECT_EQ(model->rowCount(model->index(1, 0)), 1);
+    // The current article is selected.
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 1);
+    // The caption search finds the next caption holding the text, wrapping.
+    toc->SearchBox()->setText(QString::fromUtf8("五言"));
+    ASSERT_TRUE(toc->FindNext());
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 0);
+    ASSERT_TRUE(toc->FindNext());
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 3);
+    ASSERT_TRUE(toc->FindNext());
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 0);
+    // Choosing an article goes to it.
+    emit toc->Tree()->clicked(model->index(0, 0, model->index(1, 0)));
+    EXPECT_EQ(window_->Position(), (BookPos{1, 0, 0}));
+    toc->Tree()->expandAll();
+    Save("reading_contents.png", toc->grab().toImage());
+    // The score-choosing mode offers only the other table.
+    toc->SetTocSource(1, &window_->Book(), true, -1);
+    EXPECT_EQ(toc->TocList()->count(), 1);
+    EXPECT_EQ(toc->CurrentToc(), 1);
+    // Enter on a heading only expands it in mode 1; it does not close the window.
+    EXPECT_FALSE(windows::EnterClosesWithOk(1, -1));
+    EXPECT_TRUE(windows::EnterClosesWithOk(1, 0));
+    EXPECT_FALSE(windows::EnterClosesWithOk(0, 0));
+}
+
+TEST_F(ReadingWindowTest, SearchWindowListsHitsAndOpensThem) {
+    Trigger("AC_SEARCH");
+    windows::TSearchForm* search = window_->SearchWindow();
+    ASSERT_TRUE(search->isVisible());
+    search->SetQuery(QString::fromUtf8("明月 李白"));
+    search->RunSearch();
+    EXPECT_EQ(search->Results().Hits.size(), 5u);
+    EXPECT_EQ(search->MessageLine()->text(), QString::fromUtf8("共找到 5 篇符合的作品。"));
+    QAbstractItemModel* model = search->Grid()->model();
+    EXPECT_EQ(model->data(model->index(0, windows::scAuthor)).toString(), QString::fromUtf8("李白"));
+    EXPECT_EQ(model->data(model->index(0, windows::scTitle)).toString(), QString::fromUtf8("靜夜思"));
+    EXPECT_TRUE(model->data(model->index(0, windows::scExcerpt)).toString().contains(QString::fromUtf8("明月")));
+    Save("reading_search.png", search->grab().toImage());
+    // F3 walks the hits.
+    Trigger("AC_SEARCH_NEXT");
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 0}));
+    Trigger("AC_SEARCH_NEXT");
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
+    // A word found nowhere gives no hit and says so.
+    search->SetQuery(QString::fromUtf8("明月 杜甫"));
+    search->RunSearch();
+    EXPECT_TRUE(search->Results().Hits.empty());
+    EXPECT_EQ(search->MessageLine()->text(), QString::fromUtf8("對不起，沒有找到符合的作品。"));
+}
+
+TEST_F(ReadingWindowTest, DroppingTwoFilesOnlyWarns) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/a.pbz"), QUrl::fromLocalFile("/b.pbz")});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &drop);
+    EXPECT_EQ(messages_.value(0), QString::fromUtf8("每次只能拖放一個檔案。"));
+    EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
+}
+
+}  // namespace
+}  // namespace yb::app
