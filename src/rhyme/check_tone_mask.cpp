@@ -99,8 +99,10 @@ void Build(MaskTable& table, TReadingSource source) {
 }
 
 MaskTable& ReadyTable() {
+    // The current system may have been switched without SetRhymeSystem.
     MaskTable& table = Table();
-    if (table.source < 0) Build(table, ReadingSourceOf(CurrentRhymeSystem()));
+    const TReadingSource source = ReadingSourceOf(CurrentRhymeSystem());
+    if (table.source != source) Build(table, source);
     return table;
 }
 

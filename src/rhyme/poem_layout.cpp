@@ -221,6 +221,14 @@ bool InsertCell(tpoemText& lines, int line, int cell, const std::string& ch,
     return true;
 }
 
+bool CanDeleteCell(const tpoemText& lines, int line, int cell) {
+    if (line < 0 || line >= static_cast<int>(lines.size())) return false;
+    const tchars& cells = lines[static_cast<std::size_t>(line)].cells;
+    if (cell < 0 || cell >= static_cast<int>(cells.size())) return false;
+    const tPoemChar& c = cells[static_cast<std::size_t>(cell)];
+    return !c.IsFiller() && (c.flags & (cfInserted | cfInsertedLine)) != 0;
+}
+
 bool DeleteCell(tpoemText& lines, int line, int cell, TCellPos* cursor) {
     if (line < 0 || line >= static_cast<int>(lines.size())) return false;
     tchars& cells = lines[static_cast<std::size_t>(line)].cells;

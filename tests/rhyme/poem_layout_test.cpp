@@ -88,6 +88,9 @@ TEST_F(PoemLayoutTest, CursorStaysOnItsCellThroughLayoutAndEdits) {
     EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"甲一二三四", "五六七八_"}));
     EXPECT_NE(poem.lines[0].cells[0].codes & kPaddingBit, 0u);  // an inserted hanzi pads
 
+    EXPECT_TRUE(CanDeleteCell(poem.lines, 0, 0));   // inserted by the writer
+    EXPECT_FALSE(CanDeleteCell(poem.lines, 0, 1));  // from the text
+    EXPECT_FALSE(CanDeleteCell(poem.lines, 1, 4));  // a filler
     ASSERT_TRUE(DeleteCell(poem.lines, 0, 4, &cursor));  // 四, the last cell of its line
     EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"甲一二三五", "六七八__"}));
     EXPECT_EQ(poem.lines[static_cast<std::size_t>(cursor.line)].cells[static_cast<std::size_t>(cursor.cell)].ch,
