@@ -219,6 +219,7 @@ def write_report(args, book, table, results):
                 why = '著名拗體；' + why
             elif ends and oblique:
                 why = '押仄韻的古絕，不是近體；' + why
+                stats[('shi', 'gujue')] += 1
             elif sum(1 for c in result.get('cells', []) if c.get('status') == 3) >= 3:
                 why = '拗體，多處不合平仄；' + why
         rows[kind].append((part, title, fit, why))
@@ -231,7 +232,9 @@ def write_report(args, book, table, results):
            '由 `tools/scorebook/validate.py` 產生：以 `yunbi-cli check` 檢查詞譜每一體的例詞'
            '（詞韻，對照該體），及《唐詩三百首》全部五絕、七絕、五律、七律（平水韻，對照最合的譜）。', '',
            '| 項目 | 無錯字 |', '|---|---|',
-           '| 詞譜例詞 | %s |' % pct('ci'), '| 唐詩三百首近體詩 | %s |' % pct('shi'), '',
+           '| 詞譜例詞 | %s |' % pct('ci'), '| 唐詩三百首近體詩 | %s |' % pct('shi'),
+           '| 唐詩三百首近體詩，不計押仄韻的古絕 | %d / %d |' % (
+               stats[('shi', 'clean')], stats[('shi', 'all')] - stats[('shi', 'gujue')]), '',
            '檢查程式：`%s`；詞譜：`%s`。' % (os.path.relpath(args.cli, REPO), os.path.relpath(book, REPO)), '',
            '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、真庚、閉口韻與抵顎韻），'
            '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而字庫未收；'
