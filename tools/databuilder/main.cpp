@@ -291,6 +291,24 @@ int Run(const Options& o) {
     };
     // Slot number: 0..4 Cantonese, 5..8 Mandarin, as in the index entry.
     std::vector<std::vector<Candidate>> candidates(static_cast<std::size_t>(kFullSpaceSize) * words::kIndexEntryValues);
+    // A word's characters as hanzi indexes and Big5 text; false when one is
+    // not a Big5 hanzi.
+    auto wordInBig5 = [&](const std::vector<std::string>& cs, std::vector<int>& indexes,
+                          std::string& big5) {
+        indexes.clear();
+        big5.clear();
+        for (const auto& ch : cs) {
+            auto it = indexOfUtf8.find(ch);
+            if (it == indexOfUtf8.end() || !chars[it->second].hanzi) return false;
+            indexes.push_back(it->second);
+            big5 += chars[it->second].big5;
+        }
+        return true;
+    };
+    auto essayWeight = [&](const std::string& word) {
+        auto e = essay.find(word);
+        return e == essay.end() ? 0.0 : e->second;
+    };
     auto addWords = [&](const std::vector<RimeEntry>& entries, bool cantonese) {
         for (const auto& w : entries) {
             const auto cs = Utf8Chars(w.text);
@@ -299,15 +317,8 @@ int Run(const Options& o) {
             if (syllables.size() != cs.size()) continue;
             std::vector<int> indexes;
             std::string big5;
-            for (const auto& ch : cs) {
-                auto it = indexOfUtf8.find(ch);
-                if (it == indexOfUtf8.end() || !chars[it->second].hanzi) break;
-                indexes.push_back(it->second);
-                big5 += chars[it->second].big5;
-            }
-            if (indexes.size() != cs.size()) continue;
-            auto e = essay.find(w.text);
-            const double weight = e == essay.end() ? 0 : e->second;
+            if (!wordInBig5(cs, indexes, big5)) continue;
+            const double weight = essayWeight(w.text);
             for (std::size_t k = 0; k < cs.size(); ++k) {
                 const TReadingCode code = cantonese ? ParseJyutping(syllables[k]) : ParsePinyin(syllables[k]);
                 const auto& slots = cantonese ? chars[indexes[k]].cantonese : chars[indexes[k]].mandarin;
@@ -324,6 +335,20 @@ int Run(const Options& o) {
         if (Utf8Chars(e.text).size() >= kMinWordChars) terraWords.push_back(e);
     addWords(jyutWords, true);
     addWords(terraWords, false);
+    // terra_pinyin lists mainly the words whose readings need saying, so the
+    // common vocabulary (the Cantonese word list) also serves Mandarin, for
+    // characters with a single Mandarin reading, where the reading is certain.
+    for (const auto& w : jyutWords) {
+        const auto cs = Utf8Chars(w.text);
+        if (cs.size() < kMinWordChars || cs.size() > kMaxWordChars) continue;
+        std::vector<int> indexes;
+        std::string big5;
+        if (!wordInBig5(cs, indexes, big5)) continue;
+        const double weight = essayWeight(w.text);
+        for (int index : indexes)
+            if (chars[index].mandarin.size() == 1)
+                candidates[static_cast<std::size_t>(index) * words::kIndexEntryValues + words::kMandarinValue0].push_back({weight, big5});
+    }
 
     const std::string separator = Utf8ToBig5("、");
     std::string index, records;
