@@ -10,14 +10,11 @@ namespace yb::app {
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::string& workingFolder,
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& workingFolder,
                              const std::function<bool(const std::string&)>& fileExists,
                              const std::function<bool(const std::string&)>& isPoemFile) {
     CommandLine line;
@@ -72,7 +69,8 @@ bool HasPoemSignature(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char bytes[4] = {};
     if (!in.read(reinterpret_cast<char*>(bytes), 4)) return false;
-    uint32_t magic = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    uint32_t magic =
+        bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
     return magic == 0x29518036u;
 }
 

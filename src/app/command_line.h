@@ -8,21 +8,20 @@
 namespace yb::app {
 
 struct CommandLine {
-    bool Dictionary = false;  ///< "/D", "/DICT", -d, --dict
-    bool Editor = false;      ///< "/E", "/EDITOR", any other "/..." switch, -e, --editor
-    std::string ScoreBook;    ///< "/S:name", -s name, --score=name; "" keeps score.pbz
-    std::string BookFile;     ///< absolute; the leftmost book given
-    std::string PoemFile;     ///< absolute; the leftmost poem collection given
-    std::string Screenshot;   ///< --screenshot=FILE: grab the window, write it, quit
-    std::string ScreenshotOf; ///< --screenshot-of=main|writing|about|message|notice
-    std::string ConfigFolder; ///< --config=DIR: settings folder used instead of the usual one
+    bool Dictionary = false;   ///< "/D", "/DICT", -d, --dict
+    bool Editor = false;       ///< "/E", "/EDITOR", any other "/..." switch, -e, --editor
+    std::string ScoreBook;     ///< "/S:name", -s name, --score=name; "" keeps score.pbz
+    std::string BookFile;      ///< absolute; the leftmost book given
+    std::string PoemFile;      ///< absolute; the leftmost poem collection given
+    std::string Screenshot;    ///< --screenshot=FILE: grab the window, write it, quit
+    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|about|message|notice
+    std::string ConfigFolder;  ///< --config=DIR: settings folder used instead of the usual one
 };
 
 /// Reads the arguments (without the program name) from the last to the first.
 /// A "/" switch counts only when the argument is not an existing file; relative
 /// file names resolve against `workingFolder`.
-CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             const std::string& workingFolder,
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& workingFolder,
                              const std::function<bool(const std::string&)>& fileExists,
                              const std::function<bool(const std::string&)>& isPoemFile);
 

@@ -77,7 +77,9 @@ std::string PoemHintText(const fbook* book, const tpoem& poem, int line, int cel
                     out = CharHintText(c.ch, s.PingShui, s.Mandarin, s.Cantonese, s.MandarinWords,
                                        s.CantoneseWords);
                     break;
-                case 2: out = SymbolPrompt(c.symbol); break;
+                case 2:
+                    out = SymbolPrompt(c.symbol);
+                    break;
                 case 3:
                     if (s.Cantonese)
                         out = CharHintText(c.ch, false, false, true, false, s.CantoneseWords);
@@ -89,7 +91,8 @@ std::string PoemHintText(const fbook* book, const tpoem& poem, int line, int cel
                 case 5:
                     if (s.PingShui) out = CharHintText(c.ch, true, false, false, false, false);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }

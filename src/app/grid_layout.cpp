@@ -59,7 +59,8 @@ GridLayout LayOutPoemGrid(const tpoem& poem, const GridLayoutOptions& o) {
         g.Refs.assign(static_cast<size_t>(g.Rows) * g.Columns, 0u);
         for (int i = 0; i < N; ++i) {
             const int column = g.Columns - 1 - i;
-            for (int r = 0; r < L; ++r) g.Refs[static_cast<size_t>(r) * g.Columns + column] = lines[i][r];
+            for (int r = 0; r < L; ++r)
+                g.Refs[static_cast<size_t>(r) * g.Columns + column] = lines[i][r];
         }
     }
     return g;

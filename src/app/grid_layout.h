@@ -17,8 +17,8 @@ enum RowKind : std::uint8_t { kRowNone = 0, kRowText = 1, kRowScore = 2 };
 /// A cell reference packs the poem line (bits 16..31), the cell in that line
 /// (bits 4..15, at most 4095) and the row kind (bits 0..3); 0 is outside.
 constexpr std::uint32_t PackCellRef(int line, int cell, int kind) {
-    return (static_cast<std::uint32_t>(line) << 16) | (static_cast<std::uint32_t>(cell & 0xFFF) << 4) |
-           static_cast<std::uint32_t>(kind & 0xF);
+    return (static_cast<std::uint32_t>(line) << 16) |
+           (static_cast<std::uint32_t>(cell & 0xFFF) << 4) | static_cast<std::uint32_t>(kind & 0xF);
 }
 constexpr int RefLine(std::uint32_t ref) { return static_cast<int>(ref >> 16); }
 constexpr int RefCell(std::uint32_t ref) { return static_cast<int>((ref >> 4) & 0xFFF); }
@@ -27,8 +27,8 @@ inline constexpr int kMaxCellIndex = 4095;
 
 struct GridLayoutOptions {
     bool Horizontal = false;
-    int LineLength = 1;   ///< cells across a line (rows when vertical, columns when horizontal)
-    int FitLines = 1;     ///< whole lines that fit on screen
+    int LineLength = 1;  ///< cells across a line (rows when vertical, columns when horizontal)
+    int FitLines = 1;    ///< whole lines that fit on screen
     bool Transparent = false;
     bool Writing = false;
     bool DoubleLine = false;
@@ -52,7 +52,9 @@ struct GridLayout {
     /// True for grid positions after the poem's last line.
     bool BeyondPoem(int column, int row) const { return GridLineOf(column, row) >= UsedLines; }
     /// The column (vertical) or row (horizontal) of a grid line.
-    int SlotOfGridLine(int gridLine) const { return Horizontal ? gridLine : Columns - 1 - gridLine; }
+    int SlotOfGridLine(int gridLine) const {
+        return Horizontal ? gridLine : Columns - 1 - gridLine;
+    }
 };
 
 /// Fills the grid: one grid line per poem line (an empty line keeps an empty
@@ -71,9 +73,9 @@ int LineGapFor(int sysGridLine, int themeGridLineWidth);
 /// Cell sizes and counts of a grid of a given client size.
 struct GridGeometry {
     int ColumnWidth = 1, RowHeight = 1;
-    int Columns = 1, Rows = 1;   ///< whole cells that fit
-    int LineLength = 1;          ///< cells across one line
-    int FitLines = 1;            ///< lines that fit
+    int Columns = 1, Rows = 1;  ///< whole cells that fit
+    int LineLength = 1;         ///< cells across one line
+    int FitLines = 1;           ///< lines that fit
 };
 GridGeometry ComputeGridGeometry(const theme::GridSettings& grid, bool horizontal, int lineGap,
                                  int width, int height);

@@ -50,19 +50,25 @@ QString CellText(const tPoemChar& c, bool symbol) {
 
 }  // namespace
 
-int VisibleColumns(const GridStyle& s, int width) { return std::max(1, width / std::max(1, s.ColumnWidth)); }
-int VisibleRows(const GridStyle& s, int height) { return std::max(1, height / std::max(1, s.RowHeight)); }
+int VisibleColumns(const GridStyle& s, int width) {
+    return std::max(1, width / std::max(1, s.ColumnWidth));
+}
+int VisibleRows(const GridStyle& s, int height) {
+    return std::max(1, height / std::max(1, s.RowHeight));
+}
 
 GridView StartView(const GridLayout& layout, const GridStyle& s, QSize size) {
     GridView v;
-    if (!layout.Horizontal) v.LeftColumn = std::max(0, layout.Columns - VisibleColumns(s, size.width()));
+    if (!layout.Horizontal)
+        v.LeftColumn = std::max(0, layout.Columns - VisibleColumns(s, size.width()));
     return v;
 }
 
-QRect CellRect(const GridLayout& layout, const GridStyle& s, const GridView& v, QSize size, int column,
-               int row) {
+QRect CellRect(const GridLayout& layout, const GridStyle& s, const GridView& v, QSize size,
+               int column, int row) {
     if (layout.Horizontal)
-        return QRect(column * s.ColumnWidth, (row - v.TopRow) * s.RowHeight, s.ColumnWidth, s.RowHeight);
+        return QRect(column * s.ColumnWidth, (row - v.TopRow) * s.RowHeight, s.ColumnWidth,
+                     s.RowHeight);
     // Vertical grids keep whole columns and stay right-aligned.
     const int shift = size.width() - VisibleColumns(s, size.width()) * s.ColumnWidth;
     return QRect(shift + (column - v.LeftColumn) * s.ColumnWidth, row * s.RowHeight, s.ColumnWidth,
@@ -144,20 +150,22 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     paint.Highlight = look.HiBack;
     paint.HighlightText = look.HiText;
     paint.Alignment = look.Alignment;
-    paint.DrawBox = kind == kRowText || !s.Writing || s.Theme == nullptr || s.Theme->Header.ScoreBox;
+    paint.DrawBox =
+        kind == kRowText || !s.Writing || s.Theme == nullptr || s.Theme->Header.ScoreBox;
     if (showText) paint.Character = CellText(*c, symbol);
     return paint;
 }
 
-void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poem, const fbook* book,
-                   const GridStyle& s, const GridView& v, QSize size,
+void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poem,
+                   const fbook* book, const GridStyle& s, const GridView& v, QSize size,
                    const std::function<bool(int, int)>& selected) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const int columns = VisibleColumns(s, size.width()), rows = VisibleRows(s, size.height());
     const int firstColumn = layout.Horizontal ? 0 : v.LeftColumn;
     const int firstRow = layout.Horizontal ? v.TopRow : 0;
     // A horizontal grid draws the rows past the poem too, so the page looks whole.
-    const int lastColumn = layout.Horizontal ? std::min(layout.Columns, columns) : firstColumn + columns;
+    const int lastColumn =
+        layout.Horizontal ? std::min(layout.Columns, columns) : firstColumn + columns;
     const int lastRow = layout.Horizontal ? firstRow + rows : std::min(layout.Rows, rows);
     for (int col = firstColumn; col < lastColumn; ++col) {
         for (int row = firstRow; row < lastRow; ++row) {
@@ -165,8 +173,8 @@ void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poe
             bool sel = false;
             if (selected && RefKind(ref) != kRowNone) sel = selected(RefLine(ref), RefCell(ref));
             theme::CellPaint look = CellLook(layout, poem, book, s, col, row, sel && s.Focused);
-            theme::PaintThemedCell(painter, s.Grid, s.LineGap, CellRect(layout, s, v, size, col, row),
-                                   look);
+            theme::PaintThemedCell(painter, s.Grid, s.LineGap,
+                                   CellRect(layout, s, v, size, col, row), look);
         }
     }
 }

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
-
 #include <algorithm>
 
 #include "app/grid_hint.h"
@@ -164,12 +163,12 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int maxWidth = HintWindowWidth(screen ? screen->size().width() : 1024,
-                                         static_cast<int>(big5.size()));
+    const int maxWidth =
+        HintWindowWidth(screen ? screen->size().width() : 1024, static_cast<int>(big5.size()));
     QString html = "<div style='white-space:pre-wrap'>" + text.toHtmlEscaped() + "</div>";
     QToolTip::showText(event->globalPosition().toPoint() + QPoint(12, 16),
-                       "<qt><table width=" + QString::number(std::min(maxWidth, 420)) + "><tr><td>" +
-                           html + "</td></tr></table></qt>",
+                       "<qt><table width=" + QString::number(std::min(maxWidth, 420)) +
+                           "><tr><td>" + html + "</td></tr></table></qt>",
                        this);
 }
 
@@ -277,11 +276,21 @@ void TPoemGrid::keyPressEvent(QKeyEvent* event) {
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool h = layout_.Horizontal;
     switch (event->key()) {
-        case Qt::Key_Left: h ? MoveCurrent(0, -1, extend) : MoveCurrent(1, 0, extend); break;
-        case Qt::Key_Right: h ? MoveCurrent(0, 1, extend) : MoveCurrent(-1, 0, extend); break;
-        case Qt::Key_Up: h ? MoveCurrent(-1, 0, extend) : MoveCurrent(0, -1, extend); break;
-        case Qt::Key_Down: h ? MoveCurrent(1, 0, extend) : MoveCurrent(0, 1, extend); break;
-        default: QWidget::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            h ? MoveCurrent(0, -1, extend) : MoveCurrent(1, 0, extend);
+            break;
+        case Qt::Key_Right:
+            h ? MoveCurrent(0, 1, extend) : MoveCurrent(-1, 0, extend);
+            break;
+        case Qt::Key_Up:
+            h ? MoveCurrent(-1, 0, extend) : MoveCurrent(0, -1, extend);
+            break;
+        case Qt::Key_Down:
+            h ? MoveCurrent(1, 0, extend) : MoveCurrent(0, 1, extend);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
     }
     event->accept();
 }

@@ -4,7 +4,6 @@
 // scrolling, selection, hints and clicks.
 
 #include <QWidget>
-
 #include <functional>
 #include <string>
 
@@ -15,7 +14,7 @@ namespace yb::app {
 
 class TPoemGrid : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TPoemGrid(QWidget* parent = nullptr);
 
     /// Theme settings, font and ink of the grid; the layout follows.
@@ -47,14 +46,14 @@ public:
     bool Selection(TCellPos& first, TCellPos& last) const;
     QString SelectedText() const;
 
-signals:
+  signals:
     /// The wrap width changed: the owner lays the poem out again.
     void lineLengthChanged(int length);
     void cellClicked(int line, int cell, bool doubleClick);
     /// A press outside character cells (the window may be dragged from there).
     void emptyPressed(QPoint globalPos);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void wheelEvent(QWheelEvent*) override;
@@ -66,7 +65,7 @@ protected:
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
 
-private:
+  private:
     void Recompute(bool keepView);
     bool CharacterAt(QPoint p, int& line, int& cell) const;
     bool IsSelected(int line, int cell) const;

@@ -1,9 +1,10 @@
 #include "app/ini_file.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 #include "theme/big5_text.h"
 
@@ -33,8 +34,7 @@ void IniFile::Parse(std::string_view bytes) {
             }
         }
         size_t eq = trimmed.find('=');
-        if (!trimmed.empty() && trimmed.front() != ';' && eq != std::string_view::npos &&
-            eq > 0) {
+        if (!trimmed.empty() && trimmed.front() != ';' && eq != std::string_view::npos && eq > 0) {
             std::string key(TrimView(trimmed.substr(0, eq)));
             if (!key.empty()) {
                 target->push_back({key, std::string(TrimView(trimmed.substr(eq + 1))), {}});
@@ -126,10 +126,14 @@ int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int
     int64_t value = 0;
     for (char c : text) {
         int digit;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return def;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return def;
         value = value * base + digit;
     }
     if (negative) value = -value;
@@ -143,8 +147,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     Section* s = FindSection(section);
     if (!s) {
         sections_.push_back({std::string(section), {}});
@@ -158,8 +161,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
     }
     // New keys go after the last key of the section, before trailing blank lines.
     size_t at = s->lines.size();
-    while (at > 0 && s->lines[at - 1].key.empty() && TrimView(s->lines[at - 1].raw).empty())
-        --at;
+    while (at > 0 && s->lines[at - 1].key.empty() && TrimView(s->lines[at - 1].raw).empty()) --at;
     s->lines.insert(s->lines.begin() + at, Line{std::string(key), std::string(value), {}});
 }
 
@@ -174,8 +176,9 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
     Section* s = FindSection(section);
     if (!s) return;
-    std::erase_if(s->lines,
-                  [&](const Line& line) { return !line.key.empty() && SameTextBig5(line.key, key); });
+    std::erase_if(s->lines, [&](const Line& line) {
+        return !line.key.empty() && SameTextBig5(line.key, key);
+    });
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

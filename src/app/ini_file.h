@@ -13,7 +13,7 @@
 namespace yb::app {
 
 class IniFile {
-public:
+  public:
     /// Largest file the reader accepts; anything longer is refused.
     static constexpr size_t kMaxBytes = 4 * 1024 * 1024;
 
@@ -39,7 +39,7 @@ public:
 
     std::vector<std::string> SectionNames() const;
 
-private:
+  private:
     struct Line {
         std::string key;  // empty for comments and blank lines
         std::string value;

@@ -15,7 +15,6 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolTip>
-
 #include <algorithm>
 #include <cmath>
 
@@ -41,27 +40,107 @@ using theme::ControlKind;
 // Every action a theme may name. Those this window does not offer yet stay
 // disabled, so their pictures show the disabled look.
 const char* const kActionNames[] = {
-    "About", "Add_Bookmark", "Book_Facts", "Bookmark_Menu", "Cantonese", "CantoneseCi",
-    "Change_Score_Book", "CiYun", "Copy", "Delete_Bookmark", "Delete_Char",
-    "Delete_Empty_Line", "Delete_Line", "Delete_Score", "Dictionary", "Editor", "Editor_Redo",
-    "Editor_Undo", "Example_Menu", "Exit", "First_Poem", "Get_Region", "Goto_Editing", "Help",
-    "Hide_Preview", "Hide_Selection", "IME_Menu", "Insert_Char", "Insert_Empty_Line",
-    "Insert_Line", "Insert_Punctuation", "Last_Poem", "Load_Poem", "Media_Menu",
-    "Media_PlayPause", "Media_Stop", "Minimize", "New_Poem", "Next_Poem", "Open_Book_Dialog",
-    "Open_Book_Menu", "Options", "Paste", "PingShui", "Pingyin", "Previous_Poem",
-    "Quick_Options", "Reader", "Reader_Editor", "Save_Book", "Save_Poem", "Save_Poem_as",
-    "Screen_Full", "Screen_Normal", "Screen_On_Top", "Screen_Transparent",
-    "Screen_Transparent_Full", "Search", "Search_Next", "Select_All", "Select_Rhyme_System",
-    "Set_Double", "Set_Poem_Length", "Set_Preview", "Show_Author_Info", "Show_Book_Comment",
-    "Show_Char_Table", "Show_Poem_Comment", "Show_Poem_Comment_Title_Note", "Show_Poem_Info",
-    "Show_Sound_Chars", "Show_Theme_Comment", "Show_Title_Note", "Show_Translation",
-    "Stop_IME", "Switch_IMEs", "Table_of_Contents", "Toggle_Allow_Scripts",
-    "Toggle_Anti_Flicker", "Toggle_Auto_Show_Notes", "Toggle_Auto_play_Music", "Toggle_BkMusic",
-    "Toggle_Double_Line", "Toggle_Hidable", "Toggle_Horizontal", "Toggle_Merge_Image",
-    "Toggle_Score_First", "Toggle_Show_Cantonese", "Toggle_Show_Cantonese_Detail",
-    "Toggle_Show_Gridline", "Toggle_Show_Notes", "Toggle_Show_Pingshui", "Toggle_Show_Pingyin",
-    "Toggle_Show_Pingyin_Detail", "Toggle_Taskbar", "Toggle_Wheel_Focus",
-    "Toogle_Input_Conversion", "Use_IME", "Zoom_Preview", "_ActualOptions", "_Run_Script",
+    "About",
+    "Add_Bookmark",
+    "Book_Facts",
+    "Bookmark_Menu",
+    "Cantonese",
+    "CantoneseCi",
+    "Change_Score_Book",
+    "CiYun",
+    "Copy",
+    "Delete_Bookmark",
+    "Delete_Char",
+    "Delete_Empty_Line",
+    "Delete_Line",
+    "Delete_Score",
+    "Dictionary",
+    "Editor",
+    "Editor_Redo",
+    "Editor_Undo",
+    "Example_Menu",
+    "Exit",
+    "First_Poem",
+    "Get_Region",
+    "Goto_Editing",
+    "Help",
+    "Hide_Preview",
+    "Hide_Selection",
+    "IME_Menu",
+    "Insert_Char",
+    "Insert_Empty_Line",
+    "Insert_Line",
+    "Insert_Punctuation",
+    "Last_Poem",
+    "Load_Poem",
+    "Media_Menu",
+    "Media_PlayPause",
+    "Media_Stop",
+    "Minimize",
+    "New_Poem",
+    "Next_Poem",
+    "Open_Book_Dialog",
+    "Open_Book_Menu",
+    "Options",
+    "Paste",
+    "PingShui",
+    "Pingyin",
+    "Previous_Poem",
+    "Quick_Options",
+    "Reader",
+    "Reader_Editor",
+    "Save_Book",
+    "Save_Poem",
+    "Save_Poem_as",
+    "Screen_Full",
+    "Screen_Normal",
+    "Screen_On_Top",
+    "Screen_Transparent",
+    "Screen_Transparent_Full",
+    "Search",
+    "Search_Next",
+    "Select_All",
+    "Select_Rhyme_System",
+    "Set_Double",
+    "Set_Poem_Length",
+    "Set_Preview",
+    "Show_Author_Info",
+    "Show_Book_Comment",
+    "Show_Char_Table",
+    "Show_Poem_Comment",
+    "Show_Poem_Comment_Title_Note",
+    "Show_Poem_Info",
+    "Show_Sound_Chars",
+    "Show_Theme_Comment",
+    "Show_Title_Note",
+    "Show_Translation",
+    "Stop_IME",
+    "Switch_IMEs",
+    "Table_of_Contents",
+    "Toggle_Allow_Scripts",
+    "Toggle_Anti_Flicker",
+    "Toggle_Auto_Show_Notes",
+    "Toggle_Auto_play_Music",
+    "Toggle_BkMusic",
+    "Toggle_Double_Line",
+    "Toggle_Hidable",
+    "Toggle_Horizontal",
+    "Toggle_Merge_Image",
+    "Toggle_Score_First",
+    "Toggle_Show_Cantonese",
+    "Toggle_Show_Cantonese_Detail",
+    "Toggle_Show_Gridline",
+    "Toggle_Show_Notes",
+    "Toggle_Show_Pingshui",
+    "Toggle_Show_Pingyin",
+    "Toggle_Show_Pingyin_Detail",
+    "Toggle_Taskbar",
+    "Toggle_Wheel_Focus",
+    "Toogle_Input_Conversion",
+    "Use_IME",
+    "Zoom_Preview",
+    "_ActualOptions",
+    "_Run_Script",
 };
 
 const char* const kFixedLabels[] = {"LB_BOOK", "LB_TITLE", "LB_AUTHOR", "LB_EDITORTITLE",
@@ -144,7 +223,8 @@ void TPoemForm::ConnectActions() {
     });
     offer("AC_HELP", QString::fromUtf8("說明 (F1)"), QKeySequence(Qt::Key_F1),
           [this] { windows::ShowHelp(mode_ == kModeWriting ? 2000 : 1000); });
-    offer("AC_EXIT", QString::fromUtf8("離開"), QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
+    offer("AC_EXIT", QString::fromUtf8("離開"), QKeySequence(Qt::ALT | Qt::Key_F4),
+          [this] { close(); });
     offer("AC_MINIMIZE", QString::fromUtf8("最小化"), {}, [this] { showMinimized(); });
     offer("AC_EDITOR", QString::fromUtf8("寫作模式"), QKeySequence(Qt::Key_F9),
           [this] { SetMode(kModeWriting); });
@@ -161,14 +241,15 @@ void TPoemForm::ConnectActions() {
     offer("AC_SCREEN_FULL", QString::fromUtf8("全屏"), QKeySequence(Qt::Key_F11),
           [this] { showFullScreen(); });
     offer("AC_SCREEN_NORMAL", QString::fromUtf8("一般視窗"), {}, [this] { showNormal(); });
-    offer("AC_OPEN_BOOK_DIALOG", QString::fromUtf8("開書"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
-        QString file = QFileDialog::getOpenFileName(
-            this, QString::fromUtf8("開書"), Utf8(settings_.Dirs.Books),
-            QString::fromUtf8("書籍文件 (*.pbx *.pbz *.PBX *.PBZ);;所有文件 (*)"));
-        if (file.isEmpty()) return;
-        QString error;
-        if (!OpenBookFile(file.toStdString(), &error)) Message(error);
-    });
+    offer("AC_OPEN_BOOK_DIALOG", QString::fromUtf8("開書"), QKeySequence(Qt::CTRL | Qt::Key_O),
+          [this] {
+              QString file = QFileDialog::getOpenFileName(
+                  this, QString::fromUtf8("開書"), Utf8(settings_.Dirs.Books),
+                  QString::fromUtf8("書籍文件 (*.pbx *.pbz *.PBX *.PBZ);;所有文件 (*)"));
+              if (file.isEmpty()) return;
+              QString error;
+              if (!OpenBookFile(file.toStdString(), &error)) Message(error);
+          });
 }
 
 void TPoemForm::CreateFixedControls() {
@@ -220,10 +301,14 @@ void TPoemForm::CreateFixedControls() {
             }
         }
     };
-    connect(part, QOverload<int>::of(&QComboBox::activated), this,
-            [go](int index) { go(index, -1, -1); });
+    connect(part, QOverload<int>::of(&QComboBox::activated), this, [this, go](int index) {
+        // The part already shown is not loaded again.
+        if (article_ >= 0 && articles_[article_].part == index) return;
+        go(index, -1, -1);
+    });
     connect(chapter, QOverload<int>::of(&QComboBox::activated), this, [this, go](int index) {
-        if (article_ >= 0) go(articles_[article_].part, index, -1);
+        if (article_ >= 0 && articles_[article_].chapter != index)
+            go(articles_[article_].part, index, -1);
     });
     connect(title, QOverload<int>::of(&QComboBox::activated), this, [this, go](int index) {
         if (article_ >= 0) go(articles_[article_].part, articles_[article_].chapter, index);
@@ -240,9 +325,8 @@ QString TPoemForm::FontFamily(const std::string& nameBig5) const {
     if (name == theme::Utf8ToBig5Text("界面")) return Text(settings_.SystemFamily.Resolved);
     if (name == theme::Utf8ToBig5Text("標題")) return Text(settings_.TitleFamily.Resolved);
     if (name == theme::Utf8ToBig5Text("文本")) return Text(settings_.TextFamily.Resolved);
-    return Text(ResolveFontList(name, [this](const std::string& face) {
-        return QFontDatabase::hasFamily(Text(face));
-    }));
+    return Text(ResolveFontList(
+        name, [this](const std::string& face) { return QFontDatabase::hasFamily(Text(face)); }));
 }
 
 QFont TPoemForm::MakeFont(const theme::ThemeFont& f) const {
@@ -300,16 +384,22 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     (void)h;
 
     // Font families: the theme's lists become the defaults of the three families.
-    auto installed = [this](const std::string& face) { return QFontDatabase::hasFamily(Text(face)); };
-    if (!theme_.TitleFonts.empty()) settings_.TitleFamily.Defaults = theme_.TitleFonts + ";" + DefaultTitleFonts();
-    if (!theme_.TextFonts.empty()) settings_.TextFamily.Defaults = theme_.TextFonts + ";" + DefaultTextFonts();
-    if (!theme_.SystemFonts.empty()) settings_.SystemFamily.Defaults = theme_.SystemFonts + ";" + DefaultSystemFonts();
+    auto installed = [this](const std::string& face) {
+        return QFontDatabase::hasFamily(Text(face));
+    };
+    if (!theme_.TitleFonts.empty())
+        settings_.TitleFamily.Defaults = theme_.TitleFonts + ";" + DefaultTitleFonts();
+    if (!theme_.TextFonts.empty())
+        settings_.TextFamily.Defaults = theme_.TextFonts + ";" + DefaultTextFonts();
+    if (!theme_.SystemFonts.empty())
+        settings_.SystemFamily.Defaults = theme_.SystemFonts + ";" + DefaultSystemFonts();
     ResolveFontFamily(settings_.TitleFamily, installed);
     ResolveFontFamily(settings_.TextFamily, installed);
     ResolveFontFamily(settings_.SystemFamily, installed);
     setFont(MakeFont(theme_.WindowFont));
 
-    backgroundColour_ = theme::ToQColor(theme_.Header.BackgroundColor, QColor(0xF4, 0xEC, 0xD8), &theme_);
+    backgroundColour_ =
+        theme::ToQColor(theme_.Header.BackgroundColor, QColor(0xF4, 0xEC, 0xD8), &theme_);
     backgroundFile_ = Text(theme_.Header.BackgroundFile);
 
     for (const theme::ThemeControl& c : theme_.Controls) {
@@ -327,7 +417,8 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     }
     // Tool tips of the hint window in the theme's colours.
     QPalette tips = QToolTip::palette();
-    tips.setColor(QPalette::ToolTipBase, theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
+    tips.setColor(QPalette::ToolTipBase,
+                  theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
     tips.setColor(QPalette::ToolTipText, theme::ToQColor(theme_.HintTextColor, Qt::red));
     QToolTip::setPalette(tips);
     for (theme::tExControlInfo& info : registry_.Items()) ApplyModeVisibility(info);
@@ -362,8 +453,9 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
         }
     }
     button->SetPictures(pictures);
-    button->SetKind(c.HideShow ? theme::kHoverOnly
-                               : pictures.size() > 1 ? theme::kPictureList : theme::kSinglePicture);
+    button->SetKind(c.HideShow            ? theme::kHoverOnly
+                    : pictures.size() > 1 ? theme::kPictureList
+                                          : theme::kSinglePicture);
     button->SetFullArea(c.FullArea);
     button->SetTransparentHit(c.Transparent);
     int index = registry_.Register(button, c.Kind, c.Name);
@@ -392,7 +484,8 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
         if (action)
             button->SetAction(action);
         else
-            warnings_ << QString::fromUtf8("畫面主題中使用了未知的命令：%1。").arg(Text(placement.Action));
+            warnings_ << QString::fromUtf8("畫面主題中使用了未知的命令：%1。")
+                             .arg(Text(placement.Action));
     }
     button->show();
     return true;
@@ -427,7 +520,8 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
             label->SetFontRange(c.MinFontSize, std::max(c.MinFontSize, std::abs(c.Font.Size)));
             label->SetColor(text);
             label->SetBackground(colour, c.Transparent);
-            label->SetShadow(theme::ToQColor(c.ShadowColor, Qt::gray, &theme_), c.ShadowX, c.ShadowY);
+            label->SetShadow(theme::ToQColor(c.ShadowColor, Qt::gray, &theme_), c.ShadowX,
+                             c.ShadowY);
             label->SetHorizontal(c.Horizontal);
             label->SetAlignment(c.Alignment);
             break;
@@ -436,9 +530,9 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
             auto* memo = static_cast<QTextEdit*>(widget);
             memo->setFont(font);
             QString background = c.Transparent ? "transparent" : colour.name();
-            memo->setStyleSheet(QString("QTextEdit { background: %1; color: %2; border: %3; }")
-                                    .arg(background, text.name(),
-                                         c.Border ? "1px solid " + text.name() : "none"));
+            memo->setStyleSheet(
+                QString("QTextEdit { background: %1; color: %2; border: %3; }")
+                    .arg(background, text.name(), c.Border ? "1px solid " + text.name() : "none"));
             memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             memo->setLineWrapMode(QTextEdit::WidgetWidth);
             memo->document()->setDocumentMargin(6);
@@ -468,7 +562,8 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
                           theme::ToQColor(g.GridLineColor, Qt::lightGray, &theme_));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -510,7 +605,8 @@ void TPoemForm::Relayout() {
             if (const theme::tExControlInfo* panel = registry_.Find(p.Parent))
                 parentResizes = panel->Resize;
         }
-        theme::PlacedRect r = theme::PlaceControl(p, h, factor, parent, parentResizes, width(), height());
+        theme::PlacedRect r =
+            theme::PlaceControl(p, h, factor, parent, parentResizes, width(), height());
         placed[info.Name] = r;
         info.Control->setGeometry(r.Left, r.Top, r.Width, r.Height);
         bool visible = p.Visible;
@@ -527,8 +623,9 @@ void TPoemForm::SetMode(int mode) {
     UpdateActions();
     Relayout();
     if (mode_ == kModeWriting && settings_.Options.HintMsgEditor && isVisible())
-        windows::ShowNoticeOnce(QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n閱讀模式：F8"),
-                                QString(), &settings_.Options.HintMsgEditor, 0, QImage());
+        windows::ShowNoticeOnce(
+            QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n閱讀模式：F8"), QString(),
+            &settings_.Options.HintMsgEditor, 0, QImage());
 }
 
 void TPoemForm::UpdateActions() {
@@ -610,8 +707,7 @@ void TPoemForm::FillCombos() {
     auto fill = [this](const char* name, const QStringList& items, int current) {
         auto* combo = static_cast<QComboBox*>(fixed_[name]);
         QSignalBlocker block(combo);
-        if (combo->count() != items.size() ||
-            [&] {
+        if (combo->count() != items.size() || [&] {
                 for (int i = 0; i < items.size(); ++i)
                     if (combo->itemText(i) != items[i]) return true;
                 return false;
@@ -622,8 +718,9 @@ void TPoemForm::FillCombos() {
         combo->setCurrentIndex(current);
     };
     QStringList parts, chapters, titles;
-    for (const fpart& p : book_.Parts) parts << Text(p.Title);
-    for (const fchapter& c : book_.Parts[r.part].Chapters) chapters << Text(c.Title);
+    for (const fpart& p : book_.Parts) parts << Text(CountedCaption(p.Title, p.ArticleCount));
+    for (const fchapter& c : book_.Parts[r.part].Chapters)
+        chapters << Text(CountedCaption(c.Title, static_cast<int>(c.Articles.size())));
     for (const fpoem& a : book_.Parts[r.part].Chapters[r.chapter].Articles) titles << Text(a.Title);
     fill("CB_PART", parts, r.part);
     fill("CB_CHAPTER", chapters, r.chapter);
@@ -656,7 +753,8 @@ void TPoemForm::FirstActivation() {
     if (recent[0].FileName.empty()) recent[0].FileName = settings_.Dirs.Books + "TS300.PBZ";
     std::vector<std::string> folderBooks;
     QDir books(Utf8(settings_.Dirs.Books));
-    for (const QString& name : books.entryList({"*.pbx", "*.pbz", "*.PBX", "*.PBZ"}, QDir::Files, QDir::Name))
+    for (const QString& name :
+         books.entryList({"*.pbx", "*.pbz", "*.PBX", "*.PBZ"}, QDir::Files, QDir::Name))
         folderBooks.push_back(books.filePath(name).toStdString());
     const std::string first = recent[0].FileName;
     RefreshRecentBooks(
@@ -679,7 +777,8 @@ void TPoemForm::FirstActivation() {
         QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
         if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);
         QImage picture;
-        if (!theme_.Header.HintImage.empty()) picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
+        if (!theme_.Header.HintImage.empty())
+            picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
         windows::Notice(this);
         windows::ShowNoticeOnce(text, QString(), &settings_.Options.HintMsgFirst, 0, picture);
     }
@@ -687,7 +786,8 @@ void TPoemForm::FirstActivation() {
 
 void TPoemForm::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColour_.isValid() ? backgroundColour_ : QColor(0xF4, 0xEC, 0xD8));
+    painter.fillRect(rect(),
+                     backgroundColour_.isValid() ? backgroundColour_ : QColor(0xF4, 0xEC, 0xD8));
     if (backgroundFile_.isEmpty()) return;
     if (background_.size() != size()) {
         QString file = backgroundFile_;
@@ -729,14 +829,15 @@ void TPoemForm::closeEvent(QCloseEvent* event) {
 
 void TPoemForm::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    for (const char* name : {"AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_OPEN_BOOK_DIALOG", "",
-                             "AC_EDITOR", "AC_READER", "", "AC_SCREEN_FULL", "AC_SCREEN_NORMAL", "",
-                             "AC_HELP", "AC_ABOUT", "AC_EXIT"}) {
+    for (const char* name :
+         {"AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_OPEN_BOOK_DIALOG", "", "AC_EDITOR", "AC_READER",
+          "", "AC_SCREEN_FULL", "AC_SCREEN_NORMAL", "", "AC_HELP", "AC_ABOUT", "AC_EXIT"}) {
         if (!*name) {
             menu.addSeparator();
             continue;
         }
-        if (QAction* action = FindAction(name); action && action->isEnabled()) menu.addAction(action);
+        if (QAction* action = FindAction(name); action && action->isEnabled())
+            menu.addAction(action);
     }
     menu.exec(event->globalPos());
 }

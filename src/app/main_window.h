@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QTextEdit>
 #include <QWidget>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,8 +15,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/options.h"
 #include "app/grid_widget.h"
+#include "app/options.h"
 #include "app/poem_grid_placeholder.h"
 #include "app/reader_logic.h"
 #include "books/book.h"
@@ -36,7 +35,7 @@ enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
 
 class TPoemForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     TPoemForm(Settings& settings, CommandLine commandLine, QWidget* parent = nullptr);
     ~TPoemForm() override;
 
@@ -73,7 +72,7 @@ public:
     /// Stores the reading position and the window position in the settings.
     void StoreState();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
@@ -82,7 +81,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
 
-private:
+  private:
     void CreateActions();
     void CreateFixedControls();
     void ConnectActions();
@@ -96,7 +95,7 @@ private:
     void UpdateActions();
     QString Text(const std::string& big5) const;
 
-public:
+  public:
     // The reading side (reader_actions.cpp).
     TPoemGrid* PoemGrid() const;
     /// Goes to a position of the book; false when it is out of range.
@@ -109,7 +108,7 @@ public:
     windows::TTocForm* Contents();
     windows::TSearchForm* SearchWindow();
 
-private:
+  private:
     void ConnectReaderActions();
     void UpdateReaderActions();
     void ShowArticleInGrid();

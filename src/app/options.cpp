@@ -121,10 +121,18 @@ Tri ReadTri(const IniFile& ini, const std::string& section, const char* key, Tri
 
 void WriteTri(IniFile& ini, const std::string& section, const char* key, Tri value) {
     switch (value) {
-        case 1: ini.WriteInteger(section, key, 1); break;
-        case 2: ini.WriteInteger(section, key, 0); break;
-        case 3: ini.WriteInteger(section, key, -1); break;
-        default: ini.DeleteKey(section, key); break;
+        case 1:
+            ini.WriteInteger(section, key, 1);
+            break;
+        case 2:
+            ini.WriteInteger(section, key, 0);
+            break;
+        case 3:
+            ini.WriteInteger(section, key, -1);
+            break;
+        default:
+            ini.DeleteKey(section, key);
+            break;
     }
 }
 
@@ -186,14 +194,26 @@ std::string WithSlash(std::string folder) {
 }  // namespace
 
 BBCodeTags::BBCodeTags() {
-    Tags = {"", "", "", "", "[color=#000000]", "[/color]", "[color=#808080]", "[/color]",
-            "[u]", "[/u]", "[color=#FF0000]", "[/color]", "[color=#200000]", "[/color]"};
+    Tags = {"",
+            "",
+            "",
+            "",
+            "[color=#000000]",
+            "[/color]",
+            "[color=#808080]",
+            "[/color]",
+            "[u]",
+            "[/u]",
+            "[color=#FF0000]",
+            "[/color]",
+            "[color=#200000]",
+            "[/color]"};
 }
 
 const std::array<const char*, 14>& BBCodeTags::Keys() {
     static const std::array<const char*, 14> keys = {
-        "Title1", "Title2", "Author1", "Author2", "Poem1", "Poem2", "Epenthesis1",
-        "Epenthesis2", "Rhyme1", "Rhyme2", "Wrong1", "Wrong2", "Vague1", "Vague2"};
+        "Title1",      "Title2", "Author1", "Author2", "Poem1",  "Poem2",  "Epenthesis1",
+        "Epenthesis2", "Rhyme1", "Rhyme2",  "Wrong1",  "Wrong2", "Vague1", "Vague2"};
     return keys;
 }
 
@@ -228,8 +248,7 @@ std::string ResolveFolder(const std::string& value, const std::string& base) {
 
 std::string RelativeTo(const std::string& path, const std::string& base) {
     std::string b = WithSlash(base);
-    if (path.size() >= b.size() && path.compare(0, b.size(), b) == 0)
-        return path.substr(b.size());
+    if (path.size() >= b.size() && path.compare(0, b.size(), b) == 0) return path.substr(b.size());
     return path;
 }
 
@@ -267,7 +286,8 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         Folders& d = s.Dirs;
         auto folder = [&](const char* key, const char* fallback) {
             std::string value = theme::Big5ToUtf8Text(ini.ReadString(kMain, key, ""));
-            return value.empty() ? ResolveFolder(fallback, d.App) : ResolveFolder(value, d.Settings);
+            return value.empty() ? ResolveFolder(fallback, d.App)
+                                 : ResolveFolder(value, d.Settings);
         };
         d.Themes = folder("ThemeBase", "Themes");
         d.Books = folder("BookCase", "Books");
@@ -337,8 +357,8 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
     for (int i = 0; i < kMaxRecentBooks; ++i) {
         std::string key = "RecentBook" + std::to_string(i + 1);
         if (i < static_cast<int>(s.RecentBooks.size()) && !s.RecentBooks[i].FileName.empty())
-            ini.WriteString(kRecent, key, theme::Utf8ToBig5Text(
-                                              RelativeTo(s.RecentBooks[i].FileName, d.Books)));
+            ini.WriteString(kRecent, key,
+                            theme::Utf8ToBig5Text(RelativeTo(s.RecentBooks[i].FileName, d.Books)));
         else
             ini.DeleteKey(kRecent, key);
     }
@@ -354,9 +374,8 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
     for (const auto& k : kMainBytes) ini.WriteInteger(kMain, k.key, o.*k.field);
     ini.WriteString(kMain, "AllFormFont", o.AllFormFont);
     ini.WriteString(kMain, "Theme",
-                    IsBuiltInTheme(o.Theme)
-                        ? std::string()
-                        : theme::Utf8ToBig5Text(RelativeTo(o.Theme, d.Themes)));
+                    IsBuiltInTheme(o.Theme) ? std::string()
+                                            : theme::Utf8ToBig5Text(RelativeTo(o.Theme, d.Themes)));
 
     const auto& keys = BBCodeTags::Keys();
     for (size_t i = 0; i < keys.size(); ++i) ini.WriteString(kBBCode, keys[i], s.BBCode.Tags[i]);
@@ -374,11 +393,10 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
 }
 
 bool RegisterRecentBook(std::vector<tBookInfo>& list, const std::string& file,
-                        const std::string& title, bool onlyLookUp, bool moveToFront,
-                        bool packed, bool scoreBook, const std::string& extra) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const tBookInfo& b) {
-        return SameTextBig5(b.FileName, file);
-    });
+                        const std::string& title, bool onlyLookUp, bool moveToFront, bool packed,
+                        bool scoreBook, const std::string& extra) {
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const tBookInfo& b) { return SameTextBig5(b.FileName, file); });
     bool listed = it != list.end();
     if (onlyLookUp) return listed;
     size_t index = listed ? static_cast<size_t>(it - list.begin()) : list.size();
@@ -430,9 +448,12 @@ bool InputConversionState(const TOptions& options, bool simplifiedSystem) {
     if (options.UseIME) return false;
     switch (options.InputConversion) {
         case 1:
-        case 3: return true;
-        case 2: return false;
-        default: return simplifiedSystem;
+        case 3:
+            return true;
+        case 2:
+            return false;
+        default:
+            return simplifiedSystem;
     }
 }
 

@@ -178,8 +178,8 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& sett
 /// Registers a recent book (names compared without case). Returns whether it was
 /// already listed. With `onlyLookUp` nothing changes.
 bool RegisterRecentBook(std::vector<tBookInfo>& list, const std::string& file,
-                        const std::string& title, bool onlyLookUp, bool moveToFront,
-                        bool packed, bool scoreBook, const std::string& extra);
+                        const std::string& title, bool onlyLookUp, bool moveToFront, bool packed,
+                        bool scoreBook, const std::string& extra);
 
 /// Header of a book as the recent list needs it.
 struct BookHeader {

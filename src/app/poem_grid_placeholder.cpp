@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QWheelEvent>
-
 #include <algorithm>
 
 namespace yb::app {
@@ -51,9 +50,11 @@ void PoemGridPlaceholder::paintEvent(QPaintEvent*) {
         pen.setStyle(Qt::DotLine);
         painter.setPen(pen);
         for (int i = 0; i <= count.width(); ++i)
-            painter.drawLine(offsetX + i * cw, offsetY, offsetX + i * cw, offsetY + count.height() * ch);
+            painter.drawLine(offsetX + i * cw, offsetY, offsetX + i * cw,
+                             offsetY + count.height() * ch);
         for (int j = 0; j <= count.height(); ++j)
-            painter.drawLine(offsetX, offsetY + j * ch, offsetX + count.width() * cw, offsetY + j * ch);
+            painter.drawLine(offsetX, offsetY + j * ch, offsetX + count.width() * cw,
+                             offsetY + j * ch);
     }
     painter.setFont(font_);
     painter.setPen(text_);

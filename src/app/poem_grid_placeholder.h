@@ -13,7 +13,7 @@ namespace yb::app {
 
 class PoemGridPlaceholder : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PoemGridPlaceholder(QWidget* parent = nullptr);
     void SetLines(const QStringList& lines);
     const QStringList& Lines() const { return lines_; }
@@ -22,14 +22,14 @@ public:
     /// Cells across and down for the current size.
     QSize CellCount() const;
 
-signals:
+  signals:
     void wheelSteps(int steps);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void wheelEvent(QWheelEvent*) override;
 
-private:
+  private:
     QStringList lines_;
     theme::GridSettings grid_;
     QFont font_;

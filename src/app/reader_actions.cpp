@@ -2,6 +2,7 @@
 // keys, bookmarks, book statistics, the contents and search windows.
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -74,8 +75,9 @@ void TPoemForm::ShowArticleInGrid() {
     EnsureCharDatabase(settings_.Dirs.App);
     const ArticleRef& r = articles_[static_cast<size_t>(article_)];
     tpoem poem;
-    if (!BuildPoem(book_, r.part, r.chapter, r.article, std::string(), settings_.Options.ShowHidable,
-                   false, false, std::max(1, grid->LineLength()), poem))
+    if (!BuildPoem(book_, r.part, r.chapter, r.article, std::string(),
+                   settings_.Options.ShowHidable, false, false, std::max(1, grid->LineLength()),
+                   poem))
         poem = tpoem();
     shownPoem_ = poem;
     grid->SetRowSelect(RowSelectFor(settings_.Options.AlwaysRowSelect, poem, false));
@@ -87,7 +89,8 @@ void TPoemForm::ShowArticleInGrid() {
 void TPoemForm::ShowArticleInfo() {
     const ArticleNotes notes = NotesOf(book_, Position());
     auto noteText = [this](int i) {
-        return i > 0 && i < static_cast<int>(book_.Notes.size()) ? book_.Notes[i].Text : std::string();
+        return i > 0 && i < static_cast<int>(book_.Notes.size()) ? book_.Notes[i].Text
+                                                                 : std::string();
     };
     // Title label: the title note, and what a click shows.
     QString hint = Text(MemoText(noteText(notes.TitleNote)));
@@ -95,7 +98,8 @@ void TPoemForm::ShowArticleInfo() {
     if (notes.Comment && notes.TitleNote) hint += U("\n點擊查看本篇介紹及題目注釋");
     if (QWidget* title = fixed_["LB_TITLE"]) {
         title->setToolTip(hint);
-        title->setCursor(notes.Comment || notes.TitleNote ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        title->setCursor(notes.Comment || notes.TitleNote ? Qt::PointingHandCursor
+                                                          : Qt::ArrowCursor);
     }
     if (QWidget* author = fixed_["LB_AUTHOR"]) {
         author->setToolTip(notes.AuthorInfo ? U("點擊查看作者簡介") : QString());
@@ -132,7 +136,8 @@ void TPoemForm::ShowInfo(int kind, const std::string& given) {
 
 void TPoemForm::AltMoveTo(AltMove move) {
     BookPos to;
-    if (article_ >= 0 && AltTarget(book_, Position(), move, to)) GoTo(to.Part, to.Chapter, to.Article);
+    if (article_ >= 0 && AltTarget(book_, Position(), move, to))
+        GoTo(to.Part, to.Chapter, to.Article);
 }
 
 std::string TPoemForm::RelativeBookPath() const {
@@ -142,7 +147,8 @@ std::string TPoemForm::RelativeBookPath() const {
 windows::TTocForm* TPoemForm::Contents() {
     if (!toc_) {
         toc_ = new windows::TTocForm(this);
-        toc_->OnTocSelect = [this](int mode, const fbook* book, int entry, int tocIndex) -> std::uint8_t {
+        toc_->OnTocSelect = [this](int mode, const fbook* book, int entry,
+                                   int tocIndex) -> std::uint8_t {
             if (mode != 0 || book != &book_ || tocIndex < 0 ||
                 tocIndex >= static_cast<int>(book_.Tocs.size()))
                 return 0;
@@ -159,7 +165,9 @@ windows::TTocForm* TPoemForm::Contents() {
 windows::TSearchForm* TPoemForm::SearchWindow() {
     if (!search_) {
         search_ = new windows::TSearchForm(this);
-        search_->OnOpen = [this](int part, int chapter, int article) { GoTo(part, chapter, article); };
+        search_->OnOpen = [this](int part, int chapter, int article) {
+            GoTo(part, chapter, article);
+        };
     }
     return search_;
 }
@@ -203,11 +211,14 @@ void TPoemForm::ConnectReaderActions() {
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    offer("AC_SHOW_TRANSLATION", U("翻譯"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
-          [this] { ShowInfo(mkTranslation); }, true);
-    offer("AC_SHOW_POEM_COMMENT", U("本篇說明"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
-          [this] { ShowInfo(mkPoemComment); }, true);
-    offer("AC_SHOW_TITLE_NOTE", U("題目注釋"), {}, [this] { ShowInfo(mkTitleNote); }, true);
+    offer(
+        "AC_SHOW_TRANSLATION", U("翻譯"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
+        [this] { ShowInfo(mkTranslation); }, true);
+    offer(
+        "AC_SHOW_POEM_COMMENT", U("本篇說明"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
+        [this] { ShowInfo(mkPoemComment); }, true);
+    offer(
+        "AC_SHOW_TITLE_NOTE", U("題目注釋"), {}, [this] { ShowInfo(mkTitleNote); }, true);
     offer("AC_SHOW_POEM_COMMENT_TITLE_NOTE", U("本篇介紹"), {}, [this] {
         const ArticleNotes n = NotesOf(book_, Position());
         if (n.Comment && memoKind_ != mkPoemComment)
@@ -215,36 +226,49 @@ void TPoemForm::ConnectReaderActions() {
         else if (n.TitleNote)
             ShowInfo(mkTitleNote);
     });
-    offer("AC_SHOW_AUTHOR_INFO", U("作者簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F7),
-          [this] { ShowInfo(mkAuthorInfo); }, true);
-    offer("AC_SHOW_BOOK_COMMENT", U("本書簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
-          [this] { ShowInfo(mkBookComment); }, true);
-    offer("AC_SHOW_THEME_COMMENT", U("畫面主題說明"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-          [this] { ShowInfo(mkThemeComment); }, true);
-    offer("AC_BOOK_FACTS", U("本書資料"), QKeySequence(Qt::SHIFT | Qt::Key_F9),
-          [this] { Message(Text(BookFactsText(book_, RelativeBookPath())).replace("\r\n", "\n")); });
-    offer("AC_TOGGLE_HORIZONTAL", U("橫排顯示"), {}, [this] {
-        PoemGrid()->SetHorizontal(!PoemGrid()->Horizontal());
-        ShowArticleInGrid();
-        UpdateReaderActions();
-    }, true);
-    offer("AC_TOGGLE_SHOW_GRIDLINE", U("顯示格線"), {}, [this] {
-        const theme::tExControlInfo* info = registry_.Find("SG_POEM");
-        (void)info;
-        const bool noGap = PoemGrid()->Style().LineGap == 0;
-        settings_.Options.SysGridLine = noGap ? 1 : 2;
-        int themeWidth = 1;
-        for (const theme::ThemeControl& c : theme_.Controls)
-            if (c.Name == "SG_POEM") themeWidth = c.Grid.GridLineWidth;
-        PoemGrid()->SetLineGap(LineGapFor(settings_.Options.SysGridLine, themeWidth));
-        ShowArticleInGrid();
-        UpdateReaderActions();
-    }, true);
-    auto toggle = [this, offer](const char* name, const char* text, bool TOptions::*field) {
-        offer(name, U(text), {}, [this, field] {
-            settings_.Options.*field = !(settings_.Options.*field);
+    offer(
+        "AC_SHOW_AUTHOR_INFO", U("作者簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F7),
+        [this] { ShowInfo(mkAuthorInfo); }, true);
+    offer(
+        "AC_SHOW_BOOK_COMMENT", U("本書簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+        [this] { ShowInfo(mkBookComment); }, true);
+    offer(
+        "AC_SHOW_THEME_COMMENT", U("畫面主題說明"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+        [this] { ShowInfo(mkThemeComment); }, true);
+    offer("AC_BOOK_FACTS", U("本書資料"), QKeySequence(Qt::SHIFT | Qt::Key_F9), [this] {
+        Message(Text(BookFactsText(book_, RelativeBookPath())).replace("\r\n", "\n"));
+    });
+    offer(
+        "AC_TOGGLE_HORIZONTAL", U("橫排顯示"), {},
+        [this] {
+            PoemGrid()->SetHorizontal(!PoemGrid()->Horizontal());
+            ShowArticleInGrid();
             UpdateReaderActions();
-        }, true);
+        },
+        true);
+    offer(
+        "AC_TOGGLE_SHOW_GRIDLINE", U("顯示格線"), {},
+        [this] {
+            const theme::tExControlInfo* info = registry_.Find("SG_POEM");
+            (void)info;
+            const bool noGap = PoemGrid()->Style().LineGap == 0;
+            settings_.Options.SysGridLine = noGap ? 1 : 2;
+            int themeWidth = 1;
+            for (const theme::ThemeControl& c : theme_.Controls)
+                if (c.Name == "SG_POEM") themeWidth = c.Grid.GridLineWidth;
+            PoemGrid()->SetLineGap(LineGapFor(settings_.Options.SysGridLine, themeWidth));
+            ShowArticleInGrid();
+            UpdateReaderActions();
+        },
+        true);
+    auto toggle = [this, offer](const char* name, const char* text, bool TOptions::*field) {
+        offer(
+            name, U(text), {},
+            [this, field] {
+                settings_.Options.*field = !(settings_.Options.*field);
+                UpdateReaderActions();
+            },
+            true);
     };
     toggle("AC_TOGGLE_SHOW_PINGSHUI", "顯示平水韻", &TOptions::ShowSoundPS);
     toggle("AC_TOGGLE_SHOW_PINGYIN", "顯示普通話讀音", &TOptions::ShowSoundPY);
@@ -253,11 +277,14 @@ void TPoemForm::ConnectReaderActions() {
     toggle("AC_TOGGLE_SHOW_CANTONESE_DETAIL", "粵語讀音詳情", &TOptions::ShowCantoneseDetail);
     toggle("AC_TOGGLE_SHOW_NOTES", "顯示注釋", &TOptions::ShowNote);
     toggle("AC_TOGGLE_AUTO_SHOW_NOTES", "單擊顯示注釋", &TOptions::AutoShowNote);
-    offer("AC_TOGGLE_HIDABLE", U("顯示可隱藏部分"), QKeySequence(Qt::CTRL | Qt::Key_J), [this] {
-        settings_.Options.ShowHidable = !settings_.Options.ShowHidable;
-        ShowArticleInGrid();
-        UpdateReaderActions();
-    }, true);
+    offer(
+        "AC_TOGGLE_HIDABLE", U("顯示可隱藏部分"), QKeySequence(Qt::CTRL | Qt::Key_J),
+        [this] {
+            settings_.Options.ShowHidable = !settings_.Options.ShowHidable;
+            ShowArticleInGrid();
+            UpdateReaderActions();
+        },
+        true);
 
     // The Alt keys move by part, chapter and article.
     offer("AC_ALT_PART_PREVIOUS", U("本部開頭／上一部"), QKeySequence(Qt::ALT | Qt::Key_PageUp),
@@ -268,7 +295,8 @@ void TPoemForm::ConnectReaderActions() {
           [this] { AltMoveTo(AltMove::ChapterStartOrPrevious); });
     offer("AC_ALT_CHAPTER_NEXT", U("下一章"), QKeySequence(Qt::ALT | Qt::Key_Down),
           [this] { AltMoveTo(AltMove::NextChapter); });
-    offer("AC_ALT_FIRST", U("首篇"), QKeySequence(Qt::ALT | Qt::Key_Home), [this] { ShowArticle(0); });
+    offer("AC_ALT_FIRST", U("首篇"), QKeySequence(Qt::ALT | Qt::Key_Home),
+          [this] { ShowArticle(0); });
     offer("AC_ALT_LAST", U("末篇"), QKeySequence(Qt::ALT | Qt::Key_End),
           [this] { ShowArticle(ArticleCount() - 1); });
     offer("AC_ALT_PREVIOUS", U("上一篇"), QKeySequence(Qt::ALT | Qt::Key_Left), [this] {
@@ -310,8 +338,12 @@ void TPoemForm::ConnectReaderActions() {
     });
     offer("AC_ADD_BOOKMARK", U("加入書籤"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
         if (article_ < 0) return;
-        AddBookmark(book_.Bookmarks, book_.Parts[Position().Part].Chapters[Position().Chapter]
-                                         .Articles[Position().Article].Serial, 0);
+        AddBookmark(book_.Bookmarks,
+                    book_.Parts[Position().Part]
+                        .Chapters[Position().Chapter]
+                        .Articles[Position().Article]
+                        .Serial,
+                    0);
         StoreState();
         UpdateReaderActions();
     });
@@ -425,7 +457,8 @@ void TPoemForm::UpdateReaderActions() {
     BookPos to;
     set("AC_ALT_PART_PREVIOUS", reading && AltTarget(book_, p, AltMove::PartStartOrPrevious, to));
     set("AC_ALT_PART_NEXT", reading && AltTarget(book_, p, AltMove::NextPart, to));
-    set("AC_ALT_CHAPTER_PREVIOUS", reading && AltTarget(book_, p, AltMove::ChapterStartOrPrevious, to));
+    set("AC_ALT_CHAPTER_PREVIOUS",
+        reading && AltTarget(book_, p, AltMove::ChapterStartOrPrevious, to));
     set("AC_ALT_CHAPTER_NEXT", reading && AltTarget(book_, p, AltMove::NextChapter, to));
     const NavigationState nav = NavigationFor(article_, ArticleCount());
     set("AC_ALT_FIRST", reading && nav.First);

@@ -72,13 +72,20 @@ NavigationState NavigationFor(int serial, int count) {
 
 int ArticleNotes::Of(int kind) const {
     switch (kind) {
-        case mkPoemComment: return Comment;
-        case mkAuthorInfo: return AuthorInfo;
-        case mkTranslation: return Translation;
-        case mkBookComment: return BookComment;
-        case mkTitleNote: return TitleNote;
-        case mkThemeComment: return ThemeComment ? 1 : 0;
-        default: return 0;
+        case mkPoemComment:
+            return Comment;
+        case mkAuthorInfo:
+            return AuthorInfo;
+        case mkTranslation:
+            return Translation;
+        case mkBookComment:
+            return BookComment;
+        case mkTitleNote:
+            return TitleNote;
+        case mkThemeComment:
+            return ThemeComment ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -140,10 +147,14 @@ std::string BookFactsText(const fbook& book, const std::string& relativePath) {
     for (const fpart& p : book.Parts)
         for (const fchapter& c : p.Chapters)
             for (const fpoem& a : c.Articles) {
-                if (a.TextType == ttPoem || a.TextType == ttTextPoem) ++poems;
-                else if (a.TextType == ttScore) ++scores;
-                else if (a.TextType == ttText) ++texts;
-                else ++others;
+                if (a.TextType == ttPoem || a.TextType == ttTextPoem)
+                    ++poems;
+                else if (a.TextType == ttScore)
+                    ++scores;
+                else if (a.TextType == ttText)
+                    ++texts;
+                else
+                    ++others;
             }
     if (poems + scores + texts + others > 0) {
         out += "\r\n\r\n" + Big5Text("本書共有：");

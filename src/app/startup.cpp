@@ -65,7 +65,8 @@ void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
             overlay(box, shot.rect().center() - box.rect().center());
         } else if (what == "message") {
             windows::TMessageForm form(
-                QString::fromUtf8("「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
+                QString::fromUtf8(
+                    "「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
                 windows::kMbYes | windows::kMbNo | windows::kMbCancel, 0, false, &window);
             form.show();
             overlay(form, shot.rect().center() - form.rect().center());
@@ -116,9 +117,9 @@ int RunProgram(int argc, char** argv) {
     std::string settingsFolder = line.ConfigFolder;
     if (settingsFolder.empty()) {
         QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        settingsFolder = ChooseSettingsFolder(
-            appFolder, config.toStdString(),
-            QFileInfo(QString::fromStdString(appFolder)).isWritable());
+        settingsFolder =
+            ChooseSettingsFolder(appFolder, config.toStdString(),
+                                 QFileInfo(QString::fromStdString(appFolder)).isWritable());
     }
     QDir().mkpath(QString::fromStdString(settingsFolder));
     const std::string iniPath = IniFileName(settingsFolder, arguments.value(0).toStdString());
@@ -155,9 +156,8 @@ int RunProgram(int argc, char** argv) {
     }
     window.show();
     if (!window.Warnings().isEmpty() && !screenshot)
-        QTimer::singleShot(0, &window, [&window] {
-            windows::ShowThemedMessage(window.Warnings().join('\n'));
-        });
+        QTimer::singleShot(0, &window,
+                           [&window] { windows::ShowThemedMessage(window.Warnings().join('\n')); });
     if (line.Dictionary && !screenshot)
         QTimer::singleShot(0, &window, [] {
             windows::ShowNotice(QString::fromUtf8("辭典視窗尚未提供，先打開詩書。"), QString(),

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QHash>
-
 #include <algorithm>
 
 namespace yb::theme {
@@ -33,8 +32,8 @@ QString VerticalPunctuation(const QString& text) {
     return it == kForms.end() ? text : QString(*it);
 }
 
-void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth, const QRect& cellRect,
-                     const CellPaint& c) {
+void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth,
+                     const QRect& cellRect, const CellPaint& c) {
     p.save();
     QRect r = cellRect;
     const QColor background = c.Background.isValid() ? c.Background : c.GridColour;
@@ -44,7 +43,8 @@ void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth, c
         if (grid.Horizontal) {
             r.setBottom(r.bottom() - gridLineWidth);
             if (!c.Selected)
-                p.fillRect(QRect(r.left(), r.bottom() + 1, r.width(), gridLineWidth), c.GridLineColour);
+                p.fillRect(QRect(r.left(), r.bottom() + 1, r.width(), gridLineWidth),
+                           c.GridLineColour);
         } else {
             r.setLeft(r.left() + gridLineWidth);
             p.fillRect(QRect(r.left() - gridLineWidth, r.top(), gridLineWidth, r.height()),
@@ -60,10 +60,14 @@ void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth, c
     QRect inner = r;
     inner.setLeft(r.left() + grid.SpacingLeft);
     inner.setTop(r.top() + grid.SpacingTop);
-    if (grid.InnerWidth > 0) inner.setWidth(grid.InnerWidth);
-    else inner.setRight(r.right() - grid.SpacingRight);
-    if (grid.InnerHeight > 0) inner.setHeight(grid.InnerHeight);
-    else inner.setBottom(r.bottom() - grid.SpacingBottom);
+    if (grid.InnerWidth > 0)
+        inner.setWidth(grid.InnerWidth);
+    else
+        inner.setRight(r.right() - grid.SpacingRight);
+    if (grid.InnerHeight > 0)
+        inner.setHeight(grid.InnerHeight);
+    else
+        inner.setBottom(r.bottom() - grid.SpacingBottom);
     const QColor fill = c.Selected ? c.Highlight : background;
     if (!(grid.Transparent && !c.ForceFill && fill == c.GridColour) && fill.alpha() > 0)
         p.fillRect(inner, fill);
@@ -83,16 +87,17 @@ void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth, c
     if (!c.Character.isEmpty()) {
         int align = grid.Horizontal ? c.Alignment : VerticalAlignment(c.Alignment);
         const int tens = align / 10, a = align % 10;
-        const int side = grid.TextSide > 0 ? grid.TextSide : std::min(inner.width(), inner.height());
+        const int side =
+            grid.TextSide > 0 ? grid.TextSide : std::min(inner.width(), inner.height());
         QRect padded(inner.left() + grid.BoxLineWidth, inner.top() + grid.BoxLineWidth,
                      grid.PaddingLeft + side + grid.PaddingRight,
                      grid.PaddingTop + side + grid.PaddingBottom);
-        QRect reference = tens == 2 ? cellRect
+        QRect reference = tens == 2   ? cellRect
                           : tens == 1 ? padded
                                       : QRect(padded.left() + grid.PaddingLeft,
                                               padded.top() + grid.PaddingTop, side, side);
         int flags = 0;
-        flags |= (a == 1 || a == 4 || a == 7) ? Qt::AlignLeft
+        flags |= (a == 1 || a == 4 || a == 7)   ? Qt::AlignLeft
                  : (a == 3 || a == 6 || a == 9) ? Qt::AlignRight
                                                 : Qt::AlignHCenter;
         flags |= (a >= 1 && a <= 3) ? Qt::AlignTop : (a >= 7) ? Qt::AlignBottom : Qt::AlignVCenter;
@@ -125,23 +130,31 @@ void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth, c
         p.setPen(QPen(ink, 1));
         if (c.StrikeOut) {
             if (grid.UnderlinePos <= 1 || textBox.isNull()) {
-                if (grid.Horizontal) p.drawLine(box.left(), box.center().y(), box.right(), box.center().y());
-                else p.drawLine(box.center().x(), box.top(), box.center().x(), box.bottom());
+                if (grid.Horizontal)
+                    p.drawLine(box.left(), box.center().y(), box.right(), box.center().y());
+                else
+                    p.drawLine(box.center().x(), box.top(), box.center().x(), box.bottom());
             } else if (grid.Horizontal) {
-                p.drawLine(textBox.left(), textBox.center().y(), textBox.right(), textBox.center().y());
+                p.drawLine(textBox.left(), textBox.center().y(), textBox.right(),
+                           textBox.center().y());
             } else {
-                p.drawLine(textBox.center().x(), textBox.top(), textBox.center().x(), textBox.bottom());
+                p.drawLine(textBox.center().x(), textBox.top(), textBox.center().x(),
+                           textBox.bottom());
             }
         }
         if (c.Underline) {
             const int pos = grid.UnderlinePos;
             if (grid.Horizontal) {
-                int y = pos == 0 ? box.bottom() : pos == 1 ? box.bottom() - 1
-                        : textBox.isNull() ? box.bottom() : textBox.bottom() + (pos == 2 ? 1 : 2);
+                int y = pos == 0           ? box.bottom()
+                        : pos == 1         ? box.bottom() - 1
+                        : textBox.isNull() ? box.bottom()
+                                           : textBox.bottom() + (pos == 2 ? 1 : 2);
                 p.drawLine(box.left(), y, box.right(), y);
             } else {
-                int x = pos == 0 ? box.left() : pos == 1 ? box.left() + 1
-                        : textBox.isNull() ? box.left() : textBox.left() - (pos == 2 ? 1 : 2);
+                int x = pos == 0           ? box.left()
+                        : pos == 1         ? box.left() + 1
+                        : textBox.isNull() ? box.left()
+                                           : textBox.left() - (pos == 2 ? 1 : 2);
                 p.drawLine(x, box.top(), x, box.bottom());
             }
         }

@@ -42,7 +42,7 @@ int VerticalAlignment(int alignment);
 QString VerticalPunctuation(const QString& text);
 
 /// Paints one cell into `r`.
-void PaintThemedCell(QPainter& painter, const GridSettings& grid, int gridLineWidth,
-                     const QRect& r, const CellPaint& cell);
+void PaintThemedCell(QPainter& painter, const GridSettings& grid, int gridLineWidth, const QRect& r,
+                     const CellPaint& cell);
 
 }  // namespace yb::theme

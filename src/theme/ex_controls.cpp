@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,16 +11,18 @@
 
 namespace yb::theme {
 
-ButtonState ComputeButtonState(bool hasAction, bool actionEnabled, bool actionChecked,
-                               bool enabled, bool down, bool hot) {
+ButtonState ComputeButtonState(bool hasAction, bool actionEnabled, bool actionChecked, bool enabled,
+                               bool down, bool hot) {
     ButtonState s;
     if (hasAction)
         s = !actionEnabled ? kStateDisabled : actionChecked ? kStateDown : kStateNormal;
     else
         s = !enabled ? kStateDisabled : down ? kStateDown : kStateNormal;
     if (hot) {
-        if (s == kStateDown) s = kStateHotDown;
-        else if (s == kStateNormal) s = kStateHot;
+        if (s == kStateDown)
+            s = kStateHotDown;
+        else if (s == kStateNormal)
+            s = kStateHot;
     }
     return s;
 }
@@ -104,9 +105,7 @@ void PictureButton::SetHot(bool hot) {
     Refresh();
 }
 
-void PictureButton::enterEvent(QEnterEvent* event) {
-    SetHot(Hits(event->position().toPoint()));
-}
+void PictureButton::enterEvent(QEnterEvent* event) { SetHot(Hits(event->position().toPoint())); }
 
 void PictureButton::leaveEvent(QEvent*) {
     pressed_ = false;
@@ -272,8 +271,12 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const int a = ((alignment_ - 1) % 9 + 9) % 9;  // 0..8
     const int row = a / 3, column = a % 3;
-    Qt::Alignment align = (row == 0 ? Qt::AlignTop : row == 1 ? Qt::AlignVCenter : Qt::AlignBottom) |
-                          (column == 0 ? Qt::AlignLeft : column == 1 ? Qt::AlignHCenter : Qt::AlignRight);
+    Qt::Alignment align = (row == 0   ? Qt::AlignTop
+                           : row == 1 ? Qt::AlignVCenter
+                                      : Qt::AlignBottom) |
+                          (column == 0   ? Qt::AlignLeft
+                           : column == 1 ? Qt::AlignHCenter
+                                         : Qt::AlignRight);
     QString body = shown;
     if (!horizontal_) {
         QStringList characters;
@@ -281,8 +284,8 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
         int rows = std::max(1, height() / std::max(1, QFontMetrics(font).height()));
         body = VerticalRows(characters, rows).join('\n');
     }
-    QColor textColour = text_.isEmpty() ? QColor(color_.red(), color_.green(), color_.blue(), 110)
-                                        : color_;
+    QColor textColour =
+        text_.isEmpty() ? QColor(color_.red(), color_.green(), color_.blue(), 110) : color_;
     auto draw = [&](QPoint offset, QColor colour) {
         painter.setPen(colour);
         painter.drawText(rect().translated(offset), align | Qt::TextWordWrap, body);

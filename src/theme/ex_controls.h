@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,20 +31,23 @@ enum ButtonState : uint8_t {
 enum PictureKind : uint8_t { kSinglePicture = 0, kPictureList = 1, kHoverOnly = 2, kGifFrames = 3 };
 
 /// The state a picture shows (the rules of the registry's refresh).
-ButtonState ComputeButtonState(bool hasAction, bool actionEnabled, bool actionChecked,
-                               bool enabled, bool down, bool hot);
+ButtonState ComputeButtonState(bool hasAction, bool actionEnabled, bool actionChecked, bool enabled,
+                               bool down, bool hot);
 
 /// A picture that acts as a button.
 class PictureButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureButton(QWidget* parent = nullptr);
 
     void SetPictures(std::vector<QImage> pictures);
     const std::vector<QImage>& Pictures() const { return pictures_; }
     void SetAction(QAction* action);
     QAction* Action() const { return action_; }
-    void SetKind(PictureKind kind) { kind_ = kind; Refresh(); }
+    void SetKind(PictureKind kind) {
+        kind_ = kind;
+        Refresh();
+    }
     PictureKind Kind() const { return kind_; }
     void SetFullArea(bool full) { fullArea_ = full; }
     void SetTransparentHit(bool transparent) { transparentHit_ = transparent; }
@@ -59,10 +61,10 @@ public:
     bool Hits(QPoint point) const;
     void Refresh();
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
@@ -71,14 +73,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void changeEvent(QEvent*) override;
 
-private:
+  private:
     void SetHot(bool hot);
     std::vector<QImage> pictures_;
     QPointer<QAction> action_;
     PictureKind kind_ = kSinglePicture;
     ButtonState state_ = kStateUnset;
-    bool fullArea_ = false, transparentHit_ = false, down_ = false, hot_ = false,
-         pressed_ = false;
+    bool fullArea_ = false, transparentHit_ = false, down_ = false, hot_ = false, pressed_ = false;
 };
 
 /// The largest font pixel height at which `n` characters fit the label: for a
@@ -95,13 +96,16 @@ QStringList VerticalRows(const QStringList& characters, int rows);
 /// 9 bottom-right).
 class ShadowLabel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ShadowLabel(QWidget* parent = nullptr);
     void SetText(const QString& text);
     QString Text() const { return text_; }
     void SetPlaceholder(const QString& text);
     void SetFontFamily(const QString& family);
-    void SetColor(QColor text) { color_ = text; update(); }
+    void SetColor(QColor text) {
+        color_ = text;
+        update();
+    }
     void SetBackground(QColor background, bool transparent);
     void SetShadow(QColor colour, int dx, int dy);
     bool ShadowVisible() const { return dx_ != 0 || dy_ != 0; }
@@ -112,15 +116,15 @@ public:
     /// The font pixel height the text is drawn with after fitting.
     int FittedSize() const { return fitted_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
 
-private:
+  private:
     void Fit();
     QString text_, placeholder_, family_;
     QColor color_ = Qt::black, background_ = Qt::transparent, shadow_ = Qt::gray;
@@ -146,7 +150,7 @@ struct tExControlInfo {
 
 /// The registry of themed controls.
 class TExControls {
-public:
+  public:
     int Register(QWidget* control, ControlKind kind, const std::string& name);
     /// FixedCount := Count.
     void FixRegistered() { fixed_ = static_cast<int>(items_.size()); }
@@ -162,7 +166,7 @@ public:
     PictureButton* PictureOfAction(const QAction* action) const;
     void RefreshAll();
 
-private:
+  private:
     std::vector<tExControlInfo> items_;
     int fixed_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +19,13 @@ QString ResourcePath(const QString& resName) {
     QFileInfo info(name);
     QString base = info.completeBaseName().toLower();
     QString ext = info.suffix().toLower();
-    static const QStringList known = {"bmp", "jpg", "jpeg", "gif", "png", "ico", "svg", "emf", "wmf"};
+    static const QStringList known = {"bmp", "jpg", "jpeg", "gif", "png",
+                                      "ico", "svg", "emf",  "wmf"};
     if (!ext.isEmpty() && !known.contains(ext)) return {};
     QStringList tries;
     if (!ext.isEmpty()) tries << ext;
-    tries << "svg" << "png";
+    tries << "svg"
+          << "png";
     for (const QString& e : tries) {
         QString path = ":/res/" + base + "." + e;
         if (QFile::exists(path)) return path;
@@ -72,7 +73,8 @@ QImage LoadPicture(const QString& path, double scale, QString* error) {
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return fail(QString("Cannot read picture %1").arg(path));
     QImage image = reader.read();
-    if (image.isNull()) return fail(QString("Cannot read picture %1: %2").arg(path, reader.errorString()));
+    if (image.isNull())
+        return fail(QString("Cannot read picture %1: %2").arg(path, reader.errorString()));
     if (std::abs(scale - 1.0) >= 0.00001)
         image = image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
                              std::max(1, static_cast<int>(std::lround(image.height() * scale))),

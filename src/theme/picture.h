@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <string>
 
 namespace yb::theme {

@@ -21,8 +21,8 @@ PlacedRect PlaceControl(const TControlPlacement& p, const tThemeHeader& h, doubl
         return r;
     }
     if (p.Anchors & kAnchorRight)
-        r.Left = R((p.Left + p.Width) * h.ScaleX) + clientWidth - r.Width -
-                 R(h.ScreenWidth * h.ScaleX);
+        r.Left =
+            R((p.Left + p.Width) * h.ScaleX) + clientWidth - r.Width - R(h.ScreenWidth * h.ScaleX);
     else
         r.Left = R(p.Left * h.ScaleX);
     if (p.Anchors & kAnchorBottom)

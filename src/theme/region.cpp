@@ -2,7 +2,6 @@
 
 #include <QPainterPath>
 #include <QPolygon>
-
 #include <cmath>
 
 #include "theme/big5_text.h"
@@ -25,7 +24,7 @@ constexpr uint8_t kLeaveBits[4][4] = {
 constexpr int kQueueSize = 20000;
 
 class Tracer {
-public:
+  public:
     explicit Tracer(const OpacityMask& m) : w_(m.Width), h_(m.Height) {
         cells_.assign(static_cast<size_t>(w_ + 2) * (h_ + 2), 0x2F);
         for (int y = 0; y < h_; ++y)
@@ -48,7 +47,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool Fail(std::string& error) {
         error = "Queue is full.";
         return false;
@@ -142,7 +141,7 @@ private:
 
 // Reads numbers of a region text.
 class Numbers {
-public:
+  public:
     Numbers(std::string_view text, size_t& pos) : t_(text), pos_(pos) {}
     bool Next(int64_t& value) {
         while (pos_ < t_.size() &&
@@ -163,7 +162,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool isdigit(unsigned char c) { return c >= '0' && c <= '9'; }
     std::string_view t_;
     size_t& pos_;
@@ -192,7 +191,7 @@ std::vector<QPoint> OutlineToPolygon(const std::vector<QPoint>& in) {
     if (in.size() < 2) return in;
     std::vector<QPoint> points = in;
     if (points.back() != points.front()) points.push_back(points.front());
-    static const QPoint A[10] = {{0, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1},
+    static const QPoint A[10] = {{0, 0}, {1, 1}, {0, 1}, {0, 0},  {1, 1},
                                  {0, 0}, {0, 0}, {1, 0}, {1, -1}, {0, -1}};
     static const QPoint B[10] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1},
                                  {0, 0}, {1, 0}, {0, 1}, {1, 1}, {1, 1}};
@@ -236,8 +235,8 @@ QRegion OutlinesToRegion(const std::vector<TracedOutline>& outlines) {
             shape = QRegion(o.Points[0].x(), o.Points[0].y(), 1, 1);
         } else {
             std::vector<QPoint> polygon = OutlineToPolygon(o.Points);
-            shape = QRegion(QPolygon(QList<QPoint>(polygon.begin(), polygon.end())),
-                            Qt::WindingFill);
+            shape =
+                QRegion(QPolygon(QList<QPoint>(polygon.begin(), polygon.end())), Qt::WindingFill);
         }
         region = o.Hole ? region.subtracted(shape) : region.united(shape);
     }
@@ -296,8 +295,11 @@ QRegion BuildRegion(std::string_view textIn, QRect drawRect, double fx, double f
             return true;
         };
         switch (c) {
-            case 'F': shape = QRegion(drawRect); break;
-            case 'N': break;
+            case 'F':
+                shape = QRegion(drawRect);
+                break;
+            case 'N':
+                break;
             case 'R':
             case 'E':
                 if (!read(4)) {
@@ -307,7 +309,8 @@ QRegion BuildRegion(std::string_view textIn, QRect drawRect, double fx, double f
                 {
                     QRect r(QPoint(Sx(v[0], fx), Sx(v[1], fy)),
                             QPoint(Sx(v[2], fx) - 1, Sx(v[3], fy) - 1));
-                    shape = QRegion(r.normalized(), c == 'E' ? QRegion::Ellipse : QRegion::Rectangle);
+                    shape =
+                        QRegion(r.normalized(), c == 'E' ? QRegion::Ellipse : QRegion::Rectangle);
                 }
                 break;
             case 'S':
@@ -317,7 +320,8 @@ QRegion BuildRegion(std::string_view textIn, QRect drawRect, double fx, double f
                 }
                 {
                     QPainterPath path;
-                    QRectF r(QPointF(Sx(v[0], fx), Sx(v[1], fy)), QPointF(Sx(v[2], fx), Sx(v[3], fy)));
+                    QRectF r(QPointF(Sx(v[0], fx), Sx(v[1], fy)),
+                             QPointF(Sx(v[2], fx), Sx(v[3], fy)));
                     path.addRoundedRect(r.normalized(), Sx(v[4], fx) / 2.0, Sx(v[5], fy) / 2.0);
                     shape = QRegion(path.toFillPolygon().toPolygon());
                 }
@@ -333,20 +337,31 @@ QRegion BuildRegion(std::string_view textIn, QRect drawRect, double fx, double f
                 polygon.reserve(static_cast<int>(n));
                 for (int64_t i = 0; i < n && built; ++i) {
                     int64_t x, y;
-                    if (!numbers.Next(x) || !numbers.Next(y)) built = false;
-                    else polygon << QPoint(Sx(x, fx), Sx(y, fy));
+                    if (!numbers.Next(x) || !numbers.Next(y))
+                        built = false;
+                    else
+                        polygon << QPoint(Sx(x, fx), Sx(y, fy));
                 }
                 if (built) shape = QRegion(polygon, c == 'P' ? Qt::WindingFill : Qt::OddEvenFill);
                 break;
             }
-            default: continue;  // anything else between shapes is skipped
+            default:
+                continue;  // anything else between shapes is skipped
         }
         if (!built) continue;  // the pending operator applies to the next shape
         switch (op) {
-            case '*': region = region.intersected(shape); break;
-            case '#': region = region.xored(shape); break;
-            case '-': region = region.subtracted(shape); break;
-            default: region = region.united(shape); break;
+            case '*':
+                region = region.intersected(shape);
+                break;
+            case '#':
+                region = region.xored(shape);
+                break;
+            case '-':
+                region = region.subtracted(shape);
+                break;
+            default:
+                region = region.united(shape);
+                break;
         }
         op = '+';
     }

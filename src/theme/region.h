@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
-
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -39,15 +39,15 @@ struct ActionRef {
 ActionRef ResolveActionText(std::string_view value);
 
 struct ThemeFont {
-    std::string Name;  ///< face list or "界面" / "標題" / "文本" (Big5)
-    int32_t Size = 10; ///< pixels of the cell height, already scaled
+    std::string Name;   ///< face list or "界面" / "標題" / "文本" (Big5)
+    int32_t Size = 10;  ///< pixels of the cell height, already scaled
     TColor Color = SystemColor(kSysColorWindowText);
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
     bool Given = false;  ///< the element had a font child
 };
 
 struct ThemePicture {
-    std::string Path;  ///< resolved ("RES:..." or a file path)
+    std::string Path;      ///< resolved ("RES:..." or a file path)
     int Transparent = -1;  ///< -1 not given, 0, 1
     bool GifImageList = false;
     int32_t Split = 1;
@@ -72,8 +72,8 @@ enum class ControlKind : uint8_t { Panel, Image, Label, Memo, ComboBox, StringGr
 
 struct ThemeControl {
     ControlKind Kind = ControlKind::Image;
-    std::string Name;    ///< registry name: prefix + upper-cased name
-    std::string Parent;  ///< enclosing panel's registry name
+    std::string Name;      ///< registry name: prefix + upper-cased name
+    std::string Parent;    ///< enclosing panel's registry name
     bool Created = false;  ///< a picture, or a label the window did not have
     TControlPlacement Reader, Editor;
     ThemeFont Font;
@@ -134,16 +134,16 @@ struct ThemeDocument {
     TColor HintTextColor = 255, HintColor = SystemColor(24);  // info background
     bool BackgroundTransparent = false;
     std::string BackgroundRegion;
-    std::vector<ThemeControl> Controls;  ///< document order; panels before their children
-    std::vector<std::string> Configured; ///< fixed controls the theme configured
+    std::vector<ThemeControl> Controls;   ///< document order; panels before their children
+    std::vector<std::string> Configured;  ///< fixed controls the theme configured
 };
 
 /// What the reader needs to know about the window and the screen.
 struct ThemeReadOptions {
-    std::string ThemeFolder;  ///< absolute, ends in "/"
-    std::string FileName;     ///< the theme's file (for the header), "" for the built-in theme
-    bool BuiltIn = false;     ///< paths resolve against "RES:"
-    bool SummaryOnly = false; ///< stop after `info` and the background settings
+    std::string ThemeFolder;   ///< absolute, ends in "/"
+    std::string FileName;      ///< the theme's file (for the header), "" for the built-in theme
+    bool BuiltIn = false;      ///< paths resolve against "RES:"
+    bool SummaryOnly = false;  ///< stop after `info` and the background settings
     int32_t MonitorWidth = 1024, MonitorHeight = 768;
     int32_t FontSizeDelta = 0;  ///< user's grid text size step
     /// Registry names of the window's own controls by kind; a memo, combo box or

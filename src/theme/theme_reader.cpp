@@ -45,10 +45,10 @@ int32_t ReadInt(const XmlNode& node, std::string_view name, int32_t def) {
     int64_t v = 0;
     for (; i < text.size(); ++i) {
         char c = text[i];
-        int d = c >= '0' && c <= '9'                   ? c - '0'
+        int d = c >= '0' && c <= '9'                 ? c - '0'
                 : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                      : -1;
+                                                     : -1;
         if (d < 0) throw ThemeError("'" + text + "' is not a valid integer value");
         v = v * base + d;
     }
@@ -81,7 +81,7 @@ int32_t Scaled(int32_t value, double factor) {
 }
 
 class Reader {
-public:
+  public:
     Reader(const ThemeReadOptions& options, ThemeDocument& theme)
         : o_(options), t_(theme), h_(theme.Header) {}
 
@@ -92,7 +92,8 @@ public:
                 h_.BasePath = "RES:";
             } else {
                 std::string base = Trim(ReadText(root, "base"));
-                h_.BasePath = base.empty() ? o_.ThemeFolder : ResolveThemePath(base, o_.ThemeFolder);
+                h_.BasePath =
+                    base.empty() ? o_.ThemeFolder : ResolveThemePath(base, o_.ThemeFolder);
                 if (!h_.BasePath.empty() && h_.BasePath.back() != '/') h_.BasePath += '/';
             }
         }
@@ -146,7 +147,7 @@ public:
         }
     }
 
-private:
+  private:
     static int32_t Position(int32_t v, double f) { return v == -1 ? -1 : Scaled(v, f); }
 
     std::string Path(const std::string& path) const {
@@ -163,7 +164,8 @@ private:
         h_.Version = ReadText(info, "version");
         h_.Comment = ReadText(info, "comment");
         h_.Snapshot = Path(ReadText(info, "snapshot"));
-        h_.CanTransparent = static_cast<int8_t>(std::clamp(ReadInt(info, "cantransparent", 1), 0, 2));
+        h_.CanTransparent =
+            static_cast<int8_t>(std::clamp(ReadInt(info, "cantransparent", 1), 0, 2));
         h_.CanFullScreen = static_cast<int8_t>(std::clamp(ReadInt(info, "canfullscreen", 1), 0, 2));
         h_.AllowOnTop = ReadFlag(info, "allowontop", true);
         h_.AllowMove = ReadFlag(info, "allowmove", false);
@@ -191,7 +193,8 @@ private:
             for (int slot = 0; slot < kColorSlotCount && !rest.empty(); ++slot) {
                 size_t comma = rest.find(',');
                 std::string item = Trim(rest.substr(0, comma));
-                rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+                rest =
+                    comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
                 if (!item.empty()) {
                     TColor value = ColorFromTextWithReferences(item);
                     if (value != kColorDefault) t_.Categories[c][slot] = value;
@@ -330,13 +333,20 @@ private:
             std::string tag = UpperBig5(element.Tag);
             ThemeControl c;
             std::string prefix;
-            if (tag == "PANEL") c.Kind = ControlKind::Panel, prefix = "PN_";
-            else if (tag == "IMAGE") c.Kind = ControlKind::Image, prefix = "IM_";
-            else if (tag == "LABEL") c.Kind = ControlKind::Label, prefix = "LB_";
-            else if (tag == "MEMO") c.Kind = ControlKind::Memo, prefix = "ME_";
-            else if (tag == "COMBOBOX") c.Kind = ControlKind::ComboBox, prefix = "CB_";
-            else if (tag == "STRINGGRID") c.Kind = ControlKind::StringGrid, prefix = "SG_";
-            else continue;
+            if (tag == "PANEL")
+                c.Kind = ControlKind::Panel, prefix = "PN_";
+            else if (tag == "IMAGE")
+                c.Kind = ControlKind::Image, prefix = "IM_";
+            else if (tag == "LABEL")
+                c.Kind = ControlKind::Label, prefix = "LB_";
+            else if (tag == "MEMO")
+                c.Kind = ControlKind::Memo, prefix = "ME_";
+            else if (tag == "COMBOBOX")
+                c.Kind = ControlKind::ComboBox, prefix = "CB_";
+            else if (tag == "STRINGGRID")
+                c.Kind = ControlKind::StringGrid, prefix = "SG_";
+            else
+                continue;
             c.Name = prefix + UpperBig5(ReadText(element, "name"));
             c.Parent = panel ? panel->Name : std::string();
             switch (c.Kind) {
@@ -344,7 +354,9 @@ private:
                 case ControlKind::Image:
                     if (!Picture(element, c, panel)) continue;
                     break;
-                case ControlKind::Label: Label(element, c); break;
+                case ControlKind::Label:
+                    Label(element, c);
+                    break;
                 case ControlKind::Memo:
                     if (!Listed(o_.Memos, c.Name)) continue;
                     Memo(element, c);
@@ -407,7 +419,8 @@ private:
         c.Transparent = ReadFlag(element, "transparent", false);
         c.Color = ReadColour(element, "color", SystemColor(kSysColorBtnFace), false);
         c.Alignment = ReadInt(element, "alignment", 5);
-        c.MinFontSize = Scaled(std::clamp(ReadInt(element, "minfontsize", 6), 1, 500), h_.ScaleFactor);
+        c.MinFontSize =
+            Scaled(std::clamp(ReadInt(element, "minfontsize", 6), 1, 500), h_.ScaleFactor);
         c.Horizontal = ReadFlag(element, "horizontal", true);
         c.ShadowColor = ReadColour(element, "shadowcolor", c.ShadowColor, false);
         c.ShadowX = std::clamp(ReadInt(element, "shadowx", 0), -100, 100);
@@ -466,8 +479,8 @@ private:
         g.InnerHeight = g.TextSide + g.PaddingTop + g.PaddingBottom + 2 * g.BoxLineWidth;
         g.CellWidth = g.InnerWidth + g.SpacingLeft + g.SpacingRight;
         g.CellHeight = g.InnerHeight + g.SpacingTop + g.SpacingBottom;
-        g.HasSpacing = g.SpacingTop > 0 || g.SpacingBottom > 0 || g.SpacingLeft > 0 ||
-                       g.SpacingRight > 0;
+        g.HasSpacing =
+            g.SpacingTop > 0 || g.SpacingBottom > 0 || g.SpacingLeft > 0 || g.SpacingRight > 0;
         g.CustomGridLineColor = g.GridLineColor != 12632256;
     }
 
@@ -499,10 +512,14 @@ uint8_t ParseAnchors(std::string_view text, uint8_t start) {
     while (!rest.empty()) {
         size_t comma = rest.find(',');
         std::string item = UpperBig5(Trim(rest.substr(0, comma)));
-        if (item == "TOP") anchors |= kAnchorTop;
-        else if (item == "BOTTOM") anchors |= kAnchorBottom;
-        else if (item == "LEFT") anchors |= kAnchorLeft;
-        else if (item == "RIGHT") anchors |= kAnchorRight;
+        if (item == "TOP")
+            anchors |= kAnchorTop;
+        else if (item == "BOTTOM")
+            anchors |= kAnchorBottom;
+        else if (item == "LEFT")
+            anchors |= kAnchorLeft;
+        else if (item == "RIGHT")
+            anchors |= kAnchorRight;
         if (comma == std::string_view::npos) break;
         rest = rest.substr(comma + 1);
     }
@@ -535,7 +552,8 @@ std::string ResolveThemePath(std::string_view path, const std::string& base) {
     if (base == "RES:") return "RES:" + p;
     std::string converted = p;
     std::replace(converted.begin(), converted.end(), '\\', '/');
-    if (converted.find(':') == std::string::npos && converted.front() != '/') return base + converted;
+    if (converted.find(':') == std::string::npos && converted.front() != '/')
+        return base + converted;
     return converted;
 }
 
@@ -607,8 +625,8 @@ tThemeFileInfo DescribeHeader(const tThemeHeader& h, const std::string& fileName
         size_t slash = fileName.find_last_of("/\\");
         title = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
     }
-    info.Caption = title + "  (" + std::to_string(h.ScreenWidth) + "X" +
-                   std::to_string(h.ScreenHeight) + ")";
+    info.Caption =
+        title + "  (" + std::to_string(h.ScreenWidth) + "X" + std::to_string(h.ScreenHeight) + ")";
     auto add = [&](const std::string& label, const std::string& text) {
         if (text.empty()) return;
         if (!info.Description.empty()) info.Description += "\r\n";

@@ -31,7 +31,7 @@ bool IsNameChar(char c) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     bool Run(XmlDocument& doc, std::string& error) {
@@ -40,7 +40,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     bool Fail(const char* what) {
         size_t from = pos_ > 20 ? pos_ - 20 : 0;
         size_t to = std::min(s_.size(), pos_ + 20);
@@ -88,18 +88,23 @@ private:
             if (end == std::string_view::npos || end - i > 12) return Fail("bad entity");
             std::string_view name = raw.substr(i + 1, end - i - 1);
             i = end;
-            if (name == "lt") out += '<';
-            else if (name == "gt") out += '>';
-            else if (name == "amp") out += '&';
-            else if (name == "quot") out += '"';
-            else if (name == "apos") out += '\'';
+            if (name == "lt")
+                out += '<';
+            else if (name == "gt")
+                out += '>';
+            else if (name == "amp")
+                out += '&';
+            else if (name == "quot")
+                out += '"';
+            else if (name == "apos")
+                out += '\'';
             else if (!name.empty() && name[0] == '#') {
                 uint32_t code = 0;
                 bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
                 std::string_view digits = name.substr(hex ? 2 : 1);
                 if (digits.empty()) return Fail("bad character reference");
                 for (char d : digits) {
-                    int v = d >= '0' && d <= '9'   ? d - '0'
+                    int v = d >= '0' && d <= '9'          ? d - '0'
                             : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                             : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                           : -1;

@@ -19,17 +19,17 @@ TApplicationInfo DefaultApplicationInfo();
 
 class TAboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TAboutBox(const TApplicationInfo& info, QWidget* parent = nullptr);
     QLabel* VersionLabel() const { return version_; }
     QLabel* ProductLabel() const { return product_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
-private:
+  private:
     QImage background_;
     QLabel *product_, *version_;
 };

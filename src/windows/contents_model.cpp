@@ -18,22 +18,23 @@ void TocTreeModel::SetToc(const fbook* book, int tocIndex) {
     toc_ = book && tocIndex >= 0 && tocIndex < static_cast<int>(book->Tocs.size()) ? tocIndex : -1;
     if (toc_ >= 0) {
         const TTOC& toc = book->Tocs[static_cast<size_t>(toc_)];
-        std::function<void(const std::vector<TocNode>&, int)> add = [&](const std::vector<TocNode>& list,
-                                                                        int parent) {
-            for (size_t i = 0; i < list.size(); ++i) {
-                Node n;
-                n.Entry = list[i].Entry;
-                n.Parent = parent;
-                n.Row = static_cast<int>(i);
-                if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
-                    n.Caption = QString::fromStdString(
-                        theme::Big5ToUtf8Text(TocCaption(*book, toc.Entries[static_cast<size_t>(n.Entry)])));
-                const int self = static_cast<int>(nodes_.size());
-                nodes_.push_back(std::move(n));
-                (parent < 0 ? top_ : nodes_[static_cast<size_t>(parent)].Children).push_back(self);
-                add(list[i].Children, self);
-            }
-        };
+        std::function<void(const std::vector<TocNode>&, int)> add =
+            [&](const std::vector<TocNode>& list, int parent) {
+                for (size_t i = 0; i < list.size(); ++i) {
+                    Node n;
+                    n.Entry = list[i].Entry;
+                    n.Parent = parent;
+                    n.Row = static_cast<int>(i);
+                    if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
+                        n.Caption = QString::fromStdString(theme::Big5ToUtf8Text(
+                            TocCaption(*book, toc.Entries[static_cast<size_t>(n.Entry)])));
+                    const int self = static_cast<int>(nodes_.size());
+                    nodes_.push_back(std::move(n));
+                    (parent < 0 ? top_ : nodes_[static_cast<size_t>(parent)].Children)
+                        .push_back(self);
+                    add(list[i].Children, self);
+                }
+            };
         add(BuildTocTree(toc), -1);
     }
     endResetModel();
@@ -110,10 +111,18 @@ QModelIndex TocTreeModel::FindCaption(const std::string& big5, const QModelIndex
 TocModeInfo TocModeInfoFor(int mode) {
     TocModeInfo m;
     switch (mode) {
-        case 1: m = {2, 3001, true, true, false, true}; break;
-        case 2: m = {3, 2218, true, false, true, true}; break;
-        case 3: m = {3, 2216, true, false, false, false}; break;
-        default: m = {1, 3000, false, false, false, true}; break;
+        case 1:
+            m = {2, 3001, true, true, false, true};
+            break;
+        case 2:
+            m = {3, 2218, true, false, true, true};
+            break;
+        case 3:
+            m = {3, 2216, true, false, false, false};
+            break;
+        default:
+            m = {1, 3000, false, false, false, true};
+            break;
     }
     return m;
 }

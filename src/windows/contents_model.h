@@ -4,7 +4,6 @@
 
 #include <QAbstractItemModel>
 #include <QString>
-
 #include <vector>
 
 #include "books/book.h"
@@ -13,7 +12,7 @@ namespace yb::windows {
 
 class TocTreeModel : public QAbstractItemModel {
     Q_OBJECT
-public:
+  public:
     explicit TocTreeModel(QObject* parent = nullptr);
 
     /// Shows table `tocIndex` of `book` (nothing when either is missing or out of range).
@@ -38,7 +37,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-private:
+  private:
     struct Node {
         int Entry = -1;
         int Parent = -1;  ///< node index, -1 for the top

@@ -63,13 +63,13 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     layout->addLayout(buttons);
     setStyleSheet(
         "QDialog { background: #f4ecd8; } QTreeView { background: #fbf6ea; color: #2a2522;"
-        " border: 1px solid #8c7b6b; font-size: 15px; } QTreeView::item:selected { background: #b22c22;"
+        " border: 1px solid #8c7b6b; font-size: 15px; } QTreeView::item:selected { background: "
+        "#b22c22;"
         " color: #fbf6ea; } QLineEdit, QComboBox { background: #fbf6ea; border: 1px solid #8c7b6b;"
         " padding: 2px 6px; }");
 
-    connect(list_, QOverload<int>::of(&QComboBox::activated), this, [this](int row) {
-        SelectToc(list_->itemData(row).toInt());
-    });
+    connect(list_, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int row) { SelectToc(list_->itemData(row).toInt()); });
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& i) { Choose(i, false); });
     connect(tree_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if ((mode_ == 1 || mode_ == 2) && EnterClosesWithOk(mode_, EntryPart(i))) accept();
@@ -101,7 +101,7 @@ void TTocForm::SetTocMode(int mode) {
     old_->setVisible(info.Old);
     new_->setVisible(info.New);
     list_->setEnabled(info.TocListEnabled);
-    setWindowTitle(mode == 1 ? QString::fromUtf8("選擇新譜")
+    setWindowTitle(mode == 1   ? QString::fromUtf8("選擇新譜")
                    : mode == 2 ? QString::fromUtf8("打開舊作")
                                : QString::fromUtf8("目錄"));
     filling_ = true;
@@ -177,10 +177,12 @@ void TTocForm::Choose(const QModelIndex& index, bool enter) {
 bool TTocForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_Space) {
             Choose(tree_->currentIndex(), key->key() != Qt::Key_Space);
             if (key->key() == Qt::Key_Space && model_->rowCount(tree_->currentIndex()) > 0)
-                tree_->setExpanded(tree_->currentIndex(), !tree_->isExpanded(tree_->currentIndex()));
+                tree_->setExpanded(tree_->currentIndex(),
+                                   !tree_->isExpanded(tree_->currentIndex()));
             return true;
         }
     }
@@ -193,7 +195,8 @@ void TTocForm::keyPressEvent(QKeyEvent* event) {
         lastFound_ = QModelIndex();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;  // no default button
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;  // no default button
     QDialog::keyPressEvent(event);
 }
 

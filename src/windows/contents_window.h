@@ -4,7 +4,6 @@
 // work, choosing a collection to save into). It only reports choices.
 
 #include <QDialog>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -22,7 +21,7 @@ namespace yb::windows {
 
 class TTocForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TTocForm(QWidget* parent = nullptr);
 
     /// Stores the book of a mode; switches to it when it is current or `activate` is set.
@@ -37,7 +36,8 @@ public:
     /// Looks for the search box text after the last found node; true when found.
     bool FindNext();
 
-    /// A node chosen (click, Enter, Space): mode, book, entry, table. 2 closes with OK, 3 with Cancel.
+    /// A node chosen (click, Enter, Space): mode, book, entry, table. 2 closes with OK, 3 with
+    /// Cancel.
     std::function<std::uint8_t(int, const fbook*, int, int)> OnTocSelect;
 
     TocTreeModel* Model() const { return model_; }
@@ -45,11 +45,11 @@ public:
     QLineEdit* SearchBox() const { return search_; }
     QComboBox* TocList() const { return list_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void Choose(const QModelIndex& index, bool enter);
     void SelectNode(const QModelIndex& index);
     int EntryPart(const QModelIndex& index) const;

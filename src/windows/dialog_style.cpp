@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QTextDocument>
-
 #include <cmath>
 
 namespace yb::windows {

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <functional>
 
 #include "theme/picture.h"
@@ -20,14 +19,16 @@ std::function<void(int)>& HelpHandler() {
 }
 }  // namespace
 
-void SetHelpHandler(std::function<void(int context)> handler) { HelpHandler() = std::move(handler); }
+void SetHelpHandler(std::function<void(int context)> handler) {
+    HelpHandler() = std::move(handler);
+}
 
 void RequestHelp(int context) {
     if (HelpHandler()) HelpHandler()(context);
 }
 
-TMessageForm::TMessageForm(const QString& text, uint16_t buttons, int helpContext,
-                           bool numberInput, QWidget* parent)
+TMessageForm::TMessageForm(const QString& text, uint16_t buttons, int helpContext, bool numberInput,
+                           QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       buttons_(buttons),
       helpContext_(helpContext) {
@@ -84,11 +85,8 @@ TMessageForm::TMessageForm(const QString& text, uint16_t buttons, int helpContex
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
-    layout_ = LayoutMessage(
-        [&](int width) {
-            return MeasureParagraph(text, font, width);
-        },
-        sizes, screenWidth, numberInput, editSize, spinWidth);
+    layout_ = LayoutMessage([&](int width) { return MeasureParagraph(text, font, width); }, sizes,
+                            screenWidth, numberInput, editSize, spinWidth);
     label_->setGeometry(layout_.Label);
     if (number_) number_->setGeometry(layout_.Edit.united(layout_.Spin));
     for (size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->setGeometry(layout_.Buttons[i]);

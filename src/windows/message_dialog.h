@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
-
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace yb::windows {
 
 class TMessageForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     /// Builds the dialog; `numberInput` adds the number field (OK and Cancel).
     TMessageForm(const QString& text, uint16_t buttons, int helpContext, bool numberInput = false,
                  QWidget* parent = nullptr);
@@ -26,12 +25,12 @@ public:
     QSpinBox* Number() const { return number_; }
     const MessageLayout& Layout() const { return layout_; }
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void Help();
     uint16_t buttons_;
     int helpContext_;

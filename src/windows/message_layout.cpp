@@ -1,22 +1,21 @@
 #include "windows/message_layout.h"
 
 #include <QRegion>
-
 #include <algorithm>
 
 namespace yb::windows {
 
 int ButtonResult(int kind) {
-    static const int results[kMessageButtonKinds] = {kMrYes,   kMrNo,    kMrOk,      kMrCancel,
-                                                     kMrAbort, kMrRetry, kMrIgnore,  kMrAll,
+    static const int results[kMessageButtonKinds] = {kMrYes,     kMrNo,       kMrOk,     kMrCancel,
+                                                     kMrAbort,   kMrRetry,    kMrIgnore, kMrAll,
                                                      kMrNoToAll, kMrYesToAll, kMrHelp};
     return kind >= 0 && kind < kMessageButtonKinds ? results[kind] : kMrNone;
 }
 
 const char* ButtonPicture(int kind) {
     static const char* names[kMessageButtonKinds] = {
-        "button_yes", "button_no", "button_ok", "button_cancel", "", "", "", "",
-        "button_allno", "button_allyes", "button_help"};
+        "button_yes", "button_no", "button_ok",    "button_cancel", "",           "",
+        "",           "",          "button_allno", "button_allyes", "button_help"};
     return kind >= 0 && kind < kMessageButtonKinds ? names[kind] : "";
 }
 
@@ -28,11 +27,16 @@ const char* ButtonCaption(int kind) {
 
 int MessageKeyResult(int key, uint16_t b) {
     switch (key) {
-        case 'Y': return b & kMbYes ? kMrYes : kMrNone;
-        case 'N': return b & kMbNo ? kMrNo : kMrNone;
-        case 'O': return b & kMbOk ? kMrOk : kMrNone;
-        case 'C': return b & kMbCancel ? kMrCancel : kMrNone;
-        case 'H': return b & kMbHelp ? kMrHelp : kMrNone;
+        case 'Y':
+            return b & kMbYes ? kMrYes : kMrNone;
+        case 'N':
+            return b & kMbNo ? kMrNo : kMrNone;
+        case 'O':
+            return b & kMbOk ? kMrOk : kMrNone;
+        case 'C':
+            return b & kMbCancel ? kMrCancel : kMrNone;
+        case 'H':
+            return b & kMbHelp ? kMrHelp : kMrNone;
         case 0x01000004:  // Return
         case 0x01000005:  // Enter
             if (b & kMbOk) return kMrOk;
@@ -41,7 +45,8 @@ int MessageKeyResult(int key, uint16_t b) {
             if (b & kMbCancel) return kMrCancel;
             if (b & kMbNo) return kMrNo;
             return b == kMbOk ? kMrOk : kMrNone;
-        default: return kMrNone;
+        default:
+            return kMrNone;
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
-
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -26,7 +26,7 @@ QLabel* CaptionLabel(QWidget* parent, const QString& text) {
 
 // Clicks on a caption label click its picture.
 class ClickForwarder : public QObject {
-public:
+  public:
     ClickForwarder(QObject* parent, std::function<void()> action)
         : QObject(parent), action_(std::move(action)) {}
     bool eventFilter(QObject*, QEvent* event) override {
@@ -37,7 +37,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::function<void()> action_;
 };
 
@@ -52,7 +52,8 @@ TMessageBox::TMessageBox(QWidget* mainWindow)
     setFixedSize(background_.isNull() ? QSize(286, 139) : background_.size());
 
     closeButton_ = new theme::PictureButton(this);
-    closeButton_->SetPictures(theme::SplitPicture(theme::LoadPicture("RES:\\icon_close.gif", 1.0), 2));
+    closeButton_->SetPictures(
+        theme::SplitPicture(theme::LoadPicture("RES:\\icon_close.gif", 1.0), 2));
     closeButton_->SetKind(theme::kGifFrames);
     closeButton_->SetFullArea(true);
     closeButton_->setGeometry(257, 10, 14, 14);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 #include "theme/ex_controls.h"
@@ -16,7 +15,7 @@ namespace yb::windows {
 
 class TMessageBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TMessageBox(QWidget* mainWindow = nullptr);
     /// Shows a notice; `noMore` (may be null) gets the "don't show again" box
     /// and is set false when the user ticks it.
@@ -33,13 +32,13 @@ public:
     void Step();
     QTimer& Timer() { return timer_; }
 
-signals:
+  signals:
     void linkClicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     void CloseBy(NoticeState why);
     void Draw(const NoticeTick& tick);
     QWidget* main_;

@@ -62,7 +62,8 @@ NoticeTick NoticeMachine::Tick(bool mouseInside) {
                 t.Close = true;
             }
             return t;
-        default: return t;
+        default:
+            return t;
     }
 }
 
@@ -105,7 +106,8 @@ NoticeFrame NoticeStep(uint8_t effect, int hp, int vp, int t, int n, QPoint targ
         case kEffectFade:
             f.Opacity = static_cast<int>(std::lround(t * 255.0 / n));
             break;
-        default: break;
+        default:
+            break;
     }
     return f;
 }
@@ -129,8 +131,10 @@ QRect NoticeIconRect(QSize notice, int messageBottom, int linkHeight, QSize pict
     int h = std::min(b, ph);
     int w = std::min(notice.width() - 10, pw);
     double rh = static_cast<double>(h) / ph, rw = static_cast<double>(w) / pw;
-    if (rh > rw) h = static_cast<int>(std::lround(w * static_cast<double>(ph) / pw));
-    else if (rh < rw) w = static_cast<int>(std::lround(h * static_cast<double>(pw) / ph));
+    if (rh > rw)
+        h = static_cast<int>(std::lround(w * static_cast<double>(ph) / pw));
+    else if (rh < rw)
+        w = static_cast<int>(std::lround(h * static_cast<double>(pw) / ph));
     int top = notice.height() + (b - h) / 2 - b - 5;
     return QRect((notice.width() - w) / 2, top, w, h);
 }

@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-
 #include <cstdint>
 
 namespace yb::windows {
@@ -20,7 +19,12 @@ enum NoticeState : uint8_t {
     kNoticeGone = 7,
 };
 
-enum NoticeEffect : uint8_t { kEffectNone = 0, kEffectSlideH = 1, kEffectSlideV = 2, kEffectFade = 3 };
+enum NoticeEffect : uint8_t {
+    kEffectNone = 0,
+    kEffectSlideH = 1,
+    kEffectSlideV = 2,
+    kEffectFade = 3
+};
 
 struct NoticeSettings {
     int AppearSteps = 20;
@@ -37,16 +41,16 @@ struct NoticeSettings {
 
 /// What the window does after a timer tick.
 struct NoticeTick {
-    int DrawStep = -1;    ///< step t to draw (of Steps), -1 for none
+    int DrawStep = -1;  ///< step t to draw (of Steps), -1 for none
     int Steps = 0;
     uint8_t Effect = kEffectNone;
     bool TimerOn = false;
-    int Interval = 0;     ///< ms until the next tick
-    bool Close = false;   ///< hide the window now
+    int Interval = 0;    ///< ms until the next tick
+    bool Close = false;  ///< hide the window now
 };
 
 class NoticeMachine {
-public:
+  public:
     explicit NoticeMachine(NoticeSettings settings = {}) : s_(settings) {}
     /// Starts appearing; `seconds` > 0 replaces the display time. The caller runs
     /// the first tick at once.
@@ -60,7 +64,7 @@ public:
     int Remaining() const { return remaining_; }
     const NoticeSettings& Settings() const { return s_; }
 
-private:
+  private:
     NoticeSettings s_;
     NoticeState state_ = kNoticeIdle;
     int counter_ = 0, remaining_ = 0, displayTime_ = 5000;

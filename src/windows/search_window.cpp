@@ -44,8 +44,8 @@ std::string TitleOf(const fbook& b, const tPoemSearchRecord& h) {
 }
 
 const char* const kToggleCaptions[7] = {"作者", "作者生平", "標題", "正文", "注釋", "說明", "翻譯"};
-const std::uint8_t kToggleFlags[7] = {sfAuthor, sfBiography, sfTitle, sfText, sfNotes,
-                                      sfDescription, sfTranslation};
+const std::uint8_t kToggleFlags[7] = {sfAuthor, sfBiography,   sfTitle,      sfText,
+                                      sfNotes,  sfDescription, sfTranslation};
 const char* const kColumnCaptions[scColumnCount] = {"作者", "題目", "正文", "分析",
                                                     "翻譯", "生平", "注釋"};
 
@@ -53,11 +53,16 @@ const char* const kColumnCaptions[scColumnCount] = {"作者", "題目", "正文"
 
 std::uint8_t FieldOfColumn(int column) {
     switch (column) {
-        case scDescription: return sfDescription;
-        case scTranslation: return sfTranslation;
-        case scBiography: return sfBiography;
-        case scNotes: return sfNotes;
-        default: return 0;
+        case scDescription:
+            return sfDescription;
+        case scTranslation:
+            return sfTranslation;
+        case scBiography:
+            return sfBiography;
+        case scNotes:
+            return sfNotes;
+        default:
+            return 0;
     }
 }
 
@@ -127,10 +132,11 @@ std::string SearchCellMessage(const fbook& book, const tPoemSearchRecords& recor
         text = TitleOf(book, h);
     else
         text = h.Excerpt;
-    const std::string count = Big5Text("「") + query + Big5Text("」共出現") +
-                              std::to_string(h.Count) + Big5Text("次");
+    const std::string count =
+        Big5Text("「") + query + Big5Text("」共出現") + std::to_string(h.Count) + Big5Text("次");
     if (text.empty()) return count;
-    if (column == scAuthor || column == scTitle) return text + Big5Text("　（") + count + Big5Text("）");
+    if (column == scAuthor || column == scTitle)
+        return text + Big5Text("　（") + count + Big5Text("）");
     return text + "  " + count;
 }
 
@@ -148,7 +154,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     top->addWidget(find);
     auto* fields = new QHBoxLayout;
     for (int i = 0; i < 7; ++i) {
-        toggles_[static_cast<size_t>(i)] = new QCheckBox(QString::fromUtf8(kToggleCaptions[i]), this);
+        toggles_[static_cast<size_t>(i)] =
+            new QCheckBox(QString::fromUtf8(kToggleCaptions[i]), this);
         toggles_[static_cast<size_t>(i)]->setChecked(true);
         fields->addWidget(toggles_[static_cast<size_t>(i)]);
     }
@@ -181,9 +188,11 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     layout->addWidget(grid_, 1);
     layout->addWidget(message_);
     setStyleSheet(
-        "QDialog { background: #f4ecd8; } QTableView { background: #fbf6ea; gridline-color: #d8ccb4;"
+        "QDialog { background: #f4ecd8; } QTableView { background: #fbf6ea; gridline-color: "
+        "#d8ccb4;"
         " selection-background-color: #b22c22; selection-color: #fbf6ea; font-size: 14px; }"
-        " QLineEdit { background: #fbf6ea; border: 1px solid #8c7b6b; padding: 3px 6px; font-size: 15px; }"
+        " QLineEdit { background: #fbf6ea; border: 1px solid #8c7b6b; padding: 3px 6px; font-size: "
+        "15px; }"
         " QLabel#LB_Message { color: #2a2522; }");
     connect(find, &QPushButton::clicked, this, [this] { RunSearch(); });
     connect(query_, &QLineEdit::returnPressed, this, [this] { RunSearch(); });
@@ -193,7 +202,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
             if (c.unicode() >= 20) clean += c;
         if (clean != text) query_->setText(clean);
     });
-    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { Open(i.row()); });
+    connect(grid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { Open(i.row()); });
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { CellClicked(i); });
 }
 
@@ -212,7 +222,8 @@ void TSearchForm::ShowForBook(const fbook* book) {
 void TSearchForm::SetQuery(const QString& text) { query_->setText(text); }
 
 void TSearchForm::SetFields(std::uint8_t fields) {
-    for (int i = 0; i < 7; ++i) toggles_[static_cast<size_t>(i)]->setChecked(fields & kToggleFlags[i]);
+    for (int i = 0; i < 7; ++i)
+        toggles_[static_cast<size_t>(i)]->setChecked(fields & kToggleFlags[i]);
 }
 
 std::uint8_t TSearchForm::Fields() const {
@@ -253,13 +264,15 @@ void TSearchForm::Open(int row) {
 void TSearchForm::CellClicked(const QModelIndex& index) {
     if (!index.isValid() || !book_) return;
     selected_ = index.row();
-    message_->setText(U(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
+    message_->setText(
+        U(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
 }
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_Space) {
             Open(grid_->currentIndex().row());
             return true;
         }

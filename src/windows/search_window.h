@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,7 +37,7 @@ std::uint8_t FieldOfColumn(int column);
 /// The hits as a table.
 class SearchResultModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit SearchResultModel(QObject* parent = nullptr);
     void SetResults(const fbook* book, const tPoemSearchRecords* records);
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +45,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-private:
+  private:
     const fbook* book_ = nullptr;
     const tPoemSearchRecords* records_ = nullptr;
 };
@@ -60,7 +59,7 @@ std::string SearchCellMessage(const fbook& book, const tPoemSearchRecords& recor
 
 class TSearchForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TSearchForm(QWidget* parent = nullptr);
 
     /// Shows the window for a book; another book than last time clears the query and hits.
@@ -84,10 +83,10 @@ public:
     QTableView* Grid() const { return grid_; }
     QLabel* MessageLine() const { return message_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Open(int row);
     void CellClicked(const QModelIndex& index);
 

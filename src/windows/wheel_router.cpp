@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QWheelEvent>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace yb::windows {

@@ -4,7 +4,6 @@
 // the one under the mouse.
 
 #include <QObject>
-
 #include <functional>
 
 class QWheelEvent;
@@ -18,7 +17,7 @@ int WheelTopRow(int topRow, int steps, int rowCount, int visibleRows, int fixedR
 int WheelScrollStep(int minimum, int maximum, int pageSize);
 
 class MouseWheelRouter : public QObject {
-public:
+  public:
     /// Installs itself on the application.
     explicit MouseWheelRouter(QObject* parent = nullptr);
     ~MouseWheelRouter() override;
@@ -26,10 +25,10 @@ public:
     void SetHook(std::function<bool(QObject*, QWheelEvent*)> hook) { hook_ = std::move(hook); }
     void SetUnderMouse(bool underMouse) { underMouse_ = underMouse; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<bool(QObject*, QWheelEvent*)> hook_;
     bool underMouse_ = true;
     bool routing_ = false;

@@ -1,9 +1,9 @@
 // The command line: switches, files, and the Linux spellings.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "app/command_line.h"
 
 namespace yb::app {
 namespace {

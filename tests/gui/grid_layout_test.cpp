@@ -1,10 +1,10 @@
 // Where the poem grid puts each line and cell.
+#include "app/grid_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/grid_layout.h"
 
 namespace yb::app {
 namespace {
@@ -55,16 +55,31 @@ struct LayoutCase {
 
 TEST(GridLayout, LinesBecomeGridLines) {
     const LayoutCase cases[] = {
-        {"empty line keeps an empty grid line", {"cc", "", "cc"}, 0, false, false, true,
+        {"empty line keeps an empty grid line",
+         {"cc", "", "cc"},
+         0,
+         false,
+         false,
+         true,
          {"tt..", "....", "tt.."}},
         {"trailing fillers are dropped", {"ccff", "ff"}, 0, false, false, true, {"tt..", "...."}},
         {"kinds 1 and 3 keep their fillers", {"ccf"}, 1, false, false, true, {"ttt."}},
-        {"score characters show as score cells when reading", {"cs"}, 0, false, false, true,
+        {"score characters show as score cells when reading",
+         {"cs"},
+         0,
+         false,
+         false,
+         true,
          {"ts.."}},
         {"double line puts the score first", {"cc"}, 0, true, true, true, {"ss..", "tt.."}},
         {"double line with the text first", {"cc"}, 2, true, true, false, {"tt..", "ss.."}},
         {"no double line for kind 1", {"cc"}, 1, true, true, true, {"tt.."}},
-        {"cells past the line length are not referenced", {"cccccc"}, 0, false, false, true,
+        {"cells past the line length are not referenced",
+         {"cccccc"},
+         0,
+         false,
+         false,
+         true,
          {"tttt"}},
     };
     for (const LayoutCase& c : cases) {

@@ -51,8 +51,7 @@ struct Fixture {
         poem.lines[0].cells[1].status = csWrongTone;
     }
 
-    QImage Render(bool horizontal, bool writing,
-                  std::function<bool(int, int)> selected = {}) {
+    QImage Render(bool horizontal, bool writing, std::function<bool(int, int)> selected = {}) {
         style.Grid.Horizontal = horizontal;
         style.Writing = writing;
         GridLayoutOptions o;

@@ -68,8 +68,8 @@ TEST(MessageLayout, LongTextWrapsAtHalfTheScreen) {
 
 TEST(MessageLayout, NumberInputSitsBetweenTextAndButtons) {
     auto measure = [](int) { return QSize(200, 20); };
-    MessageLayout l = LayoutMessage(measure, {QSize(60, 30), QSize(60, 30)}, 1024, true,
-                                    QSize(80, 24), 16);
+    MessageLayout l =
+        LayoutMessage(measure, {QSize(60, 30), QSize(60, 30)}, 1024, true, QSize(80, 24), 16);
     int e = std::min(120, std::max(70, l.ClientWidth / 3));
     EXPECT_EQ(l.Edit.top(), l.Label.bottom() + 21);
     EXPECT_EQ(l.Edit.width() + l.Spin.width(), e);
@@ -136,7 +136,8 @@ TEST(Notice, StepGeometry) {
     EXPECT_EQ(top.Bounds.top(), 500 - 104);
     EXPECT_EQ(NoticeStep(kEffectFade, 3, 3, 10, 20, target, size).Opacity, 128);
     EXPECT_EQ(NoticeStep(kEffectNone, 3, 3, 1, 20, target, size).Bounds, QRect(target, size));
-    EXPECT_EQ(NoticeTarget(3, 3, QRect(0, 0, 1280, 780), QRect(), size), QPoint(1280 - 286, 780 - 139));
+    EXPECT_EQ(NoticeTarget(3, 3, QRect(0, 0, 1280, 780), QRect(), size),
+              QPoint(1280 - 286, 780 - 139));
     EXPECT_EQ(NoticeTarget(0, 0, QRect(), QRect(50, 60, 800, 600), size), QPoint(50, 60));
 }
 

@@ -68,10 +68,14 @@ TEST(ReaderNavigation, EndsOfTheBookDisableTheirActions) {
 }
 
 TEST(ReaderMemo, ControlBytesOfNotes) {
-    EXPECT_EQ(MemoText("a\x07" "b"), "a\r\nb");
+    EXPECT_EQ(MemoText("a\x07"
+                       "b"),
+              "a\r\nb");
     EXPECT_EQ(MemoText("a\x08\r\nb"), "ab");
     EXPECT_EQ(MemoText("a\x08\nb"), "ab");
-    EXPECT_EQ(MemoText("a\x08" "b"), "ab");
+    EXPECT_EQ(MemoText("a\x08"
+                       "b"),
+              "ab");
     // A trail byte equal to 7 or 8 cannot occur in Big5, but a 0x5C one must survive.
     EXPECT_EQ(MemoText("\xA5\x5C"), "\xA5\x5C");
 }
@@ -97,9 +101,8 @@ TEST(ReaderScreenMode, ThemeLimitsTheRequestedMode) {
         int transparency, full;
         int expected[4];
     } cases[] = {
-        {1, 1, {0, 1, 2, 3}}, {0, 1, {0, 1, 0, 1}}, {2, 1, {2, 3, 2, 3}},
-        {1, 0, {0, 0, 2, 2}}, {1, 2, {1, 1, 3, 3}}, {0, 0, {0, 0, 0, 0}},
-        {2, 2, {3, 3, 3, 3}},
+        {1, 1, {0, 1, 2, 3}}, {0, 1, {0, 1, 0, 1}}, {2, 1, {2, 3, 2, 3}}, {1, 0, {0, 0, 2, 2}},
+        {1, 2, {1, 1, 3, 3}}, {0, 0, {0, 0, 0, 0}}, {2, 2, {3, 3, 3, 3}},
     };
     for (const Case& c : cases)
         for (int mode = 0; mode < 4; ++mode)

@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
-#include <QTableView>
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -72,7 +72,7 @@ fbook StubBook() {
 }
 
 class ReadingWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitResources();
         settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
@@ -211,7 +211,8 @@ TEST_F(ReadingWindowTest, ContentsWindowFollowsLevelsAndModes) {
     EXPECT_EQ(toc->TocList()->count(), 1);
     windows::TocTreeModel* model = toc->Model();
     ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QString::fromUtf8("五言絕句"));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(),
+              QString::fromUtf8("五言絕句"));
     EXPECT_EQ(model->rowCount(model->index(0, 0)), 2);
     EXPECT_EQ(model->rowCount(model->index(1, 0)), 1);
     // The current article is selected.
@@ -248,9 +249,13 @@ TEST_F(ReadingWindowTest, SearchWindowListsHitsAndOpensThem) {
     EXPECT_EQ(search->Results().Hits.size(), 5u);
     EXPECT_EQ(search->MessageLine()->text(), QString::fromUtf8("共找到 5 篇符合的作品。"));
     QAbstractItemModel* model = search->Grid()->model();
-    EXPECT_EQ(model->data(model->index(0, windows::scAuthor)).toString(), QString::fromUtf8("李白"));
-    EXPECT_EQ(model->data(model->index(0, windows::scTitle)).toString(), QString::fromUtf8("靜夜思"));
-    EXPECT_TRUE(model->data(model->index(0, windows::scExcerpt)).toString().contains(QString::fromUtf8("明月")));
+    EXPECT_EQ(model->data(model->index(0, windows::scAuthor)).toString(),
+              QString::fromUtf8("李白"));
+    EXPECT_EQ(model->data(model->index(0, windows::scTitle)).toString(),
+              QString::fromUtf8("靜夜思"));
+    EXPECT_TRUE(model->data(model->index(0, windows::scExcerpt))
+                    .toString()
+                    .contains(QString::fromUtf8("明月")));
     Save("reading_search.png", search->grab().toImage());
     // F3 walks the hits.
     Trigger("AC_SEARCH_NEXT");

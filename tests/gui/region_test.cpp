@@ -1,7 +1,7 @@
 // Region texts and outline tracing.
-#include <gtest/gtest.h>
-
 #include "theme/region.h"
+
+#include <gtest/gtest.h>
 
 namespace yb::theme {
 namespace {
@@ -36,7 +36,7 @@ TEST(Region, Shapes) {
         {"r0 0 4 4 * r2;2;6;6", QRegion(2, 2, 2, 2)},
         {"R0,0,4,4#R2,0,6,4", QRegion(0, 0, 2, 4) + QRegion(4, 0, 2, 4)},
         {"R0,0,x,4 R1,1,2,2", QRegion(1, 1, 1, 1)},  // unreadable shape dropped
-        {"-R0,0,x R1,1,3,3", QRegion()},               // its operator applies to the next
+        {"-R0,0,x R1,1,3,3", QRegion()},             // its operator applies to the next
         {"P4:0,0;4,0;4,4;0,4;", QRegion(0, 0, 4, 4)},
         {"P99999:0,0", QRegion()},  // too many points: refused
         {"", QRegion()},

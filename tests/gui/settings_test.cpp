@@ -23,8 +23,9 @@ TEST(IniFile, KeepsUnknownLinesAndOrderAndIgnoresCase) {
     EXPECT_EQ(ini.ReadString("MAIN", "theme", "?"), "a.ptx");
     EXPECT_EQ(ini.ReadString("other", "x", "?"), "quoted");
     ini.WriteInteger("Main", "Left", -3);
-    EXPECT_EQ(ini.Serialize(),
-              "; comment\r\n[Main]\r\nTheme=a.ptx\r\nodd line\r\nLeft=-3\r\n[Other]\r\nX=\"quoted\"\r\n");
+    EXPECT_EQ(
+        ini.Serialize(),
+        "; comment\r\n[Main]\r\nTheme=a.ptx\r\nodd line\r\nLeft=-3\r\n[Other]\r\nX=\"quoted\"\r\n");
 }
 
 TEST(IniFile, IntegersAndBooleans) {
@@ -127,10 +128,10 @@ TEST(Settings, DefaultsAreDeletedWhereMarked) {
     s.Options.SynchronizeTOC = true;
     s.Options.Taskbar = true;
     SaveSettings(ini, "", s);
-    EXPECT_FALSE(ini.HasKey("Main", "BookCase"));       // folder equal to the default
+    EXPECT_FALSE(ini.HasKey("Main", "BookCase"));        // folder equal to the default
     EXPECT_FALSE(ini.HasKey("Main", "SynchronizeTOC"));  // "d" key at its default
     EXPECT_FALSE(ini.HasKey("DEFAULTTHEME", "Taskbar"));
-    EXPECT_TRUE(ini.HasKey("Main", "ShowNote"));  // plain keys are always written
+    EXPECT_TRUE(ini.HasKey("Main", "ShowNote"));          // plain keys are always written
     EXPECT_EQ(ini.ReadString("Main", "Theme", "?"), "");  // built-in theme written empty
 }
 
@@ -140,8 +141,8 @@ TEST(Settings, TriStates) {
         Tri read;
         const char* written;  // nullptr: key deleted
     };
-    const Case cases[] = {{nullptr, 0, nullptr}, {"", 0, nullptr}, {"1", 1, "1"},
-                          {"0", 2, "0"},         {"-1", 3, "-1"}};
+    const Case cases[] = {
+        {nullptr, 0, nullptr}, {"", 0, nullptr}, {"1", 1, "1"}, {"0", 2, "0"}, {"-1", 3, "-1"}};
     for (const Case& c : cases) {
         IniFile ini;
         if (c.stored) ini.WriteString("Main", "InputConversion", c.stored);
@@ -184,9 +185,12 @@ TEST(Settings, FoldersResolve) {
         const char* value;
         const char* expected;
     };
-    const Case cases[] = {{"", "/base/"},           {"\\", "/base/"},
-                          {"Books", "/base/Books/"}, {"sub\\dir", "/base/sub/dir/"},
-                          {"/abs", "/abs/"},         {"C:\\x", "C:/x/"}};
+    const Case cases[] = {{"", "/base/"},
+                          {"\\", "/base/"},
+                          {"Books", "/base/Books/"},
+                          {"sub\\dir", "/base/sub/dir/"},
+                          {"/abs", "/abs/"},
+                          {"C:\\x", "C:/x/"}};
     for (const Case& c : cases) EXPECT_EQ(ResolveFolder(c.value, "/base"), c.expected) << c.value;
     // A relative folder from a settings file outside the program folder
     // resolves against the folder the settings came from.
@@ -223,9 +227,8 @@ TEST(RecentBooks, RegisterComparesWithoutCaseAndMovesToFront) {
 }
 
 TEST(RecentBooks, RefreshDropsUnreadableAndFillsFromTheFolder) {
-    std::vector<tBookInfo> list = {{0, 0, "/b/a.pbz", "", ""},
-                                   {0, 0, "/b/A.PBZ", "", ""},
-                                   {0, 0, "/b/gone.pbz", "", ""}};
+    std::vector<tBookInfo> list = {
+        {0, 0, "/b/a.pbz", "", ""}, {0, 0, "/b/A.PBZ", "", ""}, {0, 0, "/b/gone.pbz", "", ""}};
     auto header = [](const std::string& file, BookHeader& h) {
         if (file.find("gone") != std::string::npos) return false;
         h.Title = "title of " + file;

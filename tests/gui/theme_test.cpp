@@ -1,12 +1,12 @@
 // Theme documents: loading, errors, placements, anchors, scaling and actions.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "theme/big5_text.h"
 #include "theme/placement.h"
 #include "theme/theme_list.h"
 #include "theme/theme_model.h"
-
-#include <QFile>
 
 namespace yb::theme {
 namespace {
@@ -87,7 +87,7 @@ TEST(Theme, ReadsHeaderColoursAndControls) {
     EXPECT_EQ(h.BackgroundColor, 0xFFFFFFu);
     EXPECT_EQ(h.BackgroundFile, "/t/bg.png");
     EXPECT_EQ(t.HintTransparency, 30);
-    EXPECT_EQ(t.Categories[2][0], 0x0000FFu);                 // 紅 with its trailing 色
+    EXPECT_EQ(t.Categories[2][0], 0x0000FFu);                     // 紅 with its trailing 色
     EXPECT_EQ(t.Categories[2][1], SystemColor(kSysColorWindow));  // empty item keeps default
     EXPECT_EQ(t.Categories[2][2], 0x00FF00u);
 
@@ -216,7 +216,8 @@ TEST(Theme, ListForTheChooser) {
     QFile builtIn(QString(YUNBI_SOURCE_DIR) + "/resources/DefaultTheme.xml");
     ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
     const QByteArray bytes = builtIn.readAll();
-    auto list = ListThemes(folder, "/nowhere/gone.ptx", std::string(bytes.constData(), bytes.size()));
+    auto list =
+        ListThemes(folder, "/nowhere/gone.ptx", std::string(bytes.constData(), bytes.size()));
     ASSERT_EQ(list.size(), 2u);  // built-in, night; the missing current theme is left out
     EXPECT_EQ(list[0].FileName, "");
     EXPECT_EQ(list[0].Caption, Utf8ToBig5Text("文房  (1024X768)"));

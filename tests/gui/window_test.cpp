@@ -19,7 +19,7 @@ namespace yb::app {
 namespace {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         InitResources();
         settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
@@ -86,7 +86,8 @@ TEST_F(WindowTest, BuiltInThemePlacesTheFixedControlsInBothModes) {
         int before = window_->ArticleIndex();
         next->trigger();
         EXPECT_EQ(window_->ArticleIndex(), before + 1);
-        EXPECT_FALSE(static_cast<QComboBox*>(window_->Control("CB_TITLE"))->currentText().isEmpty());
+        EXPECT_FALSE(
+            static_cast<QComboBox*>(window_->Control("CB_TITLE"))->currentText().isEmpty());
     }
     Save("main-reading.png", window_->grab().toImage());
 
@@ -123,8 +124,11 @@ TEST_F(WindowTest, BrokenThemesAreRefusedAndTheWindowFallsBack) {
         f.write(body.data(), static_cast<qint64>(body.size()));
     };
     write("plain.ptx", "<theme/>");
-    write("nopicture.ptx", "<?xml version=\"1.0\" encoding=\"big5\"?><!DOCTYPE \xC3\xFD\xB5\xA7\xAC\xC9\xAD\xB1\xA5\x44\xC3\x44>"
-                           "<theme><mainwindow><image name='x'><filename>missing.png</filename></image></mainwindow></theme>");
+    write("nopicture.ptx",
+          "<?xml version=\"1.0\" encoding=\"big5\"?><!DOCTYPE "
+          "\xC3\xFD\xB5\xA7\xAC\xC9\xAD\xB1\xA5\x44\xC3\x44>"
+          "<theme><mainwindow><image "
+          "name='x'><filename>missing.png</filename></image></mainwindow></theme>");
     QString error;
     EXPECT_FALSE(window_->ApplyTheme("plain.ptx", &error));
     EXPECT_EQ(error, QString::fromUtf8("這不是韻筆使用的畫面主題格式。"));
@@ -156,8 +160,9 @@ TEST_F(WindowTest, MessageDialogKeysAndLook) {
         QTest::keyClick(&form, static_cast<Qt::Key>(c.key));
         EXPECT_EQ(form.result(), c.result) << c.key;
     }
-    TMessageForm form(QString::fromUtf8("「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
-                      kMbYes | kMbNo | kMbCancel, 0);
+    TMessageForm form(
+        QString::fromUtf8("「春眠不覺曉」一句尚未存檔。\n離開寫作模式前，要先保存這首詩嗎？"),
+        kMbYes | kMbNo | kMbCancel, 0);
     form.show();
     EXPECT_EQ(form.ButtonWidgets().size(), 3u);
     EXPECT_GE(form.width(), 100);
@@ -186,7 +191,8 @@ TEST_F(WindowTest, AboutBoxAndNotice) {
 
     windows::TMessageBox notice;
     bool again = true;
-    notice.ShowNotice(QString::fromUtf8("菜單：滑鼠右鍵\n幫助：F1鍵"), QString(), QImage(), 1, &again);
+    notice.ShowNotice(QString::fromUtf8("菜單：滑鼠右鍵\n幫助：F1鍵"), QString(), QImage(), 1,
+                      &again);
     EXPECT_EQ(notice.Machine().State(), windows::kNoticeAppearing);
     EXPECT_TRUE(notice.NoMoreButton()->isVisible());
     for (int i = 0; i < 20; ++i) notice.Step();
