@@ -51,8 +51,8 @@ inline constexpr int kToneSlotCount = 9;
 using TToneSlots = std::uint16_t;
 constexpr TToneSlots ToneSlotBit(TToneSlot slot) { return static_cast<TToneSlots>(1u << slot); }
 // The slots as bits 8..16 of a tone mask, and back.
-constexpr std::uint32_t ToneSlotsToMask(TToneSlots slots) {
-    return static_cast<std::uint32_t>(slots & 0x1FF) << 8;
+constexpr std::uint32_t ToneSlotsToMask(TToneSlots set) {
+    return static_cast<std::uint32_t>(set & 0x1FF) << 8;
 }
 constexpr TToneSlots MaskToToneSlots(std::uint32_t mask) {
     return static_cast<TToneSlots>((mask >> 8) & 0x1FF);
