@@ -1,5 +1,7 @@
 #include "rhyme/poem_paste.h"
 
+#include <algorithm>
+
 #include "rhyme/char_database.h"
 #include "rhyme/check_tone_mask.h"
 #include "rhyme/poem_layout.h"
@@ -104,7 +106,8 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
     TPasteResult result;
     const std::string normal = NormalizePasteText(text);
     const int width = GridWidth(lines);
-    TCellPos pos = start;
+    TCellPos pos{std::max(start.line, 0), std::max(start.cell, 0)};
+    if (start.line < 0) pos.cell = 0;
     LayoutLines(lines, lines, kLayoutUnwrapped, pos);
     static const std::string kPaddingGlyph = Big5Text("＊");
 

@@ -88,6 +88,10 @@ TEST_F(PoemPasteTest, KeepsTheLineWidthAndStartsAtTheCursor) {
     tpoem poem = Score("○○○○\n○○○○", 4);
     PasteText(poem.lines, B5("風！"), 1, false, 2);
     EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"○○○○", "○○風！", "○___"}));
+    // A start outside the grid: before it counts as the top, after it fills nothing.
+    tpoem other = Score("○○");
+    EXPECT_EQ(PasteTextEx(other.lines, B5("風"), {-3, -1}, false).filled, 1);
+    EXPECT_EQ(PasteTextEx(other.lines, B5("雨"), {9, 0}, false).left_over, 1);
 }
 
 TEST_F(PoemPasteTest, DoublesTheScoreFromNineteenTenthsOfItsCells) {
