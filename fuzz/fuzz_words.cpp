@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t none = yb::words::EncodedNone();
     while (entry.size() < 36) entry += static_cast<char>(none >> (8 * (entry.size() % 4)));
     if (std::FILE* f = std::fopen((folder + "/YBWIDX.DAT").c_str(), "r+b")) {
-        std::fseek(f, static_cast<long>(yb::FullIndexOf(kChar)) * yb::words::kIndexEntryBytes, SEEK_SET);
+        std::fseek(f, static_cast<long>(yb::FullIndexOf(kChar)) * yb::words::kIndexEntryBytes,
+                   SEEK_SET);
         std::fwrite(entry.data(), 1, entry.size(), f);
         std::fclose(f);
     }
@@ -71,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::size_t i = 0; i + 4 <= head; i += 4) {
         std::int32_t offset = 0;
-        for (int k = 0; k < 4; ++k) offset |= static_cast<std::int32_t>(static_cast<std::uint8_t>(input[i + k])) << (8 * k);
+        for (int k = 0; k < 4; ++k)
+            offset |= static_cast<std::int32_t>(static_cast<std::uint8_t>(input[i + k])) << (8 * k);
         yb::WordRecord(offset);
     }
     yb::CloseWordFiles();

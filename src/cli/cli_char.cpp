@@ -55,7 +55,8 @@ std::vector<std::string> Lines(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        lines.push_back(
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) break;
         start = end + 2;
     }
@@ -71,8 +72,8 @@ std::string CharJson(const std::string& ch, bool words) {
     if (hanzi >= 0) {
         for (int g : TCharDatabase::PingShui(hanzi))
             if (g)
-                groups.push_back("{\"subgroup\":" + std::to_string(g) + ",\"name\":" +
-                                 JsonString(Big5ToUtf8(PingShuiGroupName(g))) + "}");
+                groups.push_back("{\"subgroup\":" + std::to_string(g) +
+                                 ",\"name\":" + JsonString(Big5ToUtf8(PingShuiGroupName(g))) + "}");
     }
     fields.push_back("\"pingshui\":" + JsonArray(groups));
     std::vector<std::string> mandarin, cantonese, mandarinWords, cantoneseWords;
@@ -81,7 +82,8 @@ std::string CharJson(const std::string& ch, bool words) {
         const std::string text = WordReadings(ch, kind, true);
         for (const std::string& line : Lines(text)) {
             const auto at = line.find(colon);
-            out.push_back(JsonString(at == std::string::npos ? "" : Big5ToUtf8(line.substr(at + colon.size()))));
+            out.push_back(JsonString(
+                at == std::string::npos ? "" : Big5ToUtf8(line.substr(at + colon.size()))));
         }
     };
     if (full >= 0 && hanzi >= 0) {
@@ -100,8 +102,10 @@ std::string CharJson(const std::string& ch, bool words) {
     }
     fields.push_back("\"cangjie\":" +
                      JsonString(full >= 0 ? CangjieCodeText(TCharDatabase::Cangji(full)) : ""));
-    fields.push_back("\"strokes\":" + std::to_string(hanzi >= 0 ? TCharDatabase::Stroke(hanzi) : 0));
-    fields.push_back("\"frequency\":" + std::to_string(hanzi >= 0 ? TCharDatabase::FreQuency(hanzi) : 0));
+    fields.push_back("\"strokes\":" +
+                     std::to_string(hanzi >= 0 ? TCharDatabase::Stroke(hanzi) : 0));
+    fields.push_back("\"frequency\":" +
+                     std::to_string(hanzi >= 0 ? TCharDatabase::FreQuency(hanzi) : 0));
     std::string out = "{";
     for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
     return out + "}";
@@ -120,8 +124,10 @@ int RunChar(const Arguments& args) {
             words = false;
         } else if ((a == "--pinyin-style" || a == "--cantonese-style") && i + 1 < args.size()) {
             const int value = std::atoi(args[++i].c_str());
-            if (a == "--pinyin-style") SetPinyinStyle(value);
-            else SetCantoneseStyle(value);
+            if (a == "--pinyin-style")
+                SetPinyinStyle(value);
+            else
+                SetCantoneseStyle(value);
         } else if (!haveText) {
             text = a;
             haveText = true;
@@ -163,7 +169,8 @@ int RunChar(const Arguments& args) {
             if (hint.empty()) continue;
             if (!first) std::printf("\n");
             first = false;
-            for (const std::string& line : Lines(hint)) std::printf("%s\n", Big5ToUtf8(line).c_str());
+            for (const std::string& line : Lines(hint))
+                std::printf("%s\n", Big5ToUtf8(line).c_str());
         }
     }
     CloseWordFiles();

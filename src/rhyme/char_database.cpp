@@ -26,9 +26,9 @@ struct BlockInfo {
 
 constexpr BlockInfo kBlockInfo[kCharBlockCount + 1] = {
     {"", 0},
-    {"PingShui", kHanziSpaceSize * kPingShuiSlots},
-    {"PingYin", kFullSpaceSize * kMandarinSlots * 2},
-    {"Cantonese", kHanziSpaceSize * kCantoneseSlots * 2},
+    {"PingShui", kHanziSpaceSize* kPingShuiSlots},
+    {"PingYin", kFullSpaceSize* kMandarinSlots * 2},
+    {"Cantonese", kHanziSpaceSize* kCantoneseSlots * 2},
     {"FreQuency", kHanziSpaceSize},
     {"FullFreQuency", kHanziSpaceSize * 4},
     {"Stroke", kHanziSpaceSize},
@@ -40,7 +40,7 @@ constexpr BlockInfo kBlockInfo[kCharBlockCount + 1] = {
 
 // A byte source the loader reads blocks from: a file or a memory buffer.
 class Source {
-   public:
+  public:
     virtual ~Source() = default;
     virtual std::int64_t Size() const = 0;
     // Reads exactly n bytes at `pos`; false on a short read.
@@ -48,7 +48,7 @@ class Source {
 };
 
 class MemorySource : public Source {
-   public:
+  public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     std::int64_t Size() const override { return static_cast<std::int64_t>(bytes_.size()); }
     bool ReadAt(std::int64_t pos, void* dst, std::size_t n) override {
@@ -57,12 +57,12 @@ class MemorySource : public Source {
         return true;
     }
 
-   private:
+  private:
     std::string_view bytes_;
 };
 
 class FileSource : public Source {
-   public:
+  public:
     explicit FileSource(const std::string& name) {
         // A folder or device opens but reads nothing sensible: only regular files.
         std::error_code ec;
@@ -84,7 +84,7 @@ class FileSource : public Source {
         return static_cast<std::size_t>(file_.gcount()) == n;
     }
 
-   private:
+  private:
     std::ifstream file_;
     std::int64_t size_ = 0;
 };
@@ -133,8 +133,8 @@ bool LoadBlocks(Source& source, TCharBlockSet blocks, std::string& message) {
             return false;
         }
         if (size > end - start) {
-            AddLine(message, "Block at offset " + std::to_string(pos) +
-                                 " runs past the end of the file.");
+            AddLine(message,
+                    "Block at offset " + std::to_string(pos) + " runs past the end of the file.");
             return false;
         }
         if (kind >= 1 && kind <= kCharBlockCount && (blocks >> kind & 1)) {
@@ -214,8 +214,8 @@ bool LoadCharDatabase(const std::string& fileName, TCharBlockSet blocks, bool al
     return ok;
 }
 
-bool LoadCharDatabaseFromMemory(std::string_view bytes, TCharBlockSet blocks,
-                                bool allocateMissing, std::string& message) {
+bool LoadCharDatabaseFromMemory(std::string_view bytes, TCharBlockSet blocks, bool allocateMissing,
+                                std::string& message) {
     MemorySource source(bytes);
     const bool ok = LoadBlocks(source, blocks, message);
     if (allocateMissing) AllocateMissing(blocks);
@@ -251,7 +251,9 @@ std::array<TReadingCode, kCantoneseSlots> TCharDatabase::Cantonese(int i) {
     return r;
 }
 
-std::uint8_t TCharDatabase::FreQuency(int i) { return ReadValue<std::uint8_t>(cbFreQuency, i, 1, 0); }
+std::uint8_t TCharDatabase::FreQuency(int i) {
+    return ReadValue<std::uint8_t>(cbFreQuency, i, 1, 0);
+}
 std::uint32_t TCharDatabase::FullFreQuency(int i) {
     return ReadValue<std::uint32_t>(cbFullFreQuency, i, 1, 0);
 }

@@ -46,8 +46,8 @@ constexpr TCharBlockSet CharBlockBit(TCharBlock kind) {
 constexpr TCharBlockSet kAllCharBlocks = 0x07FE;
 // The blocks the checking engine loads at start-up (value 286).
 constexpr TCharBlockSet kEngineCharBlocks = CharBlockBit(cbPingShui) | CharBlockBit(cbPingYin) |
-                                            CharBlockBit(cbCantonese) |
-                                            CharBlockBit(cbFreQuency) | CharBlockBit(cbUnicode);
+                                            CharBlockBit(cbCantonese) | CharBlockBit(cbFreQuency) |
+                                            CharBlockBit(cbUnicode);
 
 // One reading: initial x 1024 + tone x 64 + final.
 using TReadingCode = std::uint16_t;
@@ -98,8 +98,8 @@ std::int32_t CharBlockSize(int kind);
 bool LoadCharDatabase(const std::string& fileName, TCharBlockSet blocks, bool allocateMissing,
                       std::string& message);
 // The same over file bytes held in memory.
-bool LoadCharDatabaseFromMemory(std::string_view bytes, TCharBlockSet blocks,
-                                bool allocateMissing, std::string& message);
+bool LoadCharDatabaseFromMemory(std::string_view bytes, TCharBlockSet blocks, bool allocateMissing,
+                                std::string& message);
 // Drops every array (tests only; the program never frees them).
 void ResetCharDatabase();
 
@@ -110,7 +110,7 @@ bool IsBlockLoaded(int kind);
 // BlockIndex (hanzi space) or FullBlockIndex (full space); an absent block or
 // an index out of range gives zeros.
 class TCharDatabase {
-   public:
+  public:
     static std::array<std::uint8_t, kPingShuiSlots> PingShui(int hanziIndex);
     static std::array<TReadingCode, kMandarinSlots> PingYin(int fullIndex);
     static std::array<TReadingCode, kCantoneseSlots> Cantonese(int hanziIndex);

@@ -16,7 +16,8 @@ void PutLe(std::vector<std::uint8_t>& a, std::size_t offset, std::uint32_t value
 TCharDatabaseBuilder::TCharDatabaseBuilder()
     : payload_(kCharBlockCount + 1), included_(kCharBlockCount + 1, true) {
     included_[0] = false;
-    for (int kind = 1; kind <= kCharBlockCount; ++kind) payload_[kind].assign(CharBlockSize(kind), 0);
+    for (int kind = 1; kind <= kCharBlockCount; ++kind)
+        payload_[kind].assign(CharBlockSize(kind), 0);
 }
 
 bool TCharDatabaseBuilder::SetPingShui(std::string_view ch, const std::vector<int>& subgroups) {

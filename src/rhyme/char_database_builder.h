@@ -19,7 +19,7 @@
 namespace yb {
 
 class TCharDatabaseBuilder {
-   public:
+  public:
     TCharDatabaseBuilder();
 
     // Each setter takes a Big5 character (two bytes) and returns false, doing
@@ -48,7 +48,7 @@ class TCharDatabaseBuilder {
     // Replaces the process-wide database by this one (included blocks only).
     void Install() const;
 
-   private:
+  private:
     std::vector<std::vector<std::uint8_t>> payload_;  // index = kind
     std::vector<bool> included_;
 };

@@ -18,14 +18,15 @@ const std::vector<std::string>& PingShuiNames() {
     static const std::vector<std::string> names = [] {
         struct Section {
             const char* name;
-            const char* rhymes;  // one rhyme character per group, UTF-8
+            const char* rhymes;       // one rhyme character per group, UTF-8
             std::vector<int> splits;  // ordinals of groups with two halves
         };
         const Section sections[] = {
             {"上平", "東冬江支微魚虞齊佳灰真文元寒刪", {9, 10, 13}},
             {"下平", "先簫肴豪歌麻陽庚青蒸尤侵覃鹽咸", {}},
             {"上聲", "董腫講紙尾語麌薺蟹賄軫吻阮旱潸銑篠巧皓哿馬養梗迥有寢感琰豏", {10, 13}},
-            {"去聲", "送宋絳寘未御遇霽泰卦隊震問願翰諫霰嘯效號箇禡漾敬徑宥沁勘豔陷",
+            {"去聲",
+             "送宋絳寘未御遇霽泰卦隊震問願翰諫霰嘯效號箇禡漾敬徑宥沁勘豔陷",
              {9, 10, 11, 14}},
             {"入聲", "屋沃覺質物月曷黠屑藥陌錫職緝合葉洽", {}},
         };
@@ -131,9 +132,9 @@ std::string CangjieCodeText(std::uint32_t code) {
 }
 
 std::string CangjieRadicalText(std::string_view letters) {
-    static const char* const kRadicals[26] = {
-        "日", "月", "金", "木", "水", "火", "土", "竹", "戈", "十", "大", "中", "一",
-        "弓", "人", "心", "手", "口", "尸", "廿", "山", "女", "田", "難", "卜", "Ｚ"};
+    static const char* const kRadicals[26] = {"日", "月", "金", "木", "水", "火", "土", "竹", "戈",
+                                              "十", "大", "中", "一", "弓", "人", "心", "手", "口",
+                                              "尸", "廿", "山", "女", "田", "難", "卜", "Ｚ"};
     while (!letters.empty() && (letters.front() == ' ' || letters.front() == '\t'))
         letters.remove_prefix(1);
     while (!letters.empty() && (letters.back() == ' ' || letters.back() == '\t'))
@@ -269,13 +270,13 @@ std::string CharHintText(std::string_view ch, bool pingShui, bool mandarin, bool
     };
     if (pingShui) text = ReadingsText(ch, rkPingShui);
     if (mandarin) {
-        const std::string readings = mandarinWords ? WordReadings(ch, rkMandarin, true)
-                                                   : ReadingsText(ch, rkMandarin);
+        const std::string readings =
+            mandarinWords ? WordReadings(ch, rkMandarin, true) : ReadingsText(ch, rkMandarin);
         if (!readings.empty()) addLine(Big5Text("（國）") + readings);
     }
     if (cantonese) {
-        const std::string readings = cantoneseWords ? WordReadings(ch, rkCantonese, true)
-                                                    : ReadingsText(ch, rkCantonese);
+        const std::string readings =
+            cantoneseWords ? WordReadings(ch, rkCantonese, true) : ReadingsText(ch, rkCantonese);
         if (!readings.empty()) addLine(Big5Text("（粵）") + readings);
     }
     if (text.empty()) return text;

@@ -14,7 +14,7 @@ namespace {
 // ---- Mandarin tables --------------------------------------------------------
 
 const char* const kPinyinInitials[kMandarinInitialCount] = {
-    "",  "b", "p", "m", "f", "d",  "t",  "n",  "l", "g", "k", "h",
+    "",  "b", "p", "m",  "f",  "d",  "t", "n", "l", "g", "k", "h",
     "j", "q", "x", "zh", "ch", "sh", "r", "z", "c", "s", "y", "w"};
 // UTF-8; converted to Big5 on first use.
 const char* const kZhuyinInitialsUtf8[kMandarinInitialCount] = {
@@ -30,25 +30,44 @@ struct MandarinFinal {
 
 const MandarinFinal kMandarinFinals[kMandarinFinalCount] = {
     {"", "", "", ""},
-    {"a", "　ㄚ", "=a", "=a"},         {"ai", "　ㄞ", "ai", "=ai"},
-    {"an", "　ㄢ", "=an", "=an"},      {"ang", "　ㄤ", "=ang", "=ang"},
-    {"ao", "　ㄠ", "=ao", "ao"},       {"e", "　ㄜ", "=e", "e"},
-    {"e^", "ㄝ", "=e^", "e^"},         {"ei", "　ㄟ", "ei", "=ei"},
-    {"en", "　ㄣ", "en", "=en"},       {"eng", "　ㄥ", "eng", "=eng"},
-    {"ou", "　ㄡ", "=ou", "ou"},       {"o", "　ㄛ", "=o", "=o"},
-    {"er", "　ㄦ", "er", "er"},        {"i", "", "i", "i"},
-    {"i", "ㄧ", "i", "i"},             {"ia", "ㄧㄚ", "a", "ia"},
-    {"iai", "ㄧㄞ", "ai", "iai"},      {"ian", "ㄧㄢ", "an", "ian"},
-    {"iang", "ㄧㄤ", "ang", "iang"},   {"iao", "ㄧㄠ", "ao", "iao"},
-    {"ie", "ㄧㄝ", "e", "ie"},         {"in", "ㄧㄣ", "in", "in"},
-    {"ing", "ㄧㄥ", "ing", "ing"},     {"iu", "ㄧㄡ", "ou", "iu"},
-    {"io", "ㄧㄛ", "o", "io"},         {"u", "ㄨ", "u", "u"},
-    {"ua", "ㄨㄚ", "ua", "a"},         {"uai", "ㄨㄞ", "uai", "ai"},
-    {"uan", "ㄨㄢ", "uan", "an"},      {"uang", "ㄨㄤ", "uang", "ang"},
-    {"ui", "ㄨㄟ", "ui", "ei"},        {"un", "ㄨㄣ", "un", "en"},
-    {"ong", "ㄨㄥ", "=ong", "eng"},    {"uo", "ㄨㄛ", "uo", "o"},
-    {"v", "ㄩ", "v", "v"},             {"van", "ㄩㄢ", "van", "van"},
-    {"ve", "ㄩㄝ", "ve", "ve"},        {"vn", "ㄩㄣ", "vn", "vn"},
+    {"a", "　ㄚ", "=a", "=a"},
+    {"ai", "　ㄞ", "ai", "=ai"},
+    {"an", "　ㄢ", "=an", "=an"},
+    {"ang", "　ㄤ", "=ang", "=ang"},
+    {"ao", "　ㄠ", "=ao", "ao"},
+    {"e", "　ㄜ", "=e", "e"},
+    {"e^", "ㄝ", "=e^", "e^"},
+    {"ei", "　ㄟ", "ei", "=ei"},
+    {"en", "　ㄣ", "en", "=en"},
+    {"eng", "　ㄥ", "eng", "=eng"},
+    {"ou", "　ㄡ", "=ou", "ou"},
+    {"o", "　ㄛ", "=o", "=o"},
+    {"er", "　ㄦ", "er", "er"},
+    {"i", "", "i", "i"},
+    {"i", "ㄧ", "i", "i"},
+    {"ia", "ㄧㄚ", "a", "ia"},
+    {"iai", "ㄧㄞ", "ai", "iai"},
+    {"ian", "ㄧㄢ", "an", "ian"},
+    {"iang", "ㄧㄤ", "ang", "iang"},
+    {"iao", "ㄧㄠ", "ao", "iao"},
+    {"ie", "ㄧㄝ", "e", "ie"},
+    {"in", "ㄧㄣ", "in", "in"},
+    {"ing", "ㄧㄥ", "ing", "ing"},
+    {"iu", "ㄧㄡ", "ou", "iu"},
+    {"io", "ㄧㄛ", "o", "io"},
+    {"u", "ㄨ", "u", "u"},
+    {"ua", "ㄨㄚ", "ua", "a"},
+    {"uai", "ㄨㄞ", "uai", "ai"},
+    {"uan", "ㄨㄢ", "uan", "an"},
+    {"uang", "ㄨㄤ", "uang", "ang"},
+    {"ui", "ㄨㄟ", "ui", "ei"},
+    {"un", "ㄨㄣ", "un", "en"},
+    {"ong", "ㄨㄥ", "=ong", "eng"},
+    {"uo", "ㄨㄛ", "uo", "o"},
+    {"v", "ㄩ", "v", "v"},
+    {"van", "ㄩㄢ", "van", "van"},
+    {"ve", "ㄩㄝ", "ve", "ve"},
+    {"vn", "ㄩㄣ", "vn", "vn"},
     {"iong", "ㄩㄥ", "ong", "iong"},
 };
 
@@ -58,35 +77,75 @@ const char* const kZhuyinToneMarksUtf8[6] = {"", "ˉ", "ˊ", "ˇ", "ˋ", "˙"};
 // ---- Cantonese tables -------------------------------------------------------
 
 const char* const kCantoneseInitials[2][kCantoneseInitialCount] = {
-    {"", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h", "j", "gw", "kw", "ng", "w", "z",
-     "c", "s"},
-    {"", "b", "p", "m", "f", "d", "t", "n", "l", "g", "k", "h", "y", "gw", "kw", "ng", "w", "j",
-     "ch", "s"},
+    {"",  "b", "p", "m",  "f",  "d",  "t", "n", "l", "g",
+     "k", "h", "j", "gw", "kw", "ng", "w", "z", "c", "s"},
+    {"",  "b", "p", "m",  "f",  "d",  "t", "n", "l",  "g",
+     "k", "h", "y", "gw", "kw", "ng", "w", "j", "ch", "s"},
 };
 
 // Columns A (Jyutping), B (Yale), C, D.
 const char* const kCantoneseFinals[kCantoneseFinalCount][4] = {
     {"", "", "", ""},
-    {"aa", "a", "a", "a"},       {"e", "e", "e", "e"},          {"i", "i", "i", "i"},
-    {"o", "o", "oh", "oh"},      {"u", "u", "u", "u"},          {"oe", "eu", "euh", "euh"},
-    {"yu", "yu", "yu", "u"},     {"aai", "aai", "uy", "y"},     {"ai", "ai", "ai", "ai"},
-    {"ei", "ei", "ay", "ay"},    {"oi", "oi", "oi", "oi"},      {"ui", "ui", "ui", "ui"},
-    {"aau", "aau", "ao", "ao"},  {"au", "au", "au", "au"},      {"eu", "eiu", "eiu", "eu"},
-    {"iu", "iu", "iu", "iu"},    {"ou", "ou", "ou", "o"},       {"eoi", "eui", "eui", "ui"},
-    {"aam", "aam", "arm", "arm"}, {"am", "am", "am", "am"},     {"em", "em", "em", "em"},
-    {"im", "im", "im", "im"},    {"um", "um", "um", "oom"},     {"m", "m", "m", "m"},
-    {"aan", "aan", "arn", "arn"}, {"an", "an", "an", "um"},     {"en", "en", "en", "en"},
-    {"in", "in", "in", "in"},    {"on", "on", "on", "on"},      {"un", "un", "oon", "oon"},
-    {"eon", "eun", "eun", "une"}, {"yun", "yun", "yun", "uen"}, {"aang", "aang", "arng", "arng"},
-    {"ang", "ang", "ang", "unk"}, {"eng", "eng", "eng", "eng"}, {"ing", "ing", "ing", "ing"},
-    {"ong", "ong", "ong", "ong"}, {"ung", "ung", "ung", "ung"}, {"oeng", "eung", "eung", "eung"},
-    {"ng", "ng", "ng", "ng"},    {"aap", "aap", "arp", "arp"},  {"ap", "ap", "up", "up"},
-    {"ep", "ep", "ep", "ep"},    {"ip", "ip", "ip", "ip"},      {"up", "up", "oop", "up"},
-    {"aat", "aat", "art", "art"}, {"at", "at", "ut", "ut"},     {"et", "et", "et", "et"},
-    {"it", "it", "it", "it"},    {"ot", "ot", "ot", "ot"},      {"ut", "ut", "oot", "oot"},
-    {"oet", "oet", "oet", "oet"}, {"eot", "eut", "eut", "ut"},  {"yut", "yut", "yut", "uet"},
-    {"aak", "aak", "ark", "ark"}, {"ak", "ak", "uk", "ug"},     {"ek", "ek", "ek", "ek"},
-    {"ik", "ik", "ik", "ig"},    {"ok", "ok", "ok", "ok"},      {"uk", "uk", "ook", "uk"},
+    {"aa", "a", "a", "a"},
+    {"e", "e", "e", "e"},
+    {"i", "i", "i", "i"},
+    {"o", "o", "oh", "oh"},
+    {"u", "u", "u", "u"},
+    {"oe", "eu", "euh", "euh"},
+    {"yu", "yu", "yu", "u"},
+    {"aai", "aai", "uy", "y"},
+    {"ai", "ai", "ai", "ai"},
+    {"ei", "ei", "ay", "ay"},
+    {"oi", "oi", "oi", "oi"},
+    {"ui", "ui", "ui", "ui"},
+    {"aau", "aau", "ao", "ao"},
+    {"au", "au", "au", "au"},
+    {"eu", "eiu", "eiu", "eu"},
+    {"iu", "iu", "iu", "iu"},
+    {"ou", "ou", "ou", "o"},
+    {"eoi", "eui", "eui", "ui"},
+    {"aam", "aam", "arm", "arm"},
+    {"am", "am", "am", "am"},
+    {"em", "em", "em", "em"},
+    {"im", "im", "im", "im"},
+    {"um", "um", "um", "oom"},
+    {"m", "m", "m", "m"},
+    {"aan", "aan", "arn", "arn"},
+    {"an", "an", "an", "um"},
+    {"en", "en", "en", "en"},
+    {"in", "in", "in", "in"},
+    {"on", "on", "on", "on"},
+    {"un", "un", "oon", "oon"},
+    {"eon", "eun", "eun", "une"},
+    {"yun", "yun", "yun", "uen"},
+    {"aang", "aang", "arng", "arng"},
+    {"ang", "ang", "ang", "unk"},
+    {"eng", "eng", "eng", "eng"},
+    {"ing", "ing", "ing", "ing"},
+    {"ong", "ong", "ong", "ong"},
+    {"ung", "ung", "ung", "ung"},
+    {"oeng", "eung", "eung", "eung"},
+    {"ng", "ng", "ng", "ng"},
+    {"aap", "aap", "arp", "arp"},
+    {"ap", "ap", "up", "up"},
+    {"ep", "ep", "ep", "ep"},
+    {"ip", "ip", "ip", "ip"},
+    {"up", "up", "oop", "up"},
+    {"aat", "aat", "art", "art"},
+    {"at", "at", "ut", "ut"},
+    {"et", "et", "et", "et"},
+    {"it", "it", "it", "it"},
+    {"ot", "ot", "ot", "ot"},
+    {"ut", "ut", "oot", "oot"},
+    {"oet", "oet", "oet", "oet"},
+    {"eot", "eut", "eut", "ut"},
+    {"yut", "yut", "yut", "uet"},
+    {"aak", "aak", "ark", "ark"},
+    {"ak", "ak", "uk", "ug"},
+    {"ek", "ek", "ek", "ek"},
+    {"ik", "ik", "ik", "ig"},
+    {"ok", "ok", "ok", "ok"},
+    {"uk", "uk", "ook", "uk"},
     {"oek", "euk", "euk", "euk"},
 };
 
@@ -163,34 +222,37 @@ int FindPinyinInitial(std::string_view& s) {
 
 int PinyinFinal(int initial, std::string_view rest) {
     static const std::map<std::string_view, int> afterY = {
-        {"a", 16},  {"ai", 17}, {"an", 18},  {"ang", 19}, {"ao", 20},  {"e", 21},   {"i", 15},
-        {"in", 22}, {"ing", 23}, {"o", 25},  {"ong", 39}, {"ou", 24},  {"u", 35},   {"v", 35},
-        {"uan", 36}, {"van", 36}, {"ue", 37}, {"ve", 37},  {"un", 38},  {"vn", 38}};
-    static const std::map<std::string_view, int> afterW = {
-        {"a", 27}, {"ai", 28}, {"an", 29}, {"ang", 30}, {"ei", 31},
-        {"en", 32}, {"eng", 33}, {"o", 34}, {"u", 26}};
+        {"a", 16},   {"ai", 17},  {"an", 18}, {"ang", 19}, {"ao", 20}, {"e", 21}, {"i", 15},
+        {"in", 22},  {"ing", 23}, {"o", 25},  {"ong", 39}, {"ou", 24}, {"u", 35}, {"v", 35},
+        {"uan", 36}, {"van", 36}, {"ue", 37}, {"ve", 37},  {"un", 38}, {"vn", 38}};
+    static const std::map<std::string_view, int> afterW = {{"a", 27},   {"ai", 28}, {"an", 29},
+                                                           {"ang", 30}, {"ei", 31}, {"en", 32},
+                                                           {"eng", 33}, {"o", 34},  {"u", 26}};
     static const std::map<std::string_view, int> general = {
-        {"a", 1},    {"ai", 2},    {"an", 3},    {"ang", 4},   {"ao", 5},   {"e", 6},
-        {"eh", 7},   {"e^", 7},    {"ei", 8},    {"en", 9},    {"eng", 10}, {"ou", 11},
-        {"o", 12},   {"er", 13},   {"i", 15},    {"ia", 16},   {"iai", 17}, {"ian", 18},
-        {"iang", 19}, {"iao", 20}, {"ie", 21},   {"in", 22},   {"ing", 23}, {"iu", 24},
-        {"iou", 24}, {"io", 25},   {"u", 26},    {"ua", 27},   {"uai", 28}, {"uan", 29},
-        {"uang", 30}, {"ui", 31},  {"uei", 31},  {"un", 32},   {"uen", 32}, {"ong", 33},
-        {"uo", 34},  {"v", 35},    {"van", 36},  {"ve", 37},   {"ue", 37},  {"vn", 38},
+        {"a", 1},    {"ai", 2},   {"an", 3},    {"ang", 4},  {"ao", 5},    {"e", 6},    {"eh", 7},
+        {"e^", 7},   {"ei", 8},   {"en", 9},    {"eng", 10}, {"ou", 11},   {"o", 12},   {"er", 13},
+        {"i", 15},   {"ia", 16},  {"iai", 17},  {"ian", 18}, {"iang", 19}, {"iao", 20}, {"ie", 21},
+        {"in", 22},  {"ing", 23}, {"iu", 24},   {"iou", 24}, {"io", 25},   {"u", 26},   {"ua", 27},
+        {"uai", 28}, {"uan", 29}, {"uang", 30}, {"ui", 31},  {"uei", 31},  {"un", 32},  {"uen", 32},
+        {"ong", 33}, {"uo", 34},  {"v", 35},    {"van", 36}, {"ve", 37},   {"ue", 37},  {"vn", 38},
         {"iong", 39}};
-    const std::map<std::string_view, int>& table =
-        initial == 22 ? afterY : initial == 23 ? afterW : general;
+    const std::map<std::string_view, int>& table = initial == 22   ? afterY
+                                                   : initial == 23 ? afterW
+                                                                   : general;
     auto it = table.find(rest);
     if (it == table.end()) return 0;
     int f = it->second;
     const bool palatal = initial >= 12 && initial <= 14;  // j q x
     if (palatal) {
-        if (f == 26) f = 35;       // ju = jü
-        else if (f == 29) f = 36;  // juan
-        else if (f == 32) f = 38;  // jun
+        if (f == 26)
+            f = 35;  // ju = jü
+        else if (f == 29)
+            f = 36;  // juan
+        else if (f == 32)
+            f = 38;  // jun
     }
     if (f == 15 && initial >= 15 && initial <= 21) f = 14;  // zhi chi shi ri zi ci si
-    if (initial == 0 && f >= 14) return 0;  // syllables without initial use y/w
+    if (initial == 0 && f >= 14) return 0;                  // syllables without initial use y/w
     return f;
 }
 
@@ -229,7 +291,8 @@ std::string MandarinReadingText(TReadingCode code) {
     const int final_ = ReadingFinal(code);
     if (initial >= kMandarinInitialCount || final_ >= kMandarinFinalCount) return std::string();
     if (g_pinyinStyle == 0) {
-        std::string text = std::string(kPinyinInitials[initial]) + PinyinFinalColumn(initial, final_);
+        std::string text =
+            std::string(kPinyinInitials[initial]) + PinyinFinalColumn(initial, final_);
         if (text.size() > 6) text.resize(6);
         if (tone <= 5) text += kPinyinToneMarks[tone];
         if (text.size() > 8) text.resize(8);
@@ -255,9 +318,12 @@ std::string CantoneseReadingText(TReadingCode code) {
     if (text.size() > 6) text.resize(6);
     int digit = tone;
     if (style.sixTones) {
-        if (tone == 7) digit = 1;
-        else if (tone == 8) digit = 3;
-        else if (tone == 9) digit = 6;
+        if (tone == 7)
+            digit = 1;
+        else if (tone == 8)
+            digit = 3;
+        else if (tone == 9)
+            digit = 6;
     }
     if (digit >= 1 && digit <= 9) text += static_cast<char>('0' + digit);
     if (text.size() > 7) text.resize(7);
@@ -270,7 +336,8 @@ TReadingCode ParsePinyin(std::string_view syllable) {
     std::string s;
     for (std::size_t i = 0; i < syllable.size(); ++i) {
         unsigned char c = syllable[i];
-        if (c == 0xC3 && i + 1 < syllable.size() && static_cast<unsigned char>(syllable[i + 1]) == 0xBC) {
+        if (c == 0xC3 && i + 1 < syllable.size() &&
+            static_cast<unsigned char>(syllable[i + 1]) == 0xBC) {
             s += 'v';  // ü
             ++i;
         } else if (c == 'u' && i + 1 < syllable.size() && syllable[i + 1] == ':') {
@@ -309,10 +376,10 @@ TReadingCode ParseMarkedPinyin(std::string_view syllable) {
         const char* plain;
         int tone;
     } kMarks[] = {
-        {"ā", "a", 1}, {"á", "a", 2}, {"ǎ", "a", 3}, {"à", "a", 4}, {"ē", "e", 1}, {"é", "e", 2},
-        {"ě", "e", 3}, {"è", "e", 4}, {"ī", "i", 1}, {"í", "i", 2}, {"ǐ", "i", 3}, {"ì", "i", 4},
-        {"ō", "o", 1}, {"ó", "o", 2}, {"ǒ", "o", 3}, {"ò", "o", 4}, {"ū", "u", 1}, {"ú", "u", 2},
-        {"ǔ", "u", 3}, {"ù", "u", 4}, {"ǖ", "v", 1}, {"ǘ", "v", 2}, {"ǚ", "v", 3}, {"ǜ", "v", 4},
+        {"ā", "a", 1}, {"á", "a", 2},  {"ǎ", "a", 3}, {"à", "a", 4}, {"ē", "e", 1}, {"é", "e", 2},
+        {"ě", "e", 3}, {"è", "e", 4},  {"ī", "i", 1}, {"í", "i", 2}, {"ǐ", "i", 3}, {"ì", "i", 4},
+        {"ō", "o", 1}, {"ó", "o", 2},  {"ǒ", "o", 3}, {"ò", "o", 4}, {"ū", "u", 1}, {"ú", "u", 2},
+        {"ǔ", "u", 3}, {"ù", "u", 4},  {"ǖ", "v", 1}, {"ǘ", "v", 2}, {"ǚ", "v", 3}, {"ǜ", "v", 4},
         {"ü", "v", 0}, {"ê", "e^", 0},
     };
     std::string plain;
@@ -363,9 +430,12 @@ TReadingCode ParseJyutping(std::string_view syllable) {
         for (int f = 1; f < kCantoneseFinalCount; ++f) {
             if (rest == kCantoneseFinals[f][0]) {
                 if (IsEnteringCantoneseFinal(f)) {
-                    if (tone == 1) tone = 7;
-                    else if (tone == 3) tone = 8;
-                    else if (tone == 6) tone = 9;
+                    if (tone == 1)
+                        tone = 7;
+                    else if (tone == 3)
+                        tone = 8;
+                    else if (tone == 6)
+                        tone = 9;
                 }
                 return MakeReadingCode(initial, tone, f);
             }

@@ -11,10 +11,10 @@
 namespace yb {
 
 // Number of Mandarin finals (1..39) and Cantonese initials/finals.
-constexpr int kMandarinInitialCount = 24;  // 0..23
-constexpr int kMandarinFinalCount = 40;    // 0..39
-constexpr int kCantoneseInitialCount = 20; // 0..19
-constexpr int kCantoneseFinalCount = 62;   // 0..61
+constexpr int kMandarinInitialCount = 24;   // 0..23
+constexpr int kMandarinFinalCount = 40;     // 0..39
+constexpr int kCantoneseInitialCount = 20;  // 0..19
+constexpr int kCantoneseFinalCount = 62;    // 0..61
 // Cantonese finals 41..61 end in -p, -t or -k.
 constexpr bool IsEnteringCantoneseFinal(int final_) { return final_ >= 41 && final_ <= 61; }
 

@@ -101,8 +101,9 @@ std::string ReplaceMarkers(std::string text) {
             continue;
         }
         const auto code = static_cast<TReadingCode>(value);
-        text.replace(i, 5, c == words::kCantoneseMarker ? CantoneseReadingText(code)
-                                                        : MandarinReadingText(code));
+        text.replace(
+            i, 5,
+            c == words::kCantoneseMarker ? CantoneseReadingText(code) : MandarinReadingText(code));
     }
     return text;
 }
@@ -151,7 +152,8 @@ std::string WordReadings(std::string_view ch, int kind, bool withWords) {
     std::vector<TReadingCode> readings;
     int firstValue = 0;
     if (kind == rkCantonese) {
-        if (lead < 0xA4 || lead > 0xF9 || !IsBlockLoaded(cbCantonese)) return ReadingsText(ch, kind);
+        if (lead < 0xA4 || lead > 0xF9 || !IsBlockLoaded(cbCantonese))
+            return ReadingsText(ch, kind);
         for (TReadingCode code : TCharDatabase::Cantonese(BlockIndex(lead, trail)))
             readings.push_back(code);
         firstValue = words::kCantoneseValue0;

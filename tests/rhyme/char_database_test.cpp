@@ -1,11 +1,12 @@
 // The character database on small synthetic files and databases.
+#include "rhyme/char_database.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "rhyme/char_database.h"
 #include "rhyme/char_database_builder.h"
 #include "rhyme/readings.h"
 #include "text/codepage.h"
@@ -19,13 +20,14 @@ std::string B(const char* utf8) { return Utf8ToBig5(utf8); }
 std::string Block(int kind, std::int32_t size, char fill = 0, std::size_t payload = SIZE_MAX) {
     std::string out;
     for (int i = 0; i < 2; ++i) out += static_cast<char>(kind >> (8 * i));
-    for (int i = 0; i < 4; ++i) out += static_cast<char>(static_cast<std::uint32_t>(size) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(static_cast<std::uint32_t>(size) >> (8 * i));
     out.append(payload == SIZE_MAX ? static_cast<std::size_t>(size) : payload, fill);
     return out;
 }
 
 class CharDatabaseLoad : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override { ResetCharDatabase(); }
     void TearDown() override { ResetCharDatabase(); }
 };
@@ -45,8 +47,8 @@ TEST_F(CharDatabaseLoad, EndMarkerFirstLoadsNothingButAllocatesRequested) {
 TEST_F(CharDatabaseLoad, SkipsUnrequestedAndUnknownKindsBySize) {
     // Kinds 11 and 33 are skipped by their size; only the low byte of the
     // kind counts, so 0x0104 is a FreQuency block.
-    const std::string file = Block(11, 3, 9) + Block(33, 5, 9) + Block(cbStroke, 16426, 7) +
-                             Block(0x0104, 16426, 4);
+    const std::string file =
+        Block(11, 3, 9) + Block(33, 5, 9) + Block(cbStroke, 16426, 7) + Block(0x0104, 16426, 4);
     std::string message;
     ASSERT_TRUE(LoadCharDatabaseFromMemory(file, 0xFFFF, false, message)) << message;
     EXPECT_EQ(message, "");
@@ -64,7 +66,8 @@ TEST_F(CharDatabaseLoad, WrongSizeNamesTheBlockAndKeepsTheOldArray) {
         std::string message;
         ASSERT_TRUE(LoadCharDatabaseFromMemory(Block(kind, CharBlockSize(kind), 5), kAllCharBlocks,
                                                false, message));
-        const std::string file = Block(kind, CharBlockSize(kind) - 1, 6) + Block(cbRadical == kind ? cbStroke : cbRadical, 16426, 2);
+        const std::string file = Block(kind, CharBlockSize(kind) - 1, 6) +
+                                 Block(cbRadical == kind ? cbStroke : cbRadical, 16426, 2);
         ASSERT_TRUE(LoadCharDatabaseFromMemory(file, kAllCharBlocks, false, message));
         EXPECT_EQ(message, std::string("Different data sizes: ") + CharBlockName(kind));
         // The earlier array stays, and loading went on with the next block.
@@ -135,7 +138,7 @@ TEST(CharDatabaseIndex, SpacesAndTheirLimits) {
 }
 
 class CharDatabaseQueries : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         TCharDatabaseBuilder b;
         b.SetPingShui(B("看"), {17, 83});

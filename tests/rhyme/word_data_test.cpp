@@ -1,4 +1,6 @@
 // Example-word records on small hand-made word files.
+#include "rhyme/word_data.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "rhyme/char_database.h"
 #include "rhyme/char_database_builder.h"
 #include "rhyme/readings.h"
-#include "rhyme/word_data.h"
 #include "rhyme/word_scramble.h"
 #include "text/codepage.h"
 
@@ -31,12 +32,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 // Word files with records placed by hand.
 class WordFilesFixture : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         folder_ = ::testing::TempDir() + "ybwords_test";
         std::filesystem::create_directories(folder_);
         index_.assign(static_cast<std::size_t>(kFullSpaceSize) * words::kIndexEntryBytes, '\0');
-        for (int i = 0; i < kFullSpaceSize * words::kIndexEntryValues; ++i) SetValue(i, words::EncodedNone());
+        for (int i = 0; i < kFullSpaceSize * words::kIndexEntryValues; ++i)
+            SetValue(i, words::EncodedNone());
 
         TCharDatabaseBuilder b;
         b.SetCantonese(B("行"), {ParseJyutping("hang4"), ParseJyutping("hong4")});
@@ -60,7 +62,8 @@ class WordFilesFixture : public ::testing::Test {
         const auto offset = static_cast<std::uint32_t>(words_.size());
         Put32(words_, static_cast<std::uint32_t>(text.size()) ^ words::WordLengthMask);
         for (std::size_t k = 0; k < text.size(); ++k)
-            words_ += static_cast<char>(words::ScrambleByte(static_cast<std::uint8_t>(text[k]), k + 1));
+            words_ +=
+                static_cast<char>(words::ScrambleByte(static_cast<std::uint8_t>(text[k]), k + 1));
         return offset;
     }
     void Point(const std::string& ch, int value, std::uint32_t offset) {
@@ -94,11 +97,11 @@ TEST_F(WordFilesFixture, OneLinePerReadingWithItsWords) {
 }
 
 TEST_F(WordFilesFixture, ReadingMarkersBecomeReadingsInTheCurrentStyle) {
-    const std::uint32_t offset = AddRecord(B("行") + "\x01" + "1104" + B("、") + "\x02" +
-                                           "3B53" + "|\x01" + "12");
+    const std::uint32_t offset =
+        AddRecord(B("行") + "\x01" + "1104" + B("、") + "\x02" + "3B53" + "|\x01" + "12");
     Save();
-    const std::string expected = B("行") + CantoneseReadingText(0x1104) + B("、") +
-                                 MandarinReadingText(0x3B53) + "|12";
+    const std::string expected =
+        B("行") + CantoneseReadingText(0x1104) + B("、") + MandarinReadingText(0x3B53) + "|12";
     EXPECT_EQ(WordRecord(offset), expected);
     EXPECT_EQ(WordRecord(-1), "");
 }
@@ -127,7 +130,8 @@ TEST_F(WordFilesFixture, DamagedFilesFallBackToPlainReadings) {
 
 TEST(WordScramble, OffsetsRoundTripAndNoneIsNegative) {
     for (std::uint32_t offset : {0u, 1u, 4096u, 0x7FFFFFFFu})
-        EXPECT_EQ(words::DecodeOffset(words::EncodeOffset(offset)), static_cast<std::int32_t>(offset));
+        EXPECT_EQ(words::DecodeOffset(words::EncodeOffset(offset)),
+                  static_cast<std::int32_t>(offset));
     EXPECT_LT(words::DecodeOffset(words::EncodedNone()), 0);
 }
 

@@ -78,7 +78,9 @@ std::vector<TReadingCode> RankReadings(const std::vector<std::pair<std::string, 
                 seen = true;
             }
         }
-        if (!seen) items.push_back({code, codes[i].second < 0 ? 100.0 : codes[i].second, tieBreak(code), i});
+        if (!seen)
+            items.push_back(
+                {code, codes[i].second < 0 ? 100.0 : codes[i].second, tieBreak(code), i});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.weight != b.weight) return a.weight > b.weight;
@@ -106,15 +108,24 @@ Options ParseOptions(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
-        if (key == "--pingshui") o.pingshui = value;
-        else if (key == "--frequency") o.frequency = value;
-        else if (key == "--rime") o.rime = value;
-        else if (key == "--unihan") o.unihan = value;
-        else if (key == "--out") o.out = value;
-        else Fail("unknown option " + key);
+        if (key == "--pingshui")
+            o.pingshui = value;
+        else if (key == "--frequency")
+            o.frequency = value;
+        else if (key == "--rime")
+            o.rime = value;
+        else if (key == "--unihan")
+            o.unihan = value;
+        else if (key == "--out")
+            o.out = value;
+        else
+            Fail("unknown option " + key);
     }
-    if (o.pingshui.empty() || o.frequency.empty() || o.rime.empty() || o.unihan.empty() || o.out.empty())
-        Fail("usage: yb_databuilder --pingshui FILE --frequency FILE --rime DIR --unihan DIR --out DIR");
+    if (o.pingshui.empty() || o.frequency.empty() || o.rime.empty() || o.unihan.empty() ||
+        o.out.empty())
+        Fail(
+            "usage: yb_databuilder --pingshui FILE --frequency FILE --rime DIR --unihan DIR --out "
+            "DIR");
     return o;
 }
 
@@ -145,13 +156,14 @@ int Run(const Options& o) {
         Fail(error);
     std::vector<std::pair<std::string, std::string>> essayRows, pingshuiRows, frequencyRows;
     if (!ReadTable(o.rime + "/essay-cantonese.txt", essayRows, error) ||
-        !ReadTable(o.pingshui, pingshuiRows, error) || !ReadTable(o.frequency, frequencyRows, error))
+        !ReadTable(o.pingshui, pingshuiRows, error) ||
+        !ReadTable(o.frequency, frequencyRows, error))
         Fail(error);
     UnihanData unihan;
-    if (!ReadUnihan(o.unihan + "/Unihan_Readings.txt.bz2", {"kMandarin", "kHanyuPinyin", "kCantonese"},
+    if (!ReadUnihan(o.unihan + "/Unihan_Readings.txt.bz2",
+                    {"kMandarin", "kHanyuPinyin", "kCantonese"}, unihan, error) ||
+        !ReadUnihan(o.unihan + "/Unihan_IRGSources.txt.bz2", {"kTotalStrokes", "kRSUnicode"},
                     unihan, error) ||
-        !ReadUnihan(o.unihan + "/Unihan_IRGSources.txt.bz2", {"kTotalStrokes", "kRSUnicode"}, unihan,
-                    error) ||
         !ReadUnihan(o.unihan + "/Unihan_DictionaryLikeData.txt.bz2", {"kCangjie"}, unihan, error))
         Fail(error);
 
@@ -210,7 +222,8 @@ int Run(const Options& o) {
             for (const auto& group : Split(unihanField(c.codePoint, "kHanyuPinyin"), ' ')) {
                 const auto colon = group.find(':');
                 if (colon == std::string::npos) continue;
-                for (const auto& s : Split(group.substr(colon + 1), ',')) marked.emplace_back(s, -1);
+                for (const auto& s : Split(group.substr(colon + 1), ','))
+                    marked.emplace_back(s, -1);
             }
             c.mandarin = RankReadings(marked, ParseMarkedPinyin, noTie, kMandarinSlots);
         }
@@ -227,7 +240,8 @@ int Run(const Options& o) {
                 if (cangjieCode) break;
             }
         }
-        if (!cangjieCode) cangjieCode = CangjieCodeFromLetters(unihanField(c.codePoint, "kCangjie"));
+        if (!cangjieCode)
+            cangjieCode = CangjieCodeFromLetters(unihanField(c.codePoint, "kCangjie"));
         if (cangjieCode) {
             db.SetCangjie(c.big5, cangjieCode);
             if (c.hanzi) ++withCangjie;
@@ -259,7 +273,8 @@ int Run(const Options& o) {
     // ---- Pingshui groups and frequencies from the project's tables.
     for (const auto& [ch, value] : pingshuiRows) {
         auto it = indexOfUtf8.find(ch);
-        if (it == indexOfUtf8.end() || !chars[it->second].hanzi) Fail("pingshui table: not a Big5 hanzi: " + ch);
+        if (it == indexOfUtf8.end() || !chars[it->second].hanzi)
+            Fail("pingshui table: not a Big5 hanzi: " + ch);
         std::vector<int> groups;
         for (const auto& g : Split(value, ',')) {
             const int n = std::stoi(g);
@@ -273,7 +288,9 @@ int Run(const Options& o) {
         auto it = indexOfUtf8.find(ch);
         if (it == indexOfUtf8.end() || !chars[it->second].hanzi) continue;
         const std::uint64_t count = std::stoull(value);
-        db.SetFullFrequency(chars[it->second].big5, static_cast<std::uint32_t>(std::min<std::uint64_t>(count, 0xFFFFFFFFu)));
+        db.SetFullFrequency(
+            chars[it->second].big5,
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(count, 0xFFFFFFFFu)));
         db.SetFrequency(chars[it->second].big5, FrequencyLevel(count));
     }
 
@@ -290,7 +307,8 @@ int Run(const Options& o) {
         std::string big5;
     };
     // Slot number: 0..4 Cantonese, 5..8 Mandarin, as in the index entry.
-    std::vector<std::vector<Candidate>> candidates(static_cast<std::size_t>(kFullSpaceSize) * words::kIndexEntryValues);
+    std::vector<std::vector<Candidate>> candidates(static_cast<std::size_t>(kFullSpaceSize) *
+                                                   words::kIndexEntryValues);
     // A word's characters as hanzi indexes and Big5 text; false when one is
     // not a Big5 hanzi.
     auto wordInBig5 = [&](const std::vector<std::string>& cs, std::vector<int>& indexes,
@@ -320,12 +338,18 @@ int Run(const Options& o) {
             if (!wordInBig5(cs, indexes, big5)) continue;
             const double weight = essayWeight(w.text);
             for (std::size_t k = 0; k < cs.size(); ++k) {
-                const TReadingCode code = cantonese ? ParseJyutping(syllables[k]) : ParsePinyin(syllables[k]);
-                const auto& slots = cantonese ? chars[indexes[k]].cantonese : chars[indexes[k]].mandarin;
+                const TReadingCode code =
+                    cantonese ? ParseJyutping(syllables[k]) : ParsePinyin(syllables[k]);
+                const auto& slots =
+                    cantonese ? chars[indexes[k]].cantonese : chars[indexes[k]].mandarin;
                 for (std::size_t s = 0; s < slots.size(); ++s) {
                     if (slots[s] != code) continue;
-                    const int value = (cantonese ? words::kCantoneseValue0 : words::kMandarinValue0) + static_cast<int>(s);
-                    candidates[static_cast<std::size_t>(indexes[k]) * words::kIndexEntryValues + value].push_back({weight, big5});
+                    const int value =
+                        (cantonese ? words::kCantoneseValue0 : words::kMandarinValue0) +
+                        static_cast<int>(s);
+                    candidates[static_cast<std::size_t>(indexes[k]) * words::kIndexEntryValues +
+                               value]
+                        .push_back({weight, big5});
                 }
             }
         }
@@ -347,7 +371,9 @@ int Run(const Options& o) {
         const double weight = essayWeight(w.text);
         for (int index : indexes)
             if (chars[index].mandarin.size() == 1)
-                candidates[static_cast<std::size_t>(index) * words::kIndexEntryValues + words::kMandarinValue0].push_back({weight, big5});
+                candidates[static_cast<std::size_t>(index) * words::kIndexEntryValues +
+                           words::kMandarinValue0]
+                    .push_back({weight, big5});
     }
 
     const std::string separator = Utf8ToBig5("、");
@@ -377,7 +403,8 @@ int Run(const Options& o) {
         Put32(index, words::EncodeOffset(static_cast<std::uint32_t>(records.size())));
         Put32(records, static_cast<std::uint32_t>(text.size()) ^ words::WordLengthMask);
         for (std::size_t k = 0; k < text.size(); ++k)
-            records += static_cast<char>(words::ScrambleByte(static_cast<std::uint8_t>(text[k]), static_cast<std::uint32_t>(k + 1)));
+            records += static_cast<char>(words::ScrambleByte(static_cast<std::uint8_t>(text[k]),
+                                                             static_cast<std::uint32_t>(k + 1)));
         ++recordCount;
     }
 
@@ -386,9 +413,10 @@ int Run(const Options& o) {
         !WriteFileAtomically(o.out + "/YBWIDX.DAT", index, error) ||
         !WriteFileAtomically(o.out + "/YBWORD.DAT", records, error))
         Fail(error);
-    std::printf("yb_databuilder: %d hanzi with Pingshui groups, %d with Mandarin, %d with Cantonese, "
-                "%d with Cangjie; %d word records\n",
-                withPingShui, withMandarin, withCantonese, withCangjie, recordCount);
+    std::printf(
+        "yb_databuilder: %d hanzi with Pingshui groups, %d with Mandarin, %d with Cantonese, "
+        "%d with Cangjie; %d word records\n",
+        withPingShui, withMandarin, withCantonese, withCangjie, recordCount);
     return 0;
 }
 
