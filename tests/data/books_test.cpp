@@ -73,7 +73,7 @@ int CountScoreCells(const tpoem& poem, bool punctuation) {
 }
 
 class BundledBooksTest : public ::testing::Test {
-   protected:
+  protected:
     static void SetUpTestSuite() {
         ResetCharDatabase();
         std::string message;
@@ -266,7 +266,8 @@ TEST(BundledBooks, RegulatedFormsHaveTheirCellCountsAndIds) {
         EXPECT_EQ(id, a.UniqueId);
         EXPECT_EQ(c.cells, ScoreCount(static_cast<std::uint32_t>(a.UniqueId)));
         tpoem poem;
-        ASSERT_TRUE(BuildPoem(score, w.part, w.chapter, w.article, "", false, true, true, -1, poem));
+        ASSERT_TRUE(
+            BuildPoem(score, w.part, w.chapter, w.article, "", false, true, true, -1, poem));
         EXPECT_EQ(c.cells, CountScoreCells(poem, false));
         EXPECT_EQ(c.punctuation, CountScoreCells(poem, true));
     }
@@ -293,12 +294,12 @@ TEST_F(BundledBooksTest, ExamplesCheckCleanAgainstTheirScores) {
         int system;
     };
     const Case cases[] = {
-        {"五言律詩（平起，首句不入韻）", nullptr, 0},    // 王維《酬張少府》
-        {"七言絕句（仄起，首句入韻）", nullptr, 0},      // 王昌齡《芙蓉樓送辛漸》
+        {"五言律詩（平起，首句不入韻）", nullptr, 0},  // 王維《酬張少府》
+        {"七言絕句（仄起，首句入韻）", nullptr, 0},    // 王昌齡《芙蓉樓送辛漸》
         {"南歌子(定格,張泌)", "南歌子", 1},
-        {"菩薩蠻(定格,李白)", "菩薩蠻", 1},              // four rhymes, changing
-        {"西江月(定格,柳永)", "西江月", 1},              // oblique 叶 in a level rhyme
-        {"長相思(定格,白居易)", "長相思", 1},            // repeated rhyme words
+        {"菩薩蠻(定格,李白)", "菩薩蠻", 1},    // four rhymes, changing
+        {"西江月(定格,柳永)", "西江月", 1},    // oblique 叶 in a level rhyme
+        {"長相思(定格,白居易)", "長相思", 1},  // repeated rhyme words
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
