@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "books/book.h"
+#include "books/packed_book.h"
 #include "rhyme/char_database.h"
 #include "rhyme/check.h"
 #include "rhyme/engine_fit.h"
@@ -175,6 +176,19 @@ TEST_F(CheckDengaoTest, FindsTheScoreTheTextFills) {
         RankScores(book_, B5(kDengao), -1, B5("七"), TFitOrder::kFewestWrong, 0);
     ASSERT_EQ(titled.size(), 2u);
     EXPECT_EQ(titled[0].article, 2);
+}
+
+TEST_F(CheckDengaoTest, BundledScoreBookHasAVerseItFitsCleanly) {
+    const std::string path = std::string(YUNBI_APP_DIR) + "/score.pbz";
+    fbook bundled;
+    std::string error;
+    if (!OpenBook(bundled, path, error)) GTEST_SKIP() << "no bundled score book: " << error;
+    const std::vector<TScoreFit> fits = RankScores(bundled, B5(kDengao), -1, {}, TFitOrder::kBestFit, 3);
+    ASSERT_FALSE(fits.empty());
+    EXPECT_TRUE(fits[0].Exact());
+    EXPECT_EQ(fits[0].wrong, 0);
+    EXPECT_EQ(ScoreCount(fits[0].unique_id), 56);  // a seven-character regulated verse
+    EXPECT_EQ(fits[0].poem.Rhymes[1], (TToneRhyme{1, 11}));
 }
 
 }  // namespace
