@@ -37,9 +37,9 @@ yb::tEditPoem BenchPoem(int n) {
 
 // A collection of `count` poems, written in one go.
 std::filesystem::path MakeCollection(int count) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("bench_collection_" + std::to_string(::getpid()) + "_" +
-                       std::to_string(count) + ".pfd");
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("bench_collection_" + std::to_string(::getpid()) + "_" + std::to_string(count) + ".pfd");
     yb::tPfdImage image;
     yb::tBookFileInfo info;
     info.strings[yb::biTitle] = "bench";

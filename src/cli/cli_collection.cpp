@@ -193,18 +193,24 @@ int RunList(const Options& o) {
 
 const char* StatusMark(TCellStatus status) {
     switch (status) {
-        case csWrongTone: return "聲";
-        case csNotRepeated: return "疊";
-        case csWrongFixed: return "定";
-        case csWrongRhyme: return "韻";
-        case csVague: return "疑";
-        default: return "　";
+        case csWrongTone:
+            return "聲";
+        case csNotRepeated:
+            return "疊";
+        case csWrongFixed:
+            return "定";
+        case csWrongRhyme:
+            return "韻";
+        case csVague:
+            return "疑";
+        default:
+            return "　";
     }
 }
 
 // Loads one poem, with the score book when one was named.
-bool LoadEntry(const Options& o, const std::string& file, int entry, fbook& book,
-               bool& have_book, tEditPoem& edit, std::string& error) {
+bool LoadEntry(const Options& o, const std::string& file, int entry, fbook& book, bool& have_book,
+               tEditPoem& edit, std::string& error) {
     have_book = false;
     if (!o.book.empty()) {
         if (!OpenScoreBook(o.book, book, error)) return false;
@@ -309,7 +315,8 @@ int RunAdd(const Options& o) {
     edit.title = Utf8ToBig5(o.title);
     edit.author = Utf8ToBig5(o.author);
     const auto slash = book_path.rfind('/');
-    edit.score_book = Utf8ToBig5(slash == std::string::npos ? book_path : book_path.substr(slash + 1));
+    edit.score_book =
+        Utf8ToBig5(slash == std::string::npos ? book_path : book_path.substr(slash + 1));
     edit.created = edit.modified = NowDays();
     TPoemCollection pc;
     const int entry = o.has_entry ? o.entry : -1;

@@ -25,7 +25,8 @@ struct PartRule {
 
 const std::vector<PartRule>& Parts() {
     static const std::vector<PartRule> parts = {
-        {"格律詩", {{"七絕", 0, 0, 28}, {"五絕", 0, 0, 20}, {"七律", 0, 0, 56}, {"五律", 0, 0, 40}}},
+        {"格律詩",
+         {{"七絕", 0, 0, 28}, {"五絕", 0, 0, 20}, {"七律", 0, 0, 56}, {"五律", 0, 0, 40}}},
         {"非格律詩",
          {{"拗式七絕", 0, 1, 28},
           {"拗式五絕", 0, 1, 20},
@@ -66,7 +67,7 @@ bool Matches(const ChapterRule& rule, std::uint32_t id, bool last_rule) {
 }
 
 struct Chapter {
-    std::string id;  // "c_" + L + c
+    std::string id;             // "c_" + L + c
     std::string letter_number;  // L + c
     std::string title;
     std::vector<const tStringPoem*> poems;
@@ -138,7 +139,7 @@ struct InfoItem {
     const char* label;
 };
 const InfoItem kInfoItems[] = {
-    {biVersion, "version", "版本"},        {biDescription, "description", "備注"},
+    {biVersion, "version", "版本"},         {biDescription, "description", "備注"},
     {biCopyright, "copyright", "版權聲明"}, {biComment, "comment", "說明"},
     {biKeyword, "keyword", "關鍵詞"},       {biSource, "source", "資料來源"},
     {biBookEditor, "bookeditor", "輸入者"}, {biWebsite, "website", "網址"},
@@ -160,7 +161,7 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
 std::string LinkOf(int index, const std::string& value) {
     if (index == biWebsite) {
         return StartsWithNoCase(value, "http://") || StartsWithNoCase(value, "https://") ? value
-                                                                                        : "";
+                                                                                         : "";
     }
     if (index == biEmail) {
         if (StartsWithNoCase(value, "mailto:")) return value;
@@ -327,8 +328,7 @@ std::string CollectionToHtml(const tStringBook& book) {
     w.Raw(0, "<html>");
     w.Raw(0, "<head>");
     w.Raw(2, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=big5\" />");
-    w.Raw(2, "<title>" + w.Value(book.info[biAuthor] + " - " + book.info[biTitle], 2) +
-                 "</title>");
+    w.Raw(2, "<title>" + w.Value(book.info[biAuthor] + " - " + book.info[biTitle], 2) + "</title>");
     w.Raw(2, "<script type=\"text/javascript\">");
     w.Raw(2, "function toggle(elm) {");
     w.Raw(4, "var e = document.getElementById(elm);");
@@ -382,8 +382,7 @@ std::string CollectionToHtml(const tStringBook& book) {
             w.Raw(12, "</div>");
             w.Raw(12, "<div class=\"chapbody\" id=\"" + chapter.id + "\">");
             for (std::size_t i = 0; i < chapter.poems.size(); ++i) {
-                HtmlPoem(w, *chapter.poems[i],
-                         chapter.letter_number + "_" + std::to_string(i + 1));
+                HtmlPoem(w, *chapter.poems[i], chapter.letter_number + "_" + std::to_string(i + 1));
             }
             w.Raw(12, "</div>");
             w.Raw(10, "</div>");

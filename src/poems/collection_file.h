@@ -78,10 +78,10 @@ std::uint32_t SlotSizeFor(std::size_t used);
 // A whole poem file.
 struct tPfdImage {
     int kind = kPfdCollection;
-    std::int32_t deleted = 0;        // collections: entries marked deleted
-    tPfdSlot info;                   // collections: the information block
-    std::vector<tPfdSlot> entries;   // collections: entry n is entries[n - 1]
-    std::string body;                // standalone: entry header + record; old: the record
+    std::int32_t deleted = 0;       // collections: entries marked deleted
+    tPfdSlot info;                  // collections: the information block
+    std::vector<tPfdSlot> entries;  // collections: entry n is entries[n - 1]
+    std::string body;               // standalone: entry header + record; old: the record
 };
 
 // Parses a whole file.  Throws StreamError when it is not a poem file or is

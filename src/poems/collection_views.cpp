@@ -29,23 +29,29 @@ enum class View { kDate, kTitle, kAuthor, kMetre };
 // Newest first / ascending bytes; std::stable_sort keeps registry order for ties.
 bool FileBefore(View view, const tPoemFileRec& a, const tPoemFileRec& b) {
     switch (view) {
-        case View::kTitle: return PoemFileTitle(a) < PoemFileTitle(b);
-        case View::kAuthor: return a.author < b.author;
-        default: return a.modified > b.modified;
+        case View::kTitle:
+            return PoemFileTitle(a) < PoemFileTitle(b);
+        case View::kAuthor:
+            return a.author < b.author;
+        default:
+            return a.modified > b.modified;
     }
 }
 
 bool EntryBefore(View view, const tPoemFilePoemRec& a, const tPoemFilePoemRec& b) {
     switch (view) {
-        case View::kTitle: return a.title < b.title;
-        case View::kAuthor: return a.author < b.author;
-        case View::kMetre: return a.score_id < b.score_id;
-        default: return a.modified > b.modified;
+        case View::kTitle:
+            return a.title < b.title;
+        case View::kAuthor:
+            return a.author < b.author;
+        case View::kMetre:
+            return a.score_id < b.score_id;
+        default:
+            return a.modified > b.modified;
     }
 }
 
-TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view,
-               const char* name) {
+TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view, const char* name) {
     TTOC toc;
     toc.Name = B5(name);
     std::vector<int> standalone, collections;
@@ -74,14 +80,15 @@ TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view,
             const tPoemFileRec& file = files[static_cast<std::size_t>(i)];
             const std::string caption =
                 file.entries.empty() ? file.file_name : EntryCaption(file.entries.front());
-            AddEntry(book, toc, caption, file.kind < kPfdStandalone ? tkOldFile : tkStandalone,
-                     -1, i, 2);
+            AddEntry(book, toc, caption, file.kind < kPfdStandalone ? tkOldFile : tkStandalone, -1,
+                     i, 2);
         }
     };
     bool group_first = false;
     if (view == View::kDate && !standalone.empty() && !collections.empty()) {
         double newest = files[static_cast<std::size_t>(collections.front())].modified;
-        for (const int i : collections) newest = std::max(newest, files[static_cast<std::size_t>(i)].modified);
+        for (const int i : collections)
+            newest = std::max(newest, files[static_cast<std::size_t>(i)].modified);
         group_first = newest < files[static_cast<std::size_t>(first_standalone)].modified;
     }
     if (group_first) add_group();
@@ -95,8 +102,8 @@ TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view,
                                file.entries[static_cast<std::size_t>(b)]);
         });
         for (const int e : order) {
-            AddEntry(book, toc, EntryCaption(file.entries[static_cast<std::size_t>(e)]), tkEntry,
-                     e, i, 2);
+            AddEntry(book, toc, EntryCaption(file.entries[static_cast<std::size_t>(e)]), tkEntry, e,
+                     i, 2);
         }
     }
     if (!group_first) add_group();

@@ -14,15 +14,15 @@
 namespace yb {
 
 enum : std::int32_t {
-    tkOldFile = -3,       // an old standalone poem
-    tkStandalone = -4,    // a standalone poem
-    tkEntry = -5,         // an entry of a collection
-    tkCollection = -6,    // a collection
-    tkOpenFile = -7,      // "其他 (從檔案中選擇)...... "
+    tkOldFile = -3,     // an old standalone poem
+    tkStandalone = -4,  // a standalone poem
+    tkEntry = -5,       // an entry of a collection
+    tkCollection = -6,  // a collection
+    tkOpenFile = -7,    // "其他 (從檔案中選擇)...... "
     tkNewCollection = -8,
     tkSaveStandalone = -9,
-    tkSaveInto = -10,     // save into this collection
-    tkUnsorted = -11,     // the group "未歸集作品"
+    tkSaveInto = -10,  // save into this collection
+    tkUnsorted = -11,  // the group "未歸集作品"
 };
 
 // The four views "按修改日期排序", "按詩作題目排序", "按作者姓名排序",

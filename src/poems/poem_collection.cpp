@@ -24,9 +24,7 @@ std::string FillIn(const char* utf8_pattern, const std::string& big5_name) {
     return text;
 }
 
-bool IsDeleted(const tPfdSlot& slot) {
-    return !slot.content.empty() && slot.content[0] != 0;
-}
+bool IsDeleted(const tPfdSlot& slot) { return !slot.content.empty() && slot.content[0] != 0; }
 
 void PutContent(tPfdSlot& slot, std::string content) {
     if (slot.size < content.size()) slot.size = SlotSizeFor(content.size());
@@ -125,6 +123,19 @@ bool TPoemCollection::SavePoem(const std::filesystem::path& path, int entry, tEd
 
     if (entry == 0) {
         const double old_age = FileAgeDays(path);
+        // Overwriting a whole collection with one poem is never silent: keep
+        // the collection in its backup first.
+        tPfdImage existing;
+        std::string old_bytes, read_error;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) &&
+            ReadWholeFile(path, old_bytes, read_error, kMaxPoemFileBytes)) {
+            try {
+                existing = ParsePfd(old_bytes);
+                if (existing.kind == kPfdCollection && !BackupCollection(path)) return false;
+            } catch (const StreamError&) {
+            }
+        }
         tPfdImage image;
         image.kind = kPfdStandalone;
         image.body = std::move(content);

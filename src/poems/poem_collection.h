@@ -34,14 +34,14 @@ struct tPoemFilePoemRec {
 
 // One registered file.
 struct tPoemFileRec {
-    int kind = 0;             // kPfdOld, kPfdStandalone or kPfdCollection
-    std::int32_t count = 0;   // entries, deleted ones included
+    int kind = 0;            // kPfdOld, kPfdStandalone or kPfdCollection
+    std::int32_t count = 0;  // entries, deleted ones included
     double modified = 0;
-    std::string file_name;    // full path, real case
-    std::string title;        // collections: the information title
+    std::string file_name;  // full path, real case
+    std::string title;      // collections: the information title
     std::string author;
     std::vector<tPoemFilePoemRec> entries;
-    std::int32_t flags = 0;   // collections: information flags
+    std::int32_t flags = 0;  // collections: information flags
     std::uint8_t display = 0;
 };
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "poems/pfd_time.h"
-#include "rhyme/poem_build.h"
 #include "rhyme/check.h"
+#include "rhyme/poem_build.h"
 #include "rhyme/score_symbol.h"
 #include "text/big5.h"
 #include "text/codepage.h"
@@ -55,12 +55,23 @@ std::string EscapeMarkup(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '"': out += "&quot;"; break;
-            case '&': out += "&amp;"; break;
-            case '\'': out += "&apos;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '"':
+                out += "&quot;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -120,7 +131,8 @@ std::string PoemBBCode(const tEditPoem& edit, const fbook* score_book, const TBB
     TrimRight(body);
     std::string text;
     std::string title_line;
-    if (!edit.title.empty()) title_line = tags.title1 + B5("《") + edit.title + B5("》") + tags.title2;
+    if (!edit.title.empty())
+        title_line = tags.title1 + B5("《") + edit.title + B5("》") + tags.title2;
     if (!edit.author.empty()) {
         title_line = tags.author1 + edit.author + tags.author2 + B5("　") + title_line;
     }
@@ -135,16 +147,22 @@ std::string PoemBBCode(const tEditPoem& edit, const fbook* score_book, const TBB
 TPoemFileKind ResolvePoemFileKind(TPoemFileKind kind, const std::filesystem::path& path) {
     if (kind != TPoemFileKind::kByExtension) return kind;
     return UpperCaseBig5(path.extension().string()) == ".TXT" ? TPoemFileKind::kBig5Text
-                                                             : TPoemFileKind::kHtml;
+                                                              : TPoemFileKind::kHtml;
 }
 
 bool ExportPoemToFile(const tEditPoem& edit, const fbook* score_book,
                       const std::filesystem::path& path, TPoemFileKind kind, std::string& error) {
     std::string bytes;
     switch (ResolvePoemFileKind(kind, path)) {
-        case TPoemFileKind::kHtml: bytes = PoemHtmlPage(edit, score_book); break;
-        case TPoemFileKind::kGbText: bytes = Big5ToGb(PoemTextExport(edit, score_book)); break;
-        default: bytes = PoemTextExport(edit, score_book); break;
+        case TPoemFileKind::kHtml:
+            bytes = PoemHtmlPage(edit, score_book);
+            break;
+        case TPoemFileKind::kGbText:
+            bytes = Big5ToGb(PoemTextExport(edit, score_book));
+            break;
+        default:
+            bytes = PoemTextExport(edit, score_book);
+            break;
     }
     return WriteFileAtomically(path, bytes, error);
 }

@@ -46,9 +46,9 @@ ScriptPositions IndexScripts(const tpoem& score) {
             for (std::size_t c = 0; c < lines[l].cells.size(); ++c) {
                 const tPoemChar& cell = lines[l].cells[c];
                 if (cell.click_script <= 0 && cell.change_script <= 0) continue;
-                positions.try_emplace(PairKey(cell.click_script, cell.change_script),
-                                      EncodeScriptRef(static_cast<int>(p), static_cast<int>(l),
-                                                      static_cast<int>(c)));
+                positions.try_emplace(
+                    PairKey(cell.click_script, cell.change_script),
+                    EncodeScriptRef(static_cast<int>(p), static_cast<int>(l), static_cast<int>(c)));
             }
         }
     }
@@ -109,8 +109,7 @@ void ResolveScripts(const ScoreLookup* score, tScriptRef ref, tPoemChar& cell) {
     cell.change_script = cells[static_cast<std::size_t>(index)].change_script;
 }
 
-tpoemText ReadLines(ByteReader& r, std::uint16_t key, bool with_chars,
-                    const ScoreLookup* score) {
+tpoemText ReadLines(ByteReader& r, std::uint16_t key, bool with_chars, const ScoreLookup* score) {
     const std::size_t cell_bytes = with_chars ? kCellBytes : kCellBytesNoChar;
     tpoemText lines(CheckedCount(r, kLineHeadBytes, "line"));
     for (tLine& line : lines) {

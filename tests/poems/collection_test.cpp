@@ -65,19 +65,32 @@ tEditPoem RandomPoem(std::mt19937& rng) {
             cell.status = static_cast<TCellStatus>(pick(0, 7));
             cell.flags = static_cast<std::uint16_t>(pick(0, 0xFFFF));
             switch (pick(0, 4)) {
-                case 0: cell.ch = ""; break;
-                case 1: cell.ch = kBlank; break;
-                case 2: cell.ch = std::string(1, static_cast<char>(pick(0x21, 0x7E))); break;
+                case 0:
+                    cell.ch = "";
+                    break;
+                case 1:
+                    cell.ch = kBlank;
+                    break;
+                case 2:
+                    cell.ch = std::string(1, static_cast<char>(pick(0x21, 0x7E)));
+                    break;
                 case 3:
                     cell.ch = {static_cast<char>(pick(0x21, 0x7E)),
                                static_cast<char>(pick(0x21, 0x7E))};
                     break;
-                default: cell.ch = text(1).substr(0, 2); break;
+                default:
+                    cell.ch = text(1).substr(0, 2);
+                    break;
             }
             switch (pick(0, 2)) {
-                case 0: cell.glyph = ""; break;
-                case 1: cell.glyph = std::string(1, static_cast<char>(pick(0x21, 0x7E))); break;
-                default: cell.glyph = {static_cast<char>(0xA1), static_cast<char>(pick(0x40, 0x7E))};
+                case 0:
+                    cell.glyph = "";
+                    break;
+                case 1:
+                    cell.glyph = std::string(1, static_cast<char>(pick(0x21, 0x7E)));
+                    break;
+                default:
+                    cell.glyph = {static_cast<char>(0xA1), static_cast<char>(pick(0x40, 0x7E))};
             }
             line.cells.push_back(cell);
         }
@@ -167,6 +180,11 @@ TEST(PoemCollection, RandomPoemsSurviveSaveAndLoad) {
     tEditPoem loaded;
     ASSERT_TRUE(pc.LoadPoem(single, 0, nullptr, loaded));
     ExpectSamePoem(saved[0], loaded);
+
+    // A standalone poem saved over a collection leaves the collection in its backup.
+    ASSERT_TRUE(pc.SavePoem(file, 0, saved[1]));
+    ASSERT_TRUE(pc.LoadPoem(dir / "集.pfd.bak", 12, nullptr, loaded));
+    ExpectSamePoem(saved[11], loaded);
 }
 
 TEST(PoemCollection, ScrambledCharacters) {
@@ -175,8 +193,8 @@ TEST(PoemCollection, ScrambledCharacters) {
         std::string back;
     };
     const Case cases[] = {
-        {"", kBlank}, {kBlank, kBlank}, {"A", "A"}, {"ab", "ab"}, {"\xA4\x40", "\xA4\x40"},
-        {"\x80", "\x80"},
+        {"", kBlank}, {kBlank, kBlank},         {"A", "A"},
+        {"ab", "ab"}, {"\xA4\x40", "\xA4\x40"}, {"\x80", "\x80"},
     };
     for (const auto& c : cases) {
         for (const std::uint16_t key : {1, 0x1234, 0xFFFF}) {
@@ -303,12 +321,16 @@ TEST(PoemCollection, FormatErrors) {
         int entry;
     };
     const Case cases[] = {
-        {"wrong magic", junk, kLoad, 0},        {"wrong magic, list", junk, kList, 0},
-        {"wrong magic, save", junk, kSave, -1}, {"entry 0 of a collection", coll, kLoad, 0},
-        {"entry beyond the count", coll, kLoad, 3}, {"entry -1 on load", coll, kLoad, -1},
+        {"wrong magic", junk, kLoad, 0},
+        {"wrong magic, list", junk, kList, 0},
+        {"wrong magic, save", junk, kSave, -1},
+        {"entry 0 of a collection", coll, kLoad, 0},
+        {"entry beyond the count", coll, kLoad, 3},
+        {"entry -1 on load", coll, kLoad, -1},
         {"entry 1 of a standalone file", single, kLoad, 1},
         {"save into a standalone file", single, kSave, 1},
-        {"load a deleted entry", coll, kLoad, 2}, {"delete a deleted entry", coll, kDelete, 2},
+        {"load a deleted entry", coll, kLoad, 2},
+        {"delete a deleted entry", coll, kDelete, 2},
         {"delete beyond the count", coll, kDelete, 3},
         {"delete entry 1 of a standalone file", single, kDelete, 1},
         {"truncated collection", cut, kLoad, 1},
@@ -319,10 +341,18 @@ TEST(PoemCollection, FormatErrors) {
         tPoemFileRec rec;
         bool ok = true;
         switch (c.op) {
-            case kLoad: ok = pc.LoadPoem(c.file, c.entry, nullptr, edit); break;
-            case kDelete: ok = pc.DeleteEntry(c.file, c.entry); break;
-            case kSave: ok = pc.SavePoem(c.file, c.entry, edit); break;
-            case kList: ok = pc.ListCollection(c.file, rec); break;
+            case kLoad:
+                ok = pc.LoadPoem(c.file, c.entry, nullptr, edit);
+                break;
+            case kDelete:
+                ok = pc.DeleteEntry(c.file, c.entry);
+                break;
+            case kSave:
+                ok = pc.SavePoem(c.file, c.entry, edit);
+                break;
+            case kList:
+                ok = pc.ListCollection(c.file, rec);
+                break;
         }
         EXPECT_FALSE(ok);
         EXPECT_EQ(BadFormatMessage(Utf8ToBig5(c.file.string())), pc.LastError());
@@ -381,8 +411,8 @@ TEST(PoemCollection, BadFieldsGiveTheFormatError) {
 }
 
 TEST(PoemCollection, ScriptReferencesRoundTrip) {
-    for (const auto& [p, l, c] : std::vector<std::array<int, 3>>{
-             {0, 0, 0}, {0, 3, 17}, {2, 0, 300}, {1, 255, 255}}) {
+    for (const auto& [p, l, c] :
+         std::vector<std::array<int, 3>>{{0, 0, 0}, {0, 3, 17}, {2, 0, 300}, {1, 255, 255}}) {
         const tScriptRef ref = EncodeScriptRef(p, l, c);
         int p2 = -1, l2 = -1, c2 = -1;
         ASSERT_TRUE(DecodeScriptRef(ref, p2, l2, c2));

@@ -78,7 +78,8 @@ TEST(CrashSafety, KilledSavesNeverLoseEarlierPoems) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself: " << WEXITSTATUS(status);
         int done = 0;
-        while (read(fds[0], &done, sizeof done) == sizeof done) confirmed = std::max(confirmed, done);
+        while (read(fds[0], &done, sizeof done) == sizeof done)
+            confirmed = std::max(confirmed, done);
         close(fds[0]);
 
         ASSERT_TRUE(pc.ListCollection(file, rec)) << pc.LastError();

@@ -58,7 +58,8 @@ TEST(PoemExport, HtmlPageEscapesItsTexts) {
     tEditPoem edit = MakePoem("A<b>&\"'", {"白日"});
     const std::string page = PoemHtmlPage(edit, nullptr);
     EXPECT_EQ(std::string::npos, page.find("<b>"));
-    EXPECT_NE(std::string::npos, page.find("<title>" + B5("標題《") + "A&lt;b&gt;&amp;&quot;&apos;"));
+    EXPECT_NE(std::string::npos,
+              page.find("<title>" + B5("標題《") + "A&lt;b&gt;&amp;&quot;&apos;"));
     EXPECT_EQ(0u, page.find("<HTML>\r\n<head>\r\n  <meta http-equiv=\"Content-Type\" "
                             "content=\"text/html; charset=big5\">\r\n  <LINK rel=\"stylesheet\" "
                             "href=\"help.css\" type=\"text/css\">\r\n  <title>"));
@@ -71,9 +72,12 @@ TEST(PoemExport, HtmlPageEscapesItsTexts) {
 TEST(PoemExport, BBCodeNestsItsTags) {
     tEditPoem edit = MakePoem("秋興", {});
     tLine line;
-    line.cells = {test::Cell("玉", kLevel), test::Cell("露", kLevel, csWrongTone),
-                  test::Cell("凋", kLevel, csVague), test::Cell("傷", kRhyme, csWrongRhyme),
-                  test::Cell("", kComma), tPoemChar{}};
+    line.cells = {test::Cell("玉", kLevel),
+                  test::Cell("露", kLevel, csWrongTone),
+                  test::Cell("凋", kLevel, csVague),
+                  test::Cell("傷", kRhyme, csWrongRhyme),
+                  test::Cell("", kComma),
+                  tPoemChar{}};
     line.cells[0].codes = kPaddingBit;
     edit.poem.lines.push_back(line);
     edit.poem.lines.push_back(tLine{});
@@ -118,11 +122,12 @@ TEST(PoemExport, FileKindsAndEncodings) {
     ASSERT_TRUE(ExportPoemToFile(edit, nullptr, dir / "a.txt", TPoemFileKind::kBig5Text, error));
     EXPECT_EQ(PoemTextExport(edit, nullptr), test::FileBytes(dir / "a.txt"));
     ASSERT_TRUE(ExportPoemToFile(edit, nullptr, dir / "g.txt", TPoemFileKind::kGbText, error));
-    EXPECT_NE(std::string::npos, NarrowToWide(test::FileBytes(dir / "g.txt"), kCodePageGb)
-                                     .find(u"风急天高"));
+    EXPECT_NE(std::string::npos,
+              NarrowToWide(test::FileBytes(dir / "g.txt"), kCodePageGb).find(u"风急天高"));
     ASSERT_TRUE(ExportPoemToFile(edit, nullptr, dir / "p.htm", TPoemFileKind::kByExtension, error));
     EXPECT_EQ(PoemHtmlPage(edit, nullptr), test::FileBytes(dir / "p.htm"));
-    EXPECT_FALSE(ExportPoemToFile(edit, nullptr, dir / "no" / "x.txt", TPoemFileKind::kHtml, error));
+    EXPECT_FALSE(
+        ExportPoemToFile(edit, nullptr, dir / "no" / "x.txt", TPoemFileKind::kHtml, error));
     EXPECT_FALSE(error.empty());
 }
 
@@ -142,7 +147,9 @@ TEST(CollectionExport, OnlyPartsAndChaptersThatHavePoems) {
                   StringPoem(test::ShiId(56, 2), "秋興", "玉露凋傷楓樹林")};
     book.poems[1].comment = B5("a<b");
     const std::string xml = U8(CollectionToXml(book));
-    EXPECT_NE(std::string::npos, xml.find("    <part title=\"格律詩\">\r\n      <chapter title=\"七律\">\r\n        <article title=\"登高\" author=\"杜甫\">"));
+    EXPECT_NE(std::string::npos,
+              xml.find("    <part title=\"格律詩\">\r\n      <chapter title=\"七律\">\r\n        "
+                       "<article title=\"登高\" author=\"杜甫\">"));
     for (const char* absent : {"非格律詩", "七絕", "其他", "\"詞\""}) {
         EXPECT_EQ(std::string::npos, xml.find(absent)) << absent;
     }
@@ -157,7 +164,8 @@ TEST(CollectionExport, OnlyPartsAndChaptersThatHavePoems) {
 
 TEST(CollectionExport, PoemsWithoutScoreGoUnderOther) {
     tStringBook book;
-    book.poems = {StringPoem(0, "無譜", "白日依山盡"), StringPoem(test::CiId(3), "詞", "明月幾時有")};
+    book.poems = {StringPoem(0, "無譜", "白日依山盡"),
+                  StringPoem(test::CiId(3), "詞", "明月幾時有")};
     const std::string xml = U8(CollectionToXml(book));
     const auto ci = xml.find("<part title=\"詞\">");
     const auto other = xml.find("<part title=\"其他\">");
@@ -238,7 +246,10 @@ TEST(CollectionExport, BookXmlReadsBackThroughTheBookReader) {
     };
     const Want wants[] = {
         {"格律詩", "七絕", "絕句", {"兩個　鸝鳴翠柳"}},
-        {"格律詩", "七律", "登高", {"序：序文", "", "風急天高猿嘯哀", "渚清沙白鳥飛回", "", "注一"}},
+        {"格律詩",
+         "七律",
+         "登高",
+         {"序：序文", "", "風急天高猿嘯哀", "渚清沙白鳥飛回", "", "注一"}},
         {"其他", "其他", "無譜", {"床前明月光"}},
     };
     std::vector<const fpoem*> articles;
@@ -261,15 +272,18 @@ TEST(CollectionExport, BookXmlReadsBackThroughTheBookReader) {
                 EXPECT_EQ(want.part, places[static_cast<std::size_t>(index)].first);
                 EXPECT_EQ(want.chapter, places[static_cast<std::size_t>(index)].second);
                 EXPECT_EQ(want.title, U8(articles[static_cast<std::size_t>(index)]->Title));
-                EXPECT_EQ("作者", U8(book.Authors.at(static_cast<std::size_t>(
-                                       articles[static_cast<std::size_t>(index)]->Author)).Name));
+                EXPECT_EQ("作者", U8(book.Authors
+                                         .at(static_cast<std::size_t>(
+                                             articles[static_cast<std::size_t>(index)]->Author))
+                                         .Name));
                 tpoem poem;
                 ASSERT_TRUE(BuildPoem(book, static_cast<int>(p), static_cast<int>(c),
                                       static_cast<int>(a), "", true, false, false, -1, poem));
                 std::vector<std::string> lines;
                 for (const tLine& line : poem.lines) {
                     std::string text;
-                    for (const tPoemChar& cell : line.cells) text += cell.IsEmpty() ? kBlank : cell.ch;
+                    for (const tPoemChar& cell : line.cells)
+                        text += cell.IsEmpty() ? kBlank : cell.ch;
                     lines.push_back(U8(text));
                 }
                 EXPECT_EQ(want.lines, lines);

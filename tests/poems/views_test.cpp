@@ -67,8 +67,8 @@ TEST(CollectionViews, FourViewsSortedAsTheirNamesSay) {
               Captions(book, book.Tocs[0]));
     EXPECT_EQ((V{"-7 1 -1 -1 其他 (從檔案中選擇)...... ", "-6 1 -1 1 丙《乙集》",
                  "-5 2 0 1 乙 - 乙篇 (23-03-17)", "-5 2 1 1 甲 - 甲篇 (23-03-16)",
-                 "-6 1 -1 2 甲《甲集》", "-5 2 0 2 丁 - 丁篇 (23-10-01)",
-                 "-11 1 -1 -1 未歸集作品", "-3 2 -1 0 乙 - 甲詩 (23-06-23)"}),
+                 "-6 1 -1 2 甲《甲集》", "-5 2 0 2 丁 - 丁篇 (23-10-01)", "-11 1 -1 -1 未歸集作品",
+                 "-3 2 -1 0 乙 - 甲詩 (23-06-23)"}),
               Captions(book, book.Tocs[1]));
     // Byte order: 丙 (A4FE) before 甲 (A5D2).
     const V by_author = Captions(book, book.Tocs[2]);
@@ -102,8 +102,8 @@ TEST(CollectionViews, SaveTargetsSkipHiddenCollections) {
     EXPECT_EQ("請選擇想儲存到的詩集", Big5ToUtf8(book.Tocs[0].Name));
     EXPECT_EQ(3, book.Tocs[0].Options);
     EXPECT_EQ((std::vector<std::string>{"-9 1 -1 -1 儲存成單獨的檔案 ......",
-                                        "-8 1 -1 -1 建立新的詩集 ...... ",
-                                        "-10 1 -1 3 丙《新集》", "-10 1 -1 0 甲《舊集》"}),
+                                        "-8 1 -1 -1 建立新的詩集 ...... ", "-10 1 -1 3 丙《新集》",
+                                        "-10 1 -1 0 甲《舊集》"}),
               Captions(book, book.Tocs[0]));
 }
 
