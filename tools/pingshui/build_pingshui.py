@@ -13,6 +13,10 @@ split group it belongs to.
 Rules:
   * a character takes its groups from Wikisource when it is there, else from
     couyun, else from Guangyun (the `rec` column);
+  * a membership that Wikisource lacks but couyun and Guangyun both attest is
+    added as well: the Wikisource page leaves out some well-known readings
+    (先 is missing from 下平一先, 嘆 from 去聲十五翰), and a poet who uses
+    them must not be told the character is wrong;
   * the half of a split group comes from couyun's half lists, else from the
     Guangyun rule (both already in `subgroup`); the rows the sources leave
     undecided are settled by the JUDGED table below (by the reading the
@@ -100,7 +104,8 @@ def main():
     undecided = []
     with open(root + "/pingshui/pingshui_merged.tsv", encoding="utf-8") as f:
         for row in csv.DictReader(f, delimiter="\t"):
-            if row["rec"] != "1":
+            attested_twice = row["C"] == "1" and row["G"] == "1"
+            if row["rec"] != "1" and not attested_twice:
                 continue
             ch = row["char"]
             if big5_key(ch) is None:
