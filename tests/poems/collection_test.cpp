@@ -187,6 +187,36 @@ TEST(PoemCollection, RandomPoemsSurviveSaveAndLoad) {
     ExpectSamePoem(saved[11], loaded);
 }
 
+TEST(PoemCollection, OldAndCurrentStandaloneFilesLoad) {
+    // Files written by hand (fuzz/seeds/collection): an old standalone poem,
+    // a current one and a collection with one live and one deleted entry.
+    const std::filesystem::path seeds =
+        std::filesystem::path(YUNBI_SOURCE_DIR) / "fuzz" / "seeds" / "collection";
+    TPoemCollection pc;
+    for (const char* name : {"old.pfd", "standalone.pfd"}) {
+        SCOPED_TRACE(name);
+        tEditPoem edit;
+        ASSERT_TRUE(pc.LoadPoem(seeds / name, 0, nullptr, edit)) << pc.LastError();
+        EXPECT_EQ(B5("詩"), edit.title);
+        EXPECT_EQ(B5("作者"), edit.author);
+        EXPECT_EQ(45000.5, edit.created);
+        ASSERT_EQ(1u, edit.poem.lines.size());
+        const tchars& cells = edit.poem.lines[0].cells;
+        ASSERT_EQ(4u, cells.size());
+        EXPECT_EQ(B5("白"), cells[0].ch);
+        EXPECT_EQ("A", cells[2].ch);
+        EXPECT_EQ(kPaddingBit, cells[2].codes);  // inserted by the writer
+        EXPECT_EQ(kBlank, cells[3].ch);
+        EXPECT_EQ(0, cells[0].click_script);  // no score book to resolve against
+        EXPECT_EQ(0, pc.LatestEntry(seeds / name));
+    }
+    tPoemFileRec rec;
+    ASSERT_TRUE(pc.ListCollection(seeds / "collection.pfd", rec));
+    ASSERT_EQ(1u, rec.entries.size());
+    EXPECT_EQ(2, rec.count);
+    EXPECT_EQ("T", rec.title);
+}
+
 TEST(PoemCollection, ScrambledCharacters) {
     struct Case {
         std::string ch;
