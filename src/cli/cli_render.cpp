@@ -1,0 +1,177 @@
+// yunbi-cli render BOOK [--article N | --title TEXT] [--vertical|--horizontal]
+//                   [--size WxH] [--cell PIXELS] --png FILE
+//
+// Draws one article of a book the way the poem grid shows it, into a PNG:
+// for documentation, tests and people without a screen.  N is the article's
+// serial number (from 0); TEXT (UTF-8) picks the first article with that title.
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/grid_layout.h"
+#include "app/grid_renderer.h"
+#include "books/packed_book.h"
+#include "cli/command.h"
+#include "rhyme/poem_build.h"
+#include "text/codepage.h"
+
+namespace yb::cli {
+namespace {
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "yunbi-cli render: %s\n", message.c_str());
+    return 1;
+}
+
+QString Q(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
+
+int Run(const Arguments& args) {
+    std::string bookFile, png, title;
+    int serial = 0;
+    bool horizontal = false;
+    int width = 900, height = 620, cell = 52;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--article" && value(v)) {
+            serial = std::atoi(v.c_str());
+        } else if (a == "--title" && value(v)) {
+            title = Utf8ToBig5(v);
+        } else if (a == "--vertical") {
+            horizontal = false;
+        } else if (a == "--horizontal") {
+            horizontal = true;
+        } else if (a == "--png" && value(v)) {
+            png = v;
+        } else if (a == "--size" && value(v)) {
+            if (std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2) return Fail("bad --size " + v);
+        } else if (a == "--cell" && value(v)) {
+            cell = std::atoi(v.c_str());
+        } else if (!a.empty() && a[0] != '-' && bookFile.empty()) {
+            bookFile = a;
+        } else {
+            return Fail("unknown argument " + a);
+        }
+    }
+    if (bookFile.empty() || png.empty())
+        return Fail("usage: render BOOK [--article N | --title TEXT] [--vertical|--horizontal] --png FILE");
+    if (width < 100 || height < 100 || width > 8000 || height > 8000) return Fail("size out of range");
+    if (cell < 12 || cell > 400) return Fail("cell size out of range");
+
+    fbook book;
+    std::string error;
+    if (!OpenBook(book, bookFile, error)) return Fail("cannot open " + bookFile + ": " + error);
+    int part = -1, chapter = -1, article = -1;
+    if (!title.empty()) {
+        for (size_t p = 0; p < book.Parts.size() && part < 0; ++p)
+            for (size_t c = 0; c < book.Parts[p].Chapters.size() && part < 0; ++c)
+                for (size_t k = 0; k < book.Parts[p].Chapters[c].Articles.size(); ++k)
+                    if (book.Parts[p].Chapters[c].Articles[k].Title == title) {
+                        part = static_cast<int>(p), chapter = static_cast<int>(c),
+                        article = static_cast<int>(k);
+                        break;
+                    }
+        if (part < 0) return Fail("no article with that title");
+    } else if (!FindArticleBySerial(book, serial, part, chapter, article)) {
+        return Fail("no article with serial " + std::to_string(serial));
+    }
+
+    // The renderer needs a GUI application for fonts; no screen is used.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "yunbi-cli";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QGuiApplication> app;
+    if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+
+    // Paper, ink and a red manuscript box: the look of the built-in theme.
+    const QColor paper(0xF4, 0xEC, 0xD8), ink(0x2A, 0x25, 0x22), red(0xB2, 0x2C, 0x22);
+    app::GridStyle style;
+    style.Grid.Horizontal = horizontal;
+    style.Grid.Color = RgbColor(0xFB, 0xF6, 0xEA);
+    style.Grid.BoxColor = RgbColor(0xD9, 0xA5, 0x9A);
+    style.Grid.BoxLineWidth = 1;
+    style.Grid.GridLineColor = RgbColor(0xE6, 0xD9, 0xC0);
+    style.Grid.CellWidth = style.Grid.CellHeight = cell;
+    style.Grid.SpacingLeft = style.Grid.SpacingTop = 3;
+    style.Grid.InnerWidth = style.Grid.InnerHeight = cell - 6;
+    style.Grid.PaddingLeft = style.Grid.PaddingTop = style.Grid.PaddingRight =
+        style.Grid.PaddingBottom = 0;
+    style.Grid.TextSide = cell - 6;
+    style.Text = ink;
+    style.LineGap = 0;
+    QFont font(QStringList{"AR PL UKai TW", "AR PL UMing TW", "Noto Serif CJK TC", "serif"});
+    font.setPixelSize(cell * 62 / 100);
+    style.Font = font;
+
+    const int margin = 36, header = 92;
+    const QRect gridArea(margin, header, width - 2 * margin, height - header - margin);
+    const app::GridGeometry geometry =
+        app::ComputeGridGeometry(style.Grid, horizontal, style.LineGap, gridArea.width(), gridArea.height());
+    style.ColumnWidth = geometry.ColumnWidth;
+    style.RowHeight = geometry.RowHeight;
+    tpoem poem;
+    if (!BuildPoem(book, part, chapter, article, std::string(), true, false, false, geometry.LineLength,
+                   poem))
+        return Fail("cannot lay the article out");
+    app::GridLayoutOptions o;
+    o.Horizontal = horizontal;
+    o.LineLength = geometry.LineLength;
+    o.FitLines = geometry.FitLines;
+    const app::GridLayout layout = app::LayOutPoemGrid(poem, o);
+
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(paper);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Title and author over the grid.
+    const fpoem& a = book.Parts[part].Chapters[chapter].Articles[article];
+    const fchapter& ch = book.Parts[part].Chapters[chapter];
+    const int authorIndex = a.Author ? a.Author : ch.Author ? ch.Author : book.Parts[part].Author;
+    QFont titleFont = font;
+    titleFont.setPixelSize(34);
+    titleFont.setBold(true);
+    painter.setFont(titleFont);
+    painter.setPen(ink);
+    painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignLeft | Qt::AlignVCenter,
+                     Q(a.Title));
+    QFont smallFont = font;
+    smallFont.setPixelSize(20);
+    painter.setFont(smallFont);
+    painter.setPen(red);
+    if (authorIndex > 0 && authorIndex < static_cast<int>(book.Authors.size()))
+        painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignRight | Qt::AlignVCenter,
+                         Q(book.Authors[authorIndex].Name));
+    painter.setPen(QPen(red, 2));
+    painter.drawLine(margin, 74, width - margin, 74);
+    // The grid itself, centred in its area.
+    const int usedW = std::min(layout.Horizontal ? layout.Columns : app::VisibleColumns(style, gridArea.width()),
+                               app::VisibleColumns(style, gridArea.width())) * style.ColumnWidth;
+    const int rows = layout.Horizontal ? std::min(layout.Rows, app::VisibleRows(style, gridArea.height()))
+                                       : app::VisibleRows(style, gridArea.height());
+    const QSize size(usedW, rows * style.RowHeight);
+    painter.translate(gridArea.left() + (gridArea.width() - size.width()) / 2, gridArea.top());
+    app::PaintPoemGrid(painter, layout, poem, &book, style, app::StartView(layout, style, size), size);
+    painter.end();
+    if (!image.save(QString::fromStdString(png), "PNG")) return Fail("cannot write " + png);
+    std::printf("%s\n", png.c_str());
+    return 0;
+}
+
+const CommandRegistration kRender("render", "draw one article of a book as the poem grid into a PNG",
+                                  Run);
+
+}  // namespace
+}  // namespace yb::cli

@@ -1,0 +1,41 @@
+#!/bin/bash
+# yunbi-cli render: one article of a small book drawn into PNG files.
+set -u
+cli=$1
+if ! "$cli" --help 2>&1 | grep -q '^ *render'; then
+    echo "render not built (no desktop program); skipped"
+    exit 0
+fi
+fail=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+iconv -f UTF-8 -t CP950 > "$work/t.pbx" <<'XML'
+<?xml version="1.0" encoding="big5"?>
+<book>
+  <info><title>唐詩選</title></info>
+  <contents><part title="卷一"><chapter title="五言">
+    <article title="靜夜思" author="李白"><text>
+床前明月光，疑是地上霜。
+舉頭望明月，低頭思故鄉。
+    </text></article>
+  </chapter></part></contents>
+</book>
+XML
+is_png() { [[ -s "$1" ]] && [[ "$(head -c 4 "$1" | tail -c 3)" == "PNG" ]]; }
+for layout in --vertical --horizontal; do
+    if ! "$cli" render "$work/t.pbx" --title 靜夜思 $layout --png "$work/out$layout.png" >/dev/null ||
+        ! is_png "$work/out$layout.png"; then
+        echo "FAIL: render $layout gave no PNG" >&2
+        fail=1
+    fi
+done
+# Errors are reported, not drawn.
+for args in "$work/missing.pbx --png $work/x.png" "$work/t.pbx --article 7 --png $work/x.png" \
+            "$work/t.pbx --size 5x5 --png $work/x.png" "$work/t.pbx"; do
+    if "$cli" render $args >/dev/null 2>&1; then
+        echo "FAIL: render $args succeeded" >&2
+        fail=1
+    fi
+done
+[[ ! -e "$work/x.png" ]] || { echo "FAIL: a PNG was written for a failed render" >&2; fail=1; }
+exit $fail
