@@ -101,6 +101,8 @@ class TPoemForm : public QWidget {
     /// Goes to a position of the book; false when it is out of range.
     bool GoTo(int part, int chapter, int article);
     void GoToSerial(int serial);
+    /// Opens a dropped file as a book; more than one file only gives the message.
+    bool OpenDroppedFiles(const QStringList& files);
     /// Fills the memo with a note kind (or `text` for kinds 6 and 7).
     void ShowInfo(int kind, const std::string& big5Text = std::string());
     int MemoKind() const { return memoKind_; }

@@ -203,6 +203,7 @@ void TPoemForm::ConnectReaderActions() {
             action = new QAction(this);
             action->setObjectName(name);
             addAction(action);
+            actions_.push_back(action);
         }
         action->setText(text);
         action->setToolTip(text);
@@ -473,17 +474,24 @@ void TPoemForm::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TPoemForm::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() != 1) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+    if (OpenDroppedFiles(files)) event->acceptProposedAction();
+}
+
+bool TPoemForm::OpenDroppedFiles(const QStringList& files) {
+    if (files.size() != 1) {
         Message(U("每次只能拖放一個檔案。"));
-        return;
+        return false;
     }
-    const QString file = urls.first().toLocalFile();
-    if (file.isEmpty()) return;
-    event->acceptProposedAction();
+    if (files.first().isEmpty()) return false;
     if (mode_ != kModeReading) SetMode(kModeReading);
     QString error;
-    if (!OpenBookFile(file.toStdString(), &error)) Message(error);
+    if (!OpenBookFile(files.first().toStdString(), &error)) {
+        Message(error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace yb::app

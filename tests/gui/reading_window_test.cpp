@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,7 +51,9 @@ fbook StubBook() {
                 a.Serial = serial++;
                 a.Author = 1;
                 a.Title = Big5Text(titles[a.Serial % 5]);
-                a.Text = Big5Text("床前明月光\r\n疑是地上霜\r\n舉頭望明月\r\n低頭思故鄉");
+                const std::string br = "\x01\x11";  // line break
+                a.Text = Big5Text("床前明月光") + br + Big5Text("疑是地上霜") + br +
+                         Big5Text("舉頭望明月") + br + Big5Text("低頭思故鄉");
                 chapter.Articles.push_back(a);
             }
             ++t;
@@ -270,12 +274,36 @@ TEST_F(ReadingWindowTest, SearchWindowListsHitsAndOpensThem) {
 }
 
 TEST_F(ReadingWindowTest, DroppingTwoFilesOnlyWarns) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/a.pbz"), QUrl::fromLocalFile("/b.pbz")});
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window_.get(), &drop);
+    EXPECT_FALSE(window_->OpenDroppedFiles({"/a.pbz", "/b.pbz"}));
     EXPECT_EQ(messages_.value(0), QString::fromUtf8("每次只能拖放一個檔案。"));
     EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
+}
+
+TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
+    const std::string ts300 = std::string(YUNBI_APP_DIR) + "/TS300.PBZ";
+    if (!QFile::exists(QString::fromStdString(ts300))) GTEST_SKIP() << "TS300.PBZ not built";
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(ts300, &error)) << error.toStdString();
+    windows::TSearchForm* search = window_->SearchWindow();
+    search->ShowForBook(&window_->Book());
+    search->SetQuery(QString::fromUtf8("靜夜思"));
+    search->RunSearch();
+    ASSERT_FALSE(search->Results().Hits.empty());
+    const tPoemSearchRecord& hit = search->Results().Hits.front();
+    window_->GoTo(hit.Part, hit.Chapter, hit.Article);
+    EXPECT_EQ(window_->PoemGrid()->Poem().lines.at(0).cells.at(0).ch, Big5Text("床"));
+    Save("reading_window_vertical.png", window_->grab().toImage());
+    Trigger("AC_TOGGLE_HORIZONTAL");
+    Save("reading_window_horizontal.png", window_->grab().toImage());
+    Trigger("AC_TOGGLE_HORIZONTAL");
+    search->SetQuery(QString::fromUtf8("明月"));
+    search->RunSearch();
+    EXPECT_GT(search->Results().Hits.size(), 5u);
+    search->resize(760, 480);
+    Save("reading_search_ts300.png", search->grab().toImage());
+    Trigger("AC_TABLE_OF_CONTENTS");
+    window_->Contents()->resize(360, 600);
+    Save("reading_contents_ts300.png", window_->Contents()->grab().toImage());
 }
 
 }  // namespace
