@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTableView>
-
 #include <memory>
 
 #include "app/grid_layout.h"
@@ -86,7 +85,7 @@ void BM_SearchWindowResults(benchmark::State& state) {
         for (auto& a : chapter.Articles) {
             a.Serial = serial++;
             a.Author = 1;
-            a.Title = "\xC0\x52\xA9\x5D\xAB\xE4";  // 靜夜思
+            a.Title = "\xC0\x52\xA9\x5D\xAB\xE4";                         // 靜夜思
             a.Text = "\xA7\xC9\xAB\x65\xA9\xFA\xA4\xEB\xA5\xFA\xA1\x41";  // 床前明月光，
         }
     }

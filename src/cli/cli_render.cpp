@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -55,7 +54,8 @@ int Run(const Arguments& args) {
         } else if (a == "--png" && value(v)) {
             png = v;
         } else if (a == "--size" && value(v)) {
-            if (std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2) return Fail("bad --size " + v);
+            if (std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2)
+                return Fail("bad --size " + v);
         } else if (a == "--cell" && value(v)) {
             cell = std::atoi(v.c_str());
         } else if (!a.empty() && a[0] != '-' && bookFile.empty()) {
@@ -65,8 +65,10 @@ int Run(const Arguments& args) {
         }
     }
     if (bookFile.empty() || png.empty())
-        return Fail("usage: render BOOK [--article N | --title TEXT] [--vertical|--horizontal] --png FILE");
-    if (width < 100 || height < 100 || width > 8000 || height > 8000) return Fail("size out of range");
+        return Fail(
+            "usage: render BOOK [--article N | --title TEXT] [--vertical|--horizontal] --png FILE");
+    if (width < 100 || height < 100 || width > 8000 || height > 8000)
+        return Fail("size out of range");
     if (cell < 12 || cell > 400) return Fail("cell size out of range");
 
     fbook book;
@@ -117,13 +119,13 @@ int Run(const Arguments& args) {
 
     const int margin = 36, header = 92;
     const QRect gridArea(margin, header, width - 2 * margin, height - header - margin);
-    const app::GridGeometry geometry =
-        app::ComputeGridGeometry(style.Grid, horizontal, style.LineGap, gridArea.width(), gridArea.height());
+    const app::GridGeometry geometry = app::ComputeGridGeometry(
+        style.Grid, horizontal, style.LineGap, gridArea.width(), gridArea.height());
     style.ColumnWidth = geometry.ColumnWidth;
     style.RowHeight = geometry.RowHeight;
     tpoem poem;
-    if (!BuildPoem(book, part, chapter, article, std::string(), true, false, false, geometry.LineLength,
-                   poem))
+    if (!BuildPoem(book, part, chapter, article, std::string(), true, false, false,
+                   geometry.LineLength, poem))
         return Fail("cannot lay the article out");
     app::GridLayoutOptions o;
     o.Horizontal = horizontal;
@@ -152,26 +154,30 @@ int Run(const Arguments& args) {
     painter.setFont(smallFont);
     painter.setPen(red);
     if (authorIndex > 0 && authorIndex < static_cast<int>(book.Authors.size()))
-        painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignRight | Qt::AlignVCenter,
-                         Q(book.Authors[authorIndex].Name));
+        painter.drawText(QRect(margin, 18, width - 2 * margin, 48),
+                         Qt::AlignRight | Qt::AlignVCenter, Q(book.Authors[authorIndex].Name));
     painter.setPen(QPen(red, 2));
     painter.drawLine(margin, 74, width - margin, 74);
     // The grid itself, centred in its area.
-    const int usedW = std::min(layout.Horizontal ? layout.Columns : app::VisibleColumns(style, gridArea.width()),
-                               app::VisibleColumns(style, gridArea.width())) * style.ColumnWidth;
-    const int rows = layout.Horizontal ? std::min(layout.Rows, app::VisibleRows(style, gridArea.height()))
-                                       : app::VisibleRows(style, gridArea.height());
+    const int usedW =
+        std::min(layout.Horizontal ? layout.Columns : app::VisibleColumns(style, gridArea.width()),
+                 app::VisibleColumns(style, gridArea.width())) *
+        style.ColumnWidth;
+    const int rows = layout.Horizontal
+                         ? std::min(layout.Rows, app::VisibleRows(style, gridArea.height()))
+                         : app::VisibleRows(style, gridArea.height());
     const QSize size(usedW, rows * style.RowHeight);
     painter.translate(gridArea.left() + (gridArea.width() - size.width()) / 2, gridArea.top());
-    app::PaintPoemGrid(painter, layout, poem, &book, style, app::StartView(layout, style, size), size);
+    app::PaintPoemGrid(painter, layout, poem, &book, style, app::StartView(layout, style, size),
+                       size);
     painter.end();
     if (!image.save(QString::fromStdString(png), "PNG")) return Fail("cannot write " + png);
     std::printf("%s\n", png.c_str());
     return 0;
 }
 
-const CommandRegistration kRender("render", "draw one article of a book as the poem grid into a PNG",
-                                  Run);
+const CommandRegistration kRender("render",
+                                  "draw one article of a book as the poem grid into a PNG", Run);
 
 }  // namespace
 }  // namespace yb::cli

@@ -294,8 +294,8 @@ TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
     window_->GoTo(hit.Part, hit.Chapter, hit.Article);
     EXPECT_EQ(window_->PoemGrid()->Poem().lines.at(0).cells.at(0).ch, Big5Text("床"));
     // The hint of 床 names it and its readings from the character database.
-    const std::string hint = PoemHintText(&window_->Book(), window_->PoemGrid()->Poem(), 0, 0, false,
-                                          false, true, false, HintSwitches{});
+    const std::string hint = PoemHintText(&window_->Book(), window_->PoemGrid()->Poem(), 0, 0,
+                                          false, false, true, false, HintSwitches{});
     EXPECT_EQ(hint.rfind(Big5Text("床"), 0), 0u) << hint;
     EXPECT_GT(hint.size(), 6u);
     Save("reading_window_vertical.png", window_->grab().toImage());
