@@ -17,6 +17,7 @@
 #include "books/book_search.h"
 #include "books/book_xml.h"
 #include "books/packed_book.h"
+#include "cli/cli_common.h"
 #include "cli/command.h"
 #include "text/codepage.h"
 
@@ -24,38 +25,6 @@ namespace yb::cli {
 namespace {
 
 std::string U(std::string_view big5) { return Big5ToUtf8(big5); }
-
-std::string JsonString(std::string_view utf8) {
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 void PrintMessage(const std::string& message) {
     std::fprintf(stderr, "yunbi-cli book: %s\n", U(message).c_str());
