@@ -1,0 +1,385 @@
+#include "theme/property_grid.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <climits>
+#include <limits>
+
+#include "theme/big5_text.h"
+
+namespace yb::theme {
+
+namespace {
+
+bool IsIndexKind(uint8_t kind) { return kind >= kPropIndex32 && kind <= kPropIndex8; }
+bool IsListKind(uint8_t kind) {
+    return IsIndexKind(kind) || kind == kPropPick || kind == kPropTextList;
+}
+
+// The range the bound variable can hold.
+std::pair<long long, long long> RangeOf(const PropertyRef& ref) {
+    if (std::holds_alternative<int16_t*>(ref)) return {INT16_MIN, INT16_MAX};
+    if (std::holds_alternative<uint8_t*>(ref)) return {0, UINT8_MAX};
+    return {INT32_MIN, INT32_MAX};
+}
+
+void WriteProperty(const PropertyRef& ref, const PropertyValue& value) {
+    std::visit(
+        [&](auto* target) {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if (!target) return;
+            if constexpr (std::is_same_v<T, std::string>) {
+                if (auto* s = std::get_if<std::string>(&value)) *target = *s;
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (auto* b = std::get_if<bool>(&value)) *target = *b;
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (auto* d = std::get_if<double>(&value)) *target = *d;
+            } else {
+                if (auto* n = std::get_if<long long>(&value))
+                    *target = static_cast<T>(std::clamp<long long>(
+                        *n, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+            }
+        },
+        ref);
+}
+
+std::string Trimmed(const std::string& text) { return Trim(text); }
+
+}  // namespace
+
+PropertyValue ReadProperty(const PropertyRef& ref) {
+    return std::visit(
+        [](auto* source) -> PropertyValue {
+            using T = std::remove_pointer_t<decltype(source)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return source ? *source : std::string();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return source ? *source : false;
+            } else if constexpr (std::is_same_v<T, double>) {
+                return source ? *source : 0.0;
+            } else {
+                return static_cast<long long>(source ? *source : 0);
+            }
+        },
+        ref);
+}
+
+QString PropertyPlaceholderText() { return QString::fromUtf8("請在此輸入\n按Enter換行"); }
+
+void PropertyValues::AddProperties(const tPropertyDataArray& rows) {
+    for (const auto& row : rows) {
+        rows_.push_back(row);
+        edited_.push_back(ReadProperty(row.Value));
+        loaded_.push_back(edited_.back());
+    }
+}
+
+void PropertyValues::Clear() {
+    rows_.clear();
+    edited_.clear();
+    loaded_.clear();
+}
+
+bool PropertyValues::SetEditedText(int row, const std::string& text) {
+    if (row < 0 || row >= Count()) return false;
+    const tPropertyData& data = rows_[row];
+    if (data.ReadOnly) return false;
+    PropertyValue next = edited_[row];
+    if (std::holds_alternative<long long>(edited_[row])) {
+        if (IsIndexKind(data.Kind)) {
+            auto found = std::find(data.List.begin(), data.List.end(), text);
+            long long index = found == data.List.end() ? -1 : found - data.List.begin();
+            if (index < RangeOf(data.Value).first) return false;
+            next = index;
+        } else {
+            const std::string t = Trimmed(text);
+            long long number = 0;
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), number);
+            if (t.empty()) return false;
+            if (ec == std::errc::result_out_of_range && end == t.data() + t.size())
+                number = t[0] == '-' ? LLONG_MIN : LLONG_MAX;
+            else if (ec != std::errc() || end != t.data() + t.size())
+                return false;
+            auto [lo, hi] = RangeOf(data.Value);
+            next = std::clamp(number, lo, hi);
+        }
+    } else if (std::holds_alternative<double>(edited_[row])) {
+        const std::string t = Trimmed(text);
+        double number = 0;
+        auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), number);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(number))
+            return false;
+        next = number;
+    } else if (std::holds_alternative<bool>(edited_[row])) {
+        return false;
+    } else {
+        next = text;
+    }
+    if (next == edited_[row]) return false;
+    edited_[row] = std::move(next);
+    if (AutoApply) ApplyRow(row);
+    return true;
+}
+
+bool PropertyValues::SetEditedCheck(int row, bool checked) {
+    if (row < 0 || row >= Count() || rows_[row].ReadOnly) return false;
+    if (!std::holds_alternative<bool>(edited_[row]) || std::get<bool>(edited_[row]) == checked)
+        return false;
+    edited_[row] = checked;
+    if (AutoApply) ApplyRow(row);
+    return true;
+}
+
+bool PropertyValues::ApplyRow(int row) {
+    if (row < 0 || row >= Count() || rows_[row].ReadOnly) return false;
+    if (ReadProperty(rows_[row].Value) == edited_[row]) return false;
+    WriteProperty(rows_[row].Value, edited_[row]);
+    if (OnChange) OnChange(row);
+    return true;
+}
+
+void PropertyValues::Apply() {
+    for (int row = 0; row < Count(); ++row) ApplyRow(row);
+}
+
+void PropertyValues::Revert() {
+    for (int row = 0; row < Count(); ++row) {
+        edited_[row] = ReadProperty(rows_[row].Value);
+        loaded_[row] = edited_[row];
+    }
+}
+
+std::string PropertyValues::DisplayText(int row) const {
+    const PropertyValue& value = edited_[row];
+    const tPropertyData& data = rows_[row];
+    if (auto* n = std::get_if<long long>(&value)) {
+        if (IsIndexKind(data.Kind))
+            return *n >= 0 && *n < static_cast<long long>(data.List.size()) ? data.List[*n] : "";
+        return std::to_string(*n);
+    }
+    if (auto* d = std::get_if<double>(&value)) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.15g", *d);
+        return buffer;
+    }
+    if (std::holds_alternative<bool>(value)) return "";
+    return std::get<std::string>(value);
+}
+
+bool PropertyValues::ShowsPlaceholder(int row) const {
+    return rows_[row].Kind == kPropMemo && DisplayText(row).empty();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRowRole = Qt::UserRole + 1;
+
+// Editors by kind: a drop-down for list kinds, a multi-line box for memos and
+// a line field otherwise. The editor's text goes to the model as UTF-8.
+class PropertyDelegate : public QStyledItemDelegate {
+  public:
+    PropertyDelegate(PropertyValues& values, QObject* parent)
+        : QStyledItemDelegate(parent), values_(values) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const int row = index.row();
+        if (row < 0 || row >= values_.Count()) return nullptr;
+        const tPropertyData& data = values_.Row(row);
+        if (IsListKind(data.Kind)) {
+            auto* combo = new QComboBox(parent);
+            for (const auto& item : data.List)
+                combo->addItem(QString::fromStdString(Big5ToUtf8Text(item)));
+            combo->setEditable(data.Kind == kPropTextList);
+            return combo;
+        }
+        if (data.Kind == kPropMemo) {
+            auto* memo = new QPlainTextEdit(parent);
+            memo->setPlaceholderText(PropertyPlaceholderText());
+            return memo;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const QString text =
+            QString::fromStdString(Big5ToUtf8Text(values_.DisplayText(index.row())));
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            int at = combo->findText(text);
+            if (at >= 0) combo->setCurrentIndex(at);
+            if (combo->isEditable()) combo->setEditText(text);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            memo->setPlainText(text);
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setText(text);
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText());
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            model->setData(index, memo->toPlainText());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+  private:
+    PropertyValues& values_;
+};
+
+}  // namespace
+
+tybPropertyGrid::tybPropertyGrid(QWidget* parent) : QTableWidget(parent) {
+    setColumnCount(2);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setItemDelegateForColumn(1, new PropertyDelegate(values_, this));
+    setWordWrap(true);
+    connect(this, &QTableWidget::itemChanged, this, &tybPropertyGrid::OnItemChanged);
+    // The name column is never current: a click there moves to the value.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row >= 0 && column == 0) setCurrentCell(row, 1);
+    });
+}
+
+void tybPropertyGrid::AddProperties(const tPropertyDataArray& rows) {
+    const int first = values_.Count();
+    values_.AddProperties(rows);
+    showing_ = true;
+    setRowCount(values_.Count());
+    for (int row = first; row < values_.Count(); ++row) {
+        auto* name = new QTableWidgetItem(
+            QString::fromStdString(Big5ToUtf8Text(values_.Row(row).Name)));
+        name->setFlags(Qt::ItemIsEnabled);
+        setItem(row, 0, name);
+        auto* value = new QTableWidgetItem;
+        value->setData(kRowRole, row);
+        setItem(row, 1, value);
+    }
+    showing_ = false;
+    Refresh();
+    if (currentRow() < 0 && rowCount() > 0) setCurrentCell(0, 1);
+}
+
+void tybPropertyGrid::Apply() {
+    values_.Apply();
+    Refresh();
+}
+
+void tybPropertyGrid::Revert() {
+    values_.Revert();
+    Refresh();
+}
+
+QColor tybPropertyGrid::ValueColor(int row) const {
+    if (values_.Row(row).ReadOnly) return ReadOnlyColor;
+    if (values_.ShowsPlaceholder(row)) return PlaceholderColor;
+    if (values_.IsChanged(row)) return ChangedColor;
+    return {};
+}
+
+void tybPropertyGrid::ShowRow(int row) {
+    QTableWidgetItem* item = this->item(row, 1);
+    if (!item) return;
+    const tPropertyData& data = values_.Row(row);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const bool editable = !data.ReadOnly && data.Editable;
+    if (data.Kind == kPropCheck) {
+        if (editable) flags |= Qt::ItemIsUserCheckable;
+        item->setCheckState(std::get_if<bool>(&values_.Edited(row)) &&
+                                    std::get<bool>(values_.Edited(row))
+                                ? Qt::Checked
+                                : Qt::Unchecked);
+    } else if (editable) {
+        flags |= Qt::ItemIsEditable;
+    }
+    item->setFlags(flags);
+    item->setText(values_.ShowsPlaceholder(row)
+                      ? PropertyPlaceholderText()
+                      : QString::fromStdString(Big5ToUtf8Text(values_.DisplayText(row))));
+    const QColor colour = ValueColor(row);
+    if (colour.isValid())
+        item->setForeground(colour);
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+    QFont font = this->font();
+    font.setBold(ChangedBold && values_.IsChanged(row));
+    item->setFont(font);
+}
+
+void tybPropertyGrid::Refresh() {
+    showing_ = true;
+    for (int row = 0; row < values_.Count(); ++row) ShowRow(row);
+    showing_ = false;
+    Layout();
+}
+
+void tybPropertyGrid::Layout() {
+    const int height = std::abs(fontMetrics().height());
+    int total = 0;
+    size_t longest = 0;
+    for (int row = 0; row < values_.Count(); ++row) {
+        const int h = values_.Row(row).Kind == kPropMemo ? 4 * (height + 4) + 4 : height + 4;
+        setRowHeight(row, h);
+        total += h;
+        longest = std::max(longest, values_.Row(row).Name.size());
+    }
+    const int nameWidth =
+        height * (static_cast<int>(std::clamp<size_t>(longest, 4, 30)) + 2) / 2;
+    setColumnWidth(0, nameWidth);
+    // The viewport already leaves room for the scroll bar when the rows need it.
+    (void)total;
+    setColumnWidth(1, std::max(viewport()->width() - nameWidth, 0));
+}
+
+void tybPropertyGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    Layout();
+}
+
+void tybPropertyGrid::OnItemChanged(QTableWidgetItem* item) {
+    if (showing_ || !item || item->column() != 1) return;
+    const int row = item->row();
+    if (row < 0 || row >= values_.Count()) return;
+    if (values_.Row(row).Kind == kPropCheck)
+        values_.SetEditedCheck(row, item->checkState() == Qt::Checked);
+    else if (!(values_.ShowsPlaceholder(row) && item->text() == PropertyPlaceholderText()))
+        values_.SetEditedText(row, Utf8ToBig5Text(item->text().toStdString()));
+    // Redisplay what the row now holds (a rejected "-" shows the old number).
+    showing_ = true;
+    ShowRow(row);
+    showing_ = false;
+}
+
+bool tybPropertyGrid::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab walk the rows, wrapping at both ends.
+    if (rowCount() == 0 || IsEditing()) return QTableWidget::focusNextPrevChild(next);
+    int row = currentRow() + (next ? 1 : -1);
+    if (row < 0) row = rowCount() - 1;
+    if (row >= rowCount()) row = 0;
+    setCurrentCell(row, 1);
+    return true;
+}
+
+}  // namespace yb::theme
