@@ -9,9 +9,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <climits>
 #include <limits>
 
 #include "theme/big5_text.h"
@@ -269,8 +269,8 @@ void tybPropertyGrid::AddProperties(const tPropertyDataArray& rows) {
     showing_ = true;
     setRowCount(values_.Count());
     for (int row = first; row < values_.Count(); ++row) {
-        auto* name = new QTableWidgetItem(
-            QString::fromStdString(Big5ToUtf8Text(values_.Row(row).Name)));
+        auto* name =
+            new QTableWidgetItem(QString::fromStdString(Big5ToUtf8Text(values_.Row(row).Name)));
         name->setFlags(Qt::ItemIsEnabled);
         setItem(row, 0, name);
         auto* value = new QTableWidgetItem;
@@ -345,8 +345,7 @@ void tybPropertyGrid::Layout() {
         total += h;
         longest = std::max(longest, values_.Row(row).Name.size());
     }
-    const int nameWidth =
-        height * (static_cast<int>(std::clamp<size_t>(longest, 4, 30)) + 2) / 2;
+    const int nameWidth = height * (static_cast<int>(std::clamp<size_t>(longest, 4, 30)) + 2) / 2;
     setColumnWidth(0, nameWidth);
     // The viewport already leaves room for the scroll bar when the rows need it.
     (void)total;

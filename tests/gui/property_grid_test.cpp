@@ -1,11 +1,12 @@
 // The property grid's value logic (no screen) and the poem data dialog offscreen.
+#include "theme/property_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimer>
 #include <climits>
 
 #include "theme/big5_text.h"
-#include "theme/property_grid.h"
 #include "windows/message_layout.h"
 #include "windows/properties_form.h"
 
@@ -62,7 +63,8 @@ TEST(PropertyValuesTest, TypedTextReachesTheVariableByKind) {
         PropertyValues values;
         int changes = 0;
         values.OnChange = [&](int) { ++changes; };
-        values.AddProperties({{"n", RefFor(numbers, c.width), {"a", "b", "c"}, false, true, c.kind}});
+        values.AddProperties(
+            {{"n", RefFor(numbers, c.width), {"a", "b", "c"}, false, true, c.kind}});
         values.SetEditedText(0, c.typed);
         EXPECT_EQ(values.IsChanged(0), c.expected != 5);
         values.Apply();
@@ -156,8 +158,8 @@ TEST(PropertiesFormTest, EditedValueReachesTheCallerOnlyAfterOk) {
         std::string expectedTitle;
     };
     const std::string big5Title = theme::Utf8ToBig5Text("題目");
-    for (const Case& c : {Case{kMrOk, 1190, theme::Utf8ToBig5Text("春曉")},
-                          Case{kMrCancel, 1189, "x"}}) {
+    for (const Case& c :
+         {Case{kMrOk, 1190, theme::Utf8ToBig5Text("春曉")}, Case{kMrCancel, 1189, "x"}}) {
         SCOPED_TRACE(c.result);
         std::string title = "x", author = "a", notes;
         int32_t year = 1189;
