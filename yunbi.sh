@@ -4,7 +4,8 @@
 #   ./yunbi.sh run       install what is missing, build, start the program
 #   ./yunbi.sh test      install, build, run every test (ctest)
 #   ./yunbi.sh build     install and build only
-#   ./yunbi.sh sanitize  build with AddressSanitizer + UBSan in build-asan/ and run the tests
+#   ./yunbi.sh sanitize  build the core, the command-line tool and their tests with
+#                        AddressSanitizer + UBSan in build-asan/ and run them
 #   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
 #   ./yunbi.sh fuzz [SECONDS]  build the libFuzzer targets with clang (build-fuzz/) and run each
 #
@@ -78,7 +79,9 @@ case "$command" in
     ;;
   sanitize)
     install_packages
-    build build-asan -DYUNBI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    # The desktop program's tests stay in the plain build: under the sanitizers
+    # Qt doubles the CI time for little gain over the core's own checks.
+    build build-asan -DYUNBI_SANITIZE=ON -DYUNBI_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
   bench)
@@ -116,7 +119,7 @@ case "$command" in
     fi
     ;;
   *)
-    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
     ;;
 esac

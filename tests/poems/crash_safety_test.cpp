@@ -71,6 +71,13 @@ TEST(CrashSafety, KilledSavesNeverLoseEarlierPoems) {
             SaveForever(file, present + 1, fds[1]);
         }
         close(fds[1]);
+        if (round % 2 == 1) {
+            // Every other child finishes one save before the random wait, so the
+            // collection keeps growing however slow the machine (or a sanitizer) is.
+            int first = 0;
+            if (read(fds[0], &first, sizeof first) == sizeof first)
+                confirmed = std::max(confirmed, first);
+        }
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng)));
         kill(child, SIGKILL);
