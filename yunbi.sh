@@ -86,7 +86,7 @@ case "$command" in
     ;;
   bench)
     install_packages
-    build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DYUNBI_GUI=OFF -DCMAKE_BUILD_TYPE=Release
+    build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     for program in build-bench/bin/bench_*; do
       [ -x "$program" ] || continue
       echo "== $(basename "$program")"
