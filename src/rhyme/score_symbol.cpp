@@ -181,9 +181,9 @@ constexpr SymbolRow kRows[kSymbolCount] = {
 };
 // clang-format on
 
-std::string DisplaySpecText(std::uint16_t spec) {
-    if (spec <= 0xFF) return std::string(1, static_cast<char>(spec));
-    return std::string{static_cast<char>(spec >> 8), static_cast<char>(spec & 0xFF)};
+std::string DisplayGlyphText(std::uint16_t glyphCode) {
+    if (glyphCode <= 0xFF) return std::string(1, static_cast<char>(glyphCode));
+    return std::string{static_cast<char>(glyphCode >> 8), static_cast<char>(glyphCode & 0xFF)};
 }
 
 struct SymbolState {
@@ -205,7 +205,7 @@ struct SymbolState {
 
     void ApplyStart() {
         for (int i = 0; i < kSymbolCount; ++i)
-            table[i].displayGlyph = DisplaySpecText(kRows[i].start);
+            table[i].displayGlyph = DisplayGlyphText(kRows[i].start);
         style = 0;
     }
 
@@ -311,7 +311,7 @@ void SetScoreSymbolStyle(int style) {
     for (int code = kSymbolAny; code <= kLastSymbolCode; ++code) {
         const SymbolRow& row = kRows[code - kFirstSymbolCode];
         state.table[code - kFirstSymbolCode].displayGlyph =
-            DisplaySpecText(style == 1 ? 0 : row.style[column]);
+            DisplayGlyphText(style == 1 ? 0 : row.style[column]);
     }
     state.style = style;
 }

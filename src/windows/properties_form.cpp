@@ -35,28 +35,28 @@ TPropertiesForm::TPropertiesForm(QWidget* parent)
     palette.setColor(QPalette::Text, QColor(kInk));
     grid_->setPalette(palette);
 
-    struct Spec {
+    struct ButtonPlace {
         const char* picture;
         const char* caption;
         int left;
         int result;
     };
-    const Spec specs[] = {{"button_ok", "確定", 123, kMrOk},
+    const ButtonPlace places[] = {{"button_ok", "確定", 123, kMrOk},
                           {"button_cancel", "取消", 195, kMrCancel},
                           {"button_help", "說明", 267, kMrHelp}};
-    for (const Spec& spec : specs) {
+    for (const ButtonPlace& place : places) {
         auto* button = new theme::PictureButton(this);
-        QImage image = theme::LoadPicture(QString("RES:\\%1.gif").arg(spec.picture), 1.0);
+        QImage image = theme::LoadPicture(QString("RES:\\%1.gif").arg(place.picture), 1.0);
         std::vector<QImage> frames;
         if (!image.isNull()) frames = theme::SplitPicture(image, 4);
         button->SetPictures(frames);
         button->SetKind(theme::kGifFrames);
         button->SetTransparentHit(false);
         const QSize size = frames.empty() ? QSize(60, 24) : frames[0].size();
-        button->setGeometry(spec.left, 431, size.width(), size.height());
-        button->setToolTip(QString::fromUtf8(spec.caption));
+        button->setGeometry(place.left, 431, size.width(), size.height());
+        button->setToolTip(QString::fromUtf8(place.caption));
         button->setCursor(Qt::PointingHandCursor);
-        const int result = spec.result;
+        const int result = place.result;
         connect(button, &theme::PictureButton::clicked, this, [this, result] {
             if (result == kMrHelp)
                 RequestHelp(helpContext_);

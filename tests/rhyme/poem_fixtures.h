@@ -78,14 +78,14 @@ inline fbook MakeBook(const std::vector<ArticleSpec>& articles, std::string auth
     fchapter chapter;
     chapter.Title = B5("章一");
     int serial = 0;
-    for (const ArticleSpec& spec : articles) {
+    for (const ArticleSpec& article : articles) {
         fpoem a;
         a.Serial = serial++;
-        a.Title = B5(spec.title);
-        a.UniqueId = static_cast<std::int32_t>(spec.unique_id);
-        a.TextType = spec.text_type;
-        a.ScoreOptions = spec.options;
-        a.Text = Enc(spec.text);
+        a.Title = B5(article.title);
+        a.UniqueId = static_cast<std::int32_t>(article.unique_id);
+        a.TextType = article.text_type;
+        a.ScoreOptions = article.options;
+        a.Text = Enc(article.text);
         chapter.Articles.push_back(std::move(a));
     }
     part.Chapters.push_back(std::move(chapter));
