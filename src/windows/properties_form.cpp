@@ -42,8 +42,8 @@ TPropertiesForm::TPropertiesForm(QWidget* parent)
         int result;
     };
     const ButtonPlace places[] = {{"button_ok", "確定", 123, kMrOk},
-                          {"button_cancel", "取消", 195, kMrCancel},
-                          {"button_help", "說明", 267, kMrHelp}};
+                                  {"button_cancel", "取消", 195, kMrCancel},
+                                  {"button_help", "說明", 267, kMrHelp}};
     for (const ButtonPlace& place : places) {
         auto* button = new theme::PictureButton(this);
         QImage image = theme::LoadPicture(QString("RES:\\%1.gif").arg(place.picture), 1.0);
