@@ -29,7 +29,6 @@
 namespace yb::cli {
 namespace {
 
-constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
 
 struct Options {
     std::string book;
@@ -85,24 +84,7 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
 }
 
 bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-    std::string data;
-    if (name == "-") {
-        data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream file(name, std::ios::binary);
-        if (!file) {
-            error = "cannot open '" + name + "'";
-            return false;
-        }
-        std::vector<char> buffer(kMaxInput + 1);
-        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        data.assign(buffer.data(), static_cast<std::size_t>(file.gcount()));
-    }
-    if (data.size() > kMaxInput) {
-        error = "the input is larger than 1 MiB";
-        return false;
-    }
-    text = Utf8ToBig5(data);
+    if (!ReadPoemInput(name, text, error)) return false;
     bool any_hanzi = false;
     for (std::size_t i = 0; i + 1 < text.size() && !any_hanzi;) {
         const auto b = static_cast<unsigned char>(text[i]);

@@ -39,7 +39,6 @@
 namespace yb::cli {
 namespace {
 
-constexpr std::size_t kMaxInput = 1 << 20;
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "yunbi-cli collection: %s\n", message.c_str());
@@ -235,25 +234,7 @@ int RunShow(const Options& o) {
 }
 
 bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-    std::string data;
-    if (name == "-") {
-        data.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream file(name, std::ios::binary);
-        if (!file) {
-            error = "cannot open '" + name + "'";
-            return false;
-        }
-        std::vector<char> buffer(kMaxInput + 1);
-        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        data.assign(buffer.data(), static_cast<std::size_t>(file.gcount()));
-    }
-    if (data.size() > kMaxInput) {
-        error = "the input is larger than 1 MiB";
-        return false;
-    }
-    text = Utf8ToBig5(data);
-    return true;
+    return ReadPoemInput(name, text, error);
 }
 
 int RunAdd(const Options& o) {

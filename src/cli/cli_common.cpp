@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <vector>
+
+#include "text/codepage.h"
 
 namespace yb::cli {
 
@@ -46,6 +50,30 @@ std::string JsonString(std::string_view utf8) {
         }
     }
     return out + "\"";
+}
+
+bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error) {
+    constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
+    std::vector<char> buffer(kMaxInput + 1);
+    std::size_t got = 0;
+    if (name == "-") {
+        std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        got = static_cast<std::size_t>(std::cin.gcount());
+    } else {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            error = "cannot open '" + name + "'";
+            return false;
+        }
+        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        got = static_cast<std::size_t>(file.gcount());
+    }
+    if (got > kMaxInput) {
+        error = "the input is larger than 1 MiB";
+        return false;
+    }
+    big5 = Utf8ToBig5(std::string_view(buffer.data(), got));
+    return true;
 }
 
 }  // namespace yb::cli
