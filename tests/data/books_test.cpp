@@ -300,6 +300,8 @@ TEST_F(BundledBooksTest, ExamplesCheckCleanAgainstTheirScores) {
         {"菩薩蠻(定格,李白)", "菩薩蠻", 1},    // four rhymes, changing
         {"西江月(定格,柳永)", "西江月", 1},    // oblique 叶 in a level rhyme
         {"長相思(定格,白居易)", "長相思", 1},  // repeated rhyme words
+        {"少年遊(定格,柳永)", "少年遊", 1},    // 憑 (lean on) in an oblique place
+        {"沁園春(定格,陸遊)", "沁園春", 1},    // 累累, level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

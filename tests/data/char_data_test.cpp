@@ -150,6 +150,8 @@ TEST_F(GeneratedCharData, KnownPingShuiGroups) {
         {"過", {23, 89}}, {"月", {104}},    {"國", {111}},       {"回", {11}},
         {"來", {12}},     {"門", {15}},     {"言", {16}},        {"花", {24}},
         {"佳", {9}},      {"涯", {9, 10}},  {"紅", {1}},         {"春", {13}},
+        // readings the poems use that only one source, or none, records
+        {"憑", {28, 93}}, {"祇", {4, 102}}, {"累", {4, 37, 68}}, {"阿", {23, 55, 99}},
     };
     for (const Case& c : cases) {
         const std::vector<int> groups = Groups(c.ch);

@@ -21,7 +21,9 @@ Rules:
     Guangyun rule (both already in `subgroup`); the rows the sources leave
     undecided are settled by the JUDGED table below (by the reading the
     character has in that group: -ai/-ei/-uei versus -a/-ua, 元 versus 魂痕);
-  * known slips are removed (REMOVED).
+  * known slips are removed (REMOVED);
+  * a few readings that only one source has, or none, are added (ADDED) where the
+    poems show them in use; each entry says why.
 
 Output: UTF-8, one line per Big5 hanzi, in Big5 code order:
     character<TAB>sub-group[,sub-group...]
@@ -80,6 +82,30 @@ REMOVED = {
     ("國", "入聲一屋"),
 }
 
+# Memberships added by judgement (character, section + name), with the reason.  Each is
+# a reading poets use that the recommended sources leave out; without it a writer who
+# uses the word correctly would be told the character is wrong.
+ADDED = {
+    # 憑 "lean on" is the same word as 凭, which 廣韻 has also under 證 (皮證切, 依几也);
+    # ci writers put 憑欄 / 憑高 in oblique positions throughout.
+    ("憑", "去聲二十五徑"): "凭 皮證切",
+    # 祇 "only" (= 衹, 秖) is oblique in ci; couyun gives all three forms 四質, and
+    # the tables already have it for 衹 and 秖.
+    ("祇", "入聲四質"): "couyun, as 衹 秖",
+    # the prefix 阿 (阿嬌, 阿母) is entering and 阿那 (婀娜) rising; both are in
+    # couyun and in oblique positions of ci.
+    ("阿", "入聲一屋"): "couyun",
+    ("阿", "上聲二十哿"): "couyun",
+    # 知 read as 智; couyun has it.
+    ("知", "去聲四寘"): "couyun",
+    # 茆 is 茅 (a thatch); level in couyun.
+    ("茆", "下平三肴"): "couyun",
+    # 累累 (= 纍纍) is level, as in 累累枯冢.
+    ("累", "上平四支"): "couyun",
+    # 攛掇 is level.
+    ("攛", "上平十四寒"): "couyun",
+}
+
 # The database keeps at most five sub-groups per character.
 MAX_GROUPS = 5
 
@@ -102,8 +128,16 @@ def main():
     groups = defaultdict(set)
     support = {}
     undecided = []
+    group_subgroups = {}
+    with open(root + "/pingshui/pingshui_groups.tsv", encoding="utf-8") as f:
+        for row in csv.DictReader(f, delimiter="\t"):
+            group_subgroups[row["section"] + row["name"]] = [
+                int(sub) for sub in row["subgroup_ids"].split("|")]
+    merged_subgroups = {}
     with open(root + "/pingshui/pingshui_merged.tsv", encoding="utf-8") as f:
         for row in csv.DictReader(f, delimiter="\t"):
+            if "|" not in row["subgroup"]:
+                merged_subgroups[(row["char"], row["section"] + row["name"])] = [int(row["subgroup"])]
             attested_twice = row["C"] == "1" and row["G"] == "1"
             if row["rec"] != "1" and not attested_twice:
                 continue
@@ -123,6 +157,12 @@ def main():
             for sub in subs:
                 groups[ch].add(sub)
                 support[(ch, sub)] = int(row["W"]) + int(row["C"]) + int(row["G"])
+    for (ch, name), why in ADDED.items():
+        sub = merged_subgroups.get((ch, name)) or group_subgroups[name]
+        if len(sub) != 1:
+            raise SystemExit("added membership without one sub-group: %s %s" % (ch, name))
+        groups[ch].add(sub[0])
+        support[(ch, sub[0])] = 1
     for ch, name in undecided:
         print("undecided, left out:", ch, name, file=sys.stderr)
     out = sys.stdout

@@ -335,6 +335,13 @@ def ci_score(lines, readings):
     return score, example, facts
 
 
+# Rows of the source that are not the books': a made-up "variant" of 賀新郎 (a modern joke
+# labelled 彩蛋, with its own "alias" 男同久) sits among the 欽定詞譜 forms.  Left out by
+# (book, tune id, variant) and by alias.
+NOT_OF_THE_BOOKS = {('欽定詞譜', '782', '12')}
+NOT_ALIASES = {'男同久'}
+
+
 def build_ci(data, b5, problems, readings):
     index = {r['tune_id']: r for r in read_tsv(os.path.join(data, 'cipu', 'cipai_index.tsv'))}
     variants = read_tsv(os.path.join(data, 'cipu', 'cipu_variants.tsv'))
@@ -356,7 +363,8 @@ def build_ci(data, b5, problems, readings):
         tune = name_b5(vs[0]['tune'], problems)
         # 唐宋詞格律 files 減字木蘭花, 木蘭花慢, 攤破浣溪沙, 浪淘沙慢 ... under the short names
         # 木蘭花, 浣溪沙, 浪淘沙; the index, keyed by the same tune number, has the full name.
-        index_names = index[tune_id]['names_trad'].split('|') if tune_id in index else []
+        index_names = [n for n in index[tune_id]['names_trad'].split('|')
+                       if n not in NOT_ALIASES] if tune_id in index else []
         if book == '唐宋詞格律' and index_names and vs[0]['tune'] not in index_names:
             full = [n for n in index_names if vs[0]['tune'] in n]
             tune = name_b5((full or index_names)[0], problems)
@@ -367,6 +375,10 @@ def build_ci(data, b5, problems, readings):
         articles = []
         for v in vs:
             key = (book, tune_id, v['variant'])
+            if key in NOT_OF_THE_BOOKS:
+                problems.append('%s %s %s: not a form of the book, left out'
+                                % (book, v['tune'], v['label']))
+                continue
             rows = sorted(lines.get(key, []), key=lambda r: int(r['line']))
             where = '%s %s %s' % (book, tune, v['label'] or '正體')
             if not rows or any(r['ok'] != '1' or not r['chars'] for r in rows):

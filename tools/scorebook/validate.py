@@ -57,16 +57,31 @@ def unescape(s):
             .replace('&amp;', '&'))
 
 
+def load_ours():
+    """char -> the sub-groups of our own table, data/pingshui.txt."""
+    ours = collections.defaultdict(set)
+    with open(os.path.join(REPO, 'data', 'pingshui.txt'), encoding='utf-8') as f:
+        for line in f:
+            if line.startswith('#') or '\t' not in line:
+                continue
+            ch, subs = line.rstrip('\n').split('\t')
+            ours[ch] = {int(x) for x in subs.split(',')}
+    return ours
+
+
 def load_tables(data):
-    """char -> list of (class 平/仄, 平水韻 group name, 詞林正韻 部, recommended) rows."""
+    """char -> list of (class 平/仄, 平水韻 group name, 詞林正韻 部, in our table) rows, one
+    for each membership any shared source records."""
     path = os.path.join(data, 'pingshui', 'pingshui_merged.tsv')
+    ours = load_ours()
     table = collections.defaultdict(list)
     if os.path.exists(path):
         with open(path, encoding='utf-8', newline='') as f:
             for r in csv.DictReader(f, delimiter='\t', quoting=csv.QUOTE_NONE):
                 cls = '平' if r['section'] in ('上平', '下平') else '仄'
+                subs = {int(x) for x in r['subgroup'].split('|')}
                 table[r['char']].append((cls, r['section'] + r['name'], r['cilin_bu'],
-                                         r['rec'] == '1'))
+                                         bool(subs & ours.get(r['char'], set()))))
     return table
 
 
@@ -210,6 +225,9 @@ def write_report(args, book, table, results):
             continue
         fit = result.get('score', {}).get('title', '')
         why = explain(result, table, kind == 'ci')
+        if kind == 'ci' and all(c.get('status') == 6 for c in result.get('cells', [])
+                                if c.get('status') in WRONG):
+            stats[('ci', 'neighbour')] += 1
         if kind == 'shi':
             verses = [v for v in re.split('[，。？！；：\n]', text) if v]
             ends = [v[-1] for v in verses[1::2]]
@@ -232,12 +250,15 @@ def write_report(args, book, table, results):
            '由 `tools/scorebook/validate.py` 產生：以 `yunbi-cli check` 檢查詞譜每一體的例詞'
            '（詞韻，對照該體），及《唐詩三百首》全部五絕、七絕、五律、七律（平水韻，對照最合的譜）。', '',
            '| 項目 | 無錯字 |', '|---|---|',
-           '| 詞譜例詞 | %s |' % pct('ci'), '| 唐詩三百首近體詩 | %s |' % pct('shi'),
+           '| 詞譜例詞 | %s |' % pct('ci'),
+           '| 詞譜例詞，不計只因鄰部通押而不合的 | %d / %d |' % (
+               stats[('ci', 'clean')], stats[('ci', 'all')] - stats[('ci', 'neighbour')]),
+           '| 唐詩三百首近體詩 | %s |' % pct('shi'),
            '| 唐詩三百首近體詩，不計押仄韻的古絕 | %d / %d |' % (
                stats[('shi', 'clean')], stats[('shi', 'all')] - stats[('shi', 'gujue')]), '',
            '檢查程式：`%s`；詞譜：`%s`。' % (os.path.relpath(args.cli, REPO), os.path.relpath(book, REPO)), '',
            '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、真庚、閉口韻與抵顎韻），'
-           '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而字庫未收；'
+           '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而我們的韻表未收；'
            '「譜與例詞不對應」是來源的譜與例詞錯位；「入派三聲」是入聲字作平聲用；'
            '「出韻」列出該字在平水韻中的韻目。唐詩三百首中的古絕押仄韻，不是近體；'
            '拗句須本句或對句相救，譜號不能表達這種相依。', '']

@@ -55,6 +55,9 @@ SLIPS = [
     ('鹹京', '咸京'), ('鹹第一', '咸第一'), ('鹹言', '咸言'),
     ('噫籲', '噫吁'), ('清秋髮', '清秋發'), ('不插發', '不插髮'), ('香菸', '香煙'),
     ('商弦后角', '商弦後角'),
+    # Words where the corpus follows another edition than the anthology; the anthology's
+    # reading goes into the text and the corpus's into a note on it.
+    ('武侯祠堂', '武侯祠屋（屋 一作 堂）'),
     # Couplets the corpus ends with a comma.
     ('地上霜，', '地上霜。'), ('兩小無嫌猜，', '兩小無嫌猜。'),
 ]
