@@ -85,6 +85,35 @@ def load_tables(data):
     return table
 
 
+def line_tones(line, ours):
+    """平 / 仄 / ? (both or unknown) for each character of a line, from our table."""
+    out = ''
+    for ch in line:
+        subs = ours.get(ch, set())
+        kinds = {'平' if n <= 33 else '仄' for n in subs}
+        out += kinds.pop() if len(kinds) == 1 else '?'
+    return out
+
+
+def shi_faults(text, ours):
+    """The named faults of a regulated poem: 失對, 失粘, 三平尾, 孤平."""
+    verses = [v for v in re.split('[，。？！；：\n]', text) if v]
+    tones = [line_tones(v, ours) for v in verses]
+    faults = []
+    for i, t in enumerate(tones):
+        if len(t) < 5:
+            continue
+        if i % 2 == 1 and tones[i - 1][1] == t[1] != '?':
+            faults.append('第%d聯失對' % (i // 2 + 1))
+        if i % 2 == 0 and i > 0 and tones[i - 1][1] != t[1] and '?' not in (t[1], tones[i - 1][1]):
+            faults.append('第%d句失粘' % (i + 1))
+        if t[-3:] == '平平平':
+            faults.append('第%d句三平尾' % (i + 1))
+        if t[-5:] == '仄平仄仄平':
+            faults.append('第%d句孤平' % (i + 1))
+    return faults
+
+
 def run_check(cli, book, text, system, score=None):
     cmd = [cli, 'check', '--book', book, '--system', system, '--json']
     if score:
@@ -136,7 +165,8 @@ def explain(result, table, ci):
             elif tone_wrong >= 3:
                 why = ('多處平仄不合，來源的譜與例詞可能錯位' if ci else '')
             elif need:
-                why = ('例詞' if ci else '') + '此字不合%s聲' % need
+                why = ('例詞此字不合%s聲，來源的譜在此未標可平可仄' % need if ci
+                       else '此字不合%s聲' % need)
         elif c['status'] == 6:
             no = rhyme_number(code)
             group = rhymes[no][1] if ci and 0 < no < len(rhymes) else 0
@@ -213,6 +243,7 @@ def main():
 
 
 def write_report(args, book, table, results):
+    ours = load_ours()
     stats = collections.Counter()
     rows = collections.defaultdict(list)
     for (kind, part, title, text, system), code, result, err in results:
@@ -233,11 +264,14 @@ def write_report(args, book, table, results):
             ends = [v[-1] for v in verses[1::2]]
             oblique = all(table.get(ch) and all(r[0] == '仄' for r in table[ch] if r[3])
                           for ch in ends)
+            faults = shi_faults(text, ours)
             if any(t in title for t in KNOWN_AO):
                 why = '著名拗體；' + why
             elif ends and oblique:
                 why = '押仄韻的古絕，不是近體；' + why
                 stats[('shi', 'gujue')] += 1
+            elif faults:
+                why = '、'.join(faults) + '；' + why
             elif sum(1 for c in result.get('cells', []) if c.get('status') == 3) >= 3:
                 why = '拗體，多處不合平仄；' + why
         rows[kind].append((part, title, fit, why))
@@ -261,7 +295,8 @@ def write_report(args, book, table, results):
            '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而我們的韻表未收；'
            '「譜與例詞不對應」是來源的譜與例詞錯位；「入派三聲」是入聲字作平聲用；'
            '「出韻」列出該字在平水韻中的韻目。唐詩三百首中的古絕押仄韻，不是近體；'
-           '拗句須本句或對句相救，譜號不能表達這種相依。', '']
+           '拗句須本句或對句相救，譜號不能表達這種相依；失粘、失對、三平尾、孤平是唐人也有的破格，'
+           '譜照格律判為不合。', '']
     for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩')):
         out += [head, '', '| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
         for part, title, fit, why in rows[kind]:
