@@ -168,6 +168,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     CreateActions();
     CreateFixedControls();
     ConnectActions();
+    ConnectScreenActions();
     ConnectReaderActions();
     registry_.FixRegistered();
     // The window takes the monitor's size less a strip for the panel.
@@ -238,9 +239,6 @@ void TPoemForm::ConnectActions() {
           [this] { ShowArticle(article_ + 1); });
     offer("AC_LAST_POEM", QString::fromUtf8("末篇"), QKeySequence(Qt::CTRL | Qt::Key_End),
           [this] { ShowArticle(ArticleCount() - 1); });
-    offer("AC_SCREEN_FULL", QString::fromUtf8("全屏"), QKeySequence(Qt::Key_F11),
-          [this] { showFullScreen(); });
-    offer("AC_SCREEN_NORMAL", QString::fromUtf8("一般視窗"), {}, [this] { showNormal(); });
     offer("AC_OPEN_BOOK_DIALOG", QString::fromUtf8("開書"), QKeySequence(Qt::CTRL | Qt::Key_O),
           [this] {
               QString file = QFileDialog::getOpenFileName(
@@ -614,8 +612,12 @@ void TPoemForm::Relayout() {
             if (button->Action()) visible = visible && button->Action()->isVisible();
         info.EffectiveVisible = visible;
         info.Control->setVisible(visible);
+        if (info.Kind == ControlKind::Label || info.Kind == ControlKind::Image ||
+            info.Kind == ControlKind::Panel)
+            info.Control->installEventFilter(this);  // they may carry the window
     }
     registry_.RefreshAll();
+    UpdateWindowMask();
 }
 
 void TPoemForm::SetMode(int mode) {
@@ -637,6 +639,7 @@ void TPoemForm::UpdateActions() {
     for (const char* name : {"AC_NEXT_POEM", "AC_LAST_POEM"})
         if (QAction* a = FindAction(name)) a->setEnabled(reading && article_ + 1 < ArticleCount());
     UpdateReaderActions();
+    UpdateScreenActions();
 }
 
 bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
@@ -831,7 +834,8 @@ void TPoemForm::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     for (const char* name :
          {"AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_OPEN_BOOK_DIALOG", "", "AC_EDITOR", "AC_READER",
-          "", "AC_SCREEN_FULL", "AC_SCREEN_NORMAL", "", "AC_HELP", "AC_ABOUT", "AC_EXIT"}) {
+          "", "AC_SCREEN_NORMAL", "AC_SCREEN_FULL", "AC_SCREEN_TRANSPARENT",
+          "AC_SCREEN_TRANSPARENT_FULL", "AC_SCREEN_ON_TOP", "", "AC_HELP", "AC_ABOUT", "AC_EXIT"}) {
         if (!*name) {
             menu.addSeparator();
             continue;

@@ -68,6 +68,16 @@ class TPoemForm : public QWidget {
     /// writing mode from the command line, the start notice.
     void FirstActivation();
     /// Where user messages go (the themed message box unless replaced).
+    /// Shows the window in a screen mode (0 normal, 1 full screen, 2
+    /// transparent, 3 transparent full screen) as far as the theme allows;
+    /// nothing happens when that is the current mode, unless forced.
+    void ApplyScreenMode(int mode, bool force);
+    int ScreenMode() const { return screenMode_; }
+    /// Stays above other windows, possible only in the transparent modes of a
+    /// theme that allows it.
+    void SetStayOnTop(bool on);
+    bool StaysOnTop() const { return (windowFlags() & Qt::WindowStaysOnTopHint) != 0; }
+
     void SetMessageSink(std::function<void(const QString&)> sink) { messages_ = std::move(sink); }
     /// Stores the reading position and the window position in the settings.
     void StoreState();
@@ -78,6 +88,10 @@ class TPoemForm : public QWidget {
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
 
@@ -94,6 +108,17 @@ class TPoemForm : public QWidget {
     void FillCombos();
     void UpdateActions();
     QString Text(const std::string& big5) const;
+    // Screen modes and window dragging (screen_modes.cpp).
+    void ConnectScreenActions();
+    void UpdateScreenActions();
+    void UpdateWindowMask();
+    bool CanDragWindow() const;
+    void DragPress(QPoint global);
+    bool DragMove(QPoint global);
+    void DragRelease();
+    WindowDrag drag_;
+    WindowPlan plan_;
+    int screenMode_ = -1;
 
   public:
     // The reading side (reader_actions.cpp).

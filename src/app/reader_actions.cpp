@@ -177,6 +177,9 @@ void TPoemForm::RebuildBookMenus() { UpdateReaderActions(); }
 void TPoemForm::ConnectReaderActions() {
     setAcceptDrops(true);
     TPoemGrid* grid = PoemGrid();
+    // A press outside the characters drags the window.
+    connect(grid, &TPoemGrid::emptyPressed, this, [this](QPoint global) { DragPress(global); });
+    grid->installEventFilter(this);
     connect(grid, &TPoemGrid::lineLengthChanged, this, [this] {
         if (article_ >= 0) ShowArticleInGrid();
     });

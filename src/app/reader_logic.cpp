@@ -1,6 +1,9 @@
 #include "app/reader_logic.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "rhyme/poem.h"
 
@@ -192,6 +195,61 @@ ScreenActions ScreenActionsFor(int transparency, int fullScreen) {
     a.Transparent = transparency != 0 && fullScreen != 2;
     a.TransparentFull = transparency != 0 && fullScreen != 0;
     return a;
+}
+
+WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea,
+                      int designWidth, int designHeight, int themeScreenWidth,
+                      int themeScreenHeight, bool themeAllowsOnTop) {
+    WindowPlan plan;
+    plan.Transparent = mode == 2 || mode == 3;
+    plan.OnTopAllowed = plan.Transparent && themeAllowsOnTop;
+    if (mode == 1 || mode == 3) {
+        plan.Frameless = plan.FullScreen = plan.UseArea = true;
+        plan.Area = monitor;
+        return plan;
+    }
+    plan.Frameless = mode == 2;
+    if (scale == 100) {
+        if (mode == 2) {
+            plan.UseArea = true;
+            plan.Area = workArea;
+        } else {
+            plan.Maximized = true;
+        }
+        return plan;
+    }
+    auto fit = [scale](int design, int screen, int theme) {
+        const double ratio = theme > 0 ? static_cast<double>(screen) / theme : 1.0;
+        const double factor = (ratio - 1.0) * scale / 100.0 + 1.0;
+        return std::max(1, static_cast<int>(std::lround(design * factor)));
+    };
+    plan.Width = fit(designWidth, monitor.Width, themeScreenWidth);
+    plan.Height = fit(designHeight, monitor.Height, themeScreenHeight);
+    return plan;
+}
+
+void WindowDrag::Press(int x, int y, int windowLeft, int windowTop) {
+    tracking_ = true;
+    following_ = false;
+    pressX_ = x;
+    pressY_ = y;
+    left_ = windowLeft;
+    top_ = windowTop;
+}
+
+bool WindowDrag::Move(int x, int y, int& left, int& top) {
+    if (!tracking_) return false;
+    if (!following_ && std::abs(x - pressX_) + std::abs(y - pressY_) <= 4) return false;
+    following_ = true;
+    left = left_ + x - pressX_;
+    top = top_ + y - pressY_;
+    return true;
+}
+
+bool WindowDrag::Release() {
+    const bool moved = following_;
+    tracking_ = following_ = false;
+    return moved;
 }
 
 std::string CountedCaption(const std::string& title, int articles) {

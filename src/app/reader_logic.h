@@ -76,6 +76,49 @@ struct ScreenActions {
 };
 ScreenActions ScreenActionsFor(int transparency, int fullScreen);
 
+/// A rectangle in screen pixels.
+struct ScreenRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+/// How the main window shows in a screen mode.
+struct WindowPlan {
+    bool Frameless = false;    ///< no border or caption
+    bool FullScreen = false;   ///< covers `Area`, the whole monitor
+    bool Maximized = false;    ///< a sizeable window, maximised
+    bool Transparent = false;  ///< only the controls belong to the window
+    bool OnTopAllowed = false; ///< staying on top may be chosen
+    ScreenRect Area;           ///< the monitor (full screen) or the work area (transparent, 100 %)
+    bool UseArea = false;      ///< the window takes `Area`
+    int Width = 0, Height = 0; ///< client size of a restored window; 0 when `UseArea` or maximised
+};
+
+/// The window for a (limited) screen mode: modes 1 and 3 cover the monitor
+/// without a border; at a theme scale of 100 % mode 0 is a maximised window and
+/// mode 2 a borderless one over the work area; otherwise the window is
+/// restored, borderless in mode 2, and its client size is the design size
+/// times ((monitor ÷ theme screen − 1) × scale ÷ 100 + 1) per axis.
+WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea,
+                      int designWidth, int designHeight, int themeScreenWidth,
+                      int themeScreenHeight, bool themeAllowsOnTop);
+
+/// Dragging the window by its background: a left press starts tracking, and
+/// the window follows once the mouse has moved more than 4 pixels (both axes
+/// summed).  Positions are global screen pixels.
+class WindowDrag {
+  public:
+    void Press(int x, int y, int windowLeft, int windowTop);
+    /// The window's position for the mouse at (x, y); false while it stays put.
+    bool Move(int x, int y, int& left, int& top);
+    /// Ends the drag; true when the window was moved.
+    bool Release();
+    bool Tracking() const { return tracking_; }
+
+  private:
+    bool tracking_ = false, following_ = false;
+    int pressX_ = 0, pressY_ = 0, left_ = 0, top_ = 0;
+};
+
 /// The caption of a part or chapter in its combo box: "%s （%d篇）" (Big5).
 std::string CountedCaption(const std::string& title, int articles);
 

@@ -149,6 +149,7 @@ int RunProgram(int argc, char** argv) {
     window.ApplyThemeFromSettings();
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
         window.move(settings.Options.Left, settings.Options.Top);
+    window.ApplyScreenMode(settings.Options.ScreenMode, true);  // also applies StayOntop
     const bool screenshot = !line.Screenshot.empty();
     if (screenshot) {
         window.SetMessageSink([](const QString& text) { qWarning("%s", qPrintable(text)); });

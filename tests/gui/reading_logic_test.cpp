@@ -119,6 +119,50 @@ TEST(ReaderScreenMode, ForcedTransparencyNeverOffersTheNormalWindow) {
     EXPECT_TRUE(ScreenActionsFor(1, 1).Normal);
 }
 
+TEST(ReaderScreenMode, WindowForEachMode) {
+    const ScreenRect monitor{0, 0, 1920, 1080}, work{0, 0, 1920, 1040};
+    // At 100 % the normal window is maximised and the transparent one takes the work area.
+    WindowPlan p = PlanWindow(0, 100, monitor, work, 1024, 768, 1024, 768, true);
+    EXPECT_TRUE(p.Maximized);
+    EXPECT_FALSE(p.Frameless || p.Transparent || p.OnTopAllowed);
+    p = PlanWindow(2, 100, monitor, work, 1024, 768, 1024, 768, true);
+    EXPECT_TRUE(p.Frameless && p.Transparent && p.UseArea && p.OnTopAllowed);
+    EXPECT_EQ(p.Area.Height, 1040);
+    // Full screen covers the monitor, with or without transparency.
+    for (int mode : {1, 3}) {
+        p = PlanWindow(mode, 50, monitor, work, 1024, 768, 1024, 768, true);
+        EXPECT_TRUE(p.FullScreen && p.Frameless && p.UseArea) << mode;
+        EXPECT_EQ(p.Area.Width, 1920) << mode;
+        EXPECT_EQ(p.Transparent, mode == 3);
+    }
+    // Other scales size a restored window: 1024 × ((1920 ÷ 1024 − 1) × 0.5 + 1) = 1472.
+    p = PlanWindow(0, 50, monitor, work, 1024, 768, 1024, 768, true);
+    EXPECT_FALSE(p.Maximized || p.Frameless);
+    EXPECT_EQ(p.Width, 1472);
+    EXPECT_EQ(p.Height, 924);  // 768 × ((1080 ÷ 768 − 1) × 0.5 + 1)
+    p = PlanWindow(2, 0, monitor, work, 800, 600, 1024, 768, false);
+    EXPECT_TRUE(p.Frameless && p.Transparent);
+    EXPECT_FALSE(p.OnTopAllowed);  // the theme does not allow it
+    EXPECT_EQ(p.Width, 800);       // scale 0 keeps the design size
+}
+
+TEST(ReaderScreenMode, WindowFollowsADragOnlyPastFourPixels) {
+    WindowDrag drag;
+    int left = 0, top = 0;
+    EXPECT_FALSE(drag.Move(50, 50, left, top));  // no press, no drag
+    drag.Press(100, 100, 10, 20);
+    EXPECT_FALSE(drag.Move(102, 102, left, top));  // 4 pixels: still a click
+    EXPECT_TRUE(drag.Move(103, 102, left, top));
+    EXPECT_EQ(left, 13);
+    EXPECT_EQ(top, 22);
+    EXPECT_TRUE(drag.Move(101, 101, left, top));  // once following, every move counts
+    EXPECT_EQ(left, 11);
+    EXPECT_TRUE(drag.Release());
+    EXPECT_FALSE(drag.Tracking());
+    drag.Press(0, 0, 0, 0);
+    EXPECT_FALSE(drag.Release());  // a click moves nothing
+}
+
 TEST(ReaderFacts, CountsArticlesByKind) {
     fbook b = StubBook();
     b.Title = "T";

@@ -207,6 +207,83 @@ TEST_F(WindowTest, AboutBoxAndNotice) {
     EXPECT_EQ(windows::Notice().Message()->text(), before);
 }
 
+TEST_F(WindowTest, ScreenModesFollowTheThemeAndOnlyTransparentOnesStayOnTop) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
+    window_->show();
+    auto checked = [this](const char* name) {
+        QAction* a = window_->FindAction(name);
+        return a && a->isChecked();
+    };
+    window_->ApplyScreenMode(2, false);
+    EXPECT_EQ(window_->ScreenMode(), 2);
+    EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(window_->mask().isEmpty());  // only the controls belong to the window
+    EXPECT_TRUE(checked("AC_SCREEN_TRANSPARENT"));
+    ASSERT_TRUE(window_->FindAction("AC_SCREEN_ON_TOP")->isEnabled());
+    window_->FindAction("AC_SCREEN_ON_TOP")->trigger();
+    EXPECT_TRUE(window_->StaysOnTop());
+    EXPECT_TRUE(settings_.Options.StayOntop);
+
+    window_->FindAction("AC_SCREEN_NORMAL")->trigger();
+    EXPECT_EQ(window_->ScreenMode(), 0);
+    EXPECT_EQ(settings_.Options.ScreenMode, 0);
+    EXPECT_FALSE(window_->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(window_->mask().isEmpty());
+    EXPECT_FALSE(window_->StaysOnTop());  // the normal window never stays on top
+    EXPECT_FALSE(window_->FindAction("AC_SCREEN_ON_TOP")->isEnabled());
+    window_->SetStayOnTop(true);
+    EXPECT_FALSE(window_->StaysOnTop());
+    EXPECT_TRUE(checked("AC_SCREEN_NORMAL"));
+    EXPECT_FALSE(checked("AC_SCREEN_TRANSPARENT"));
+
+    window_->ApplyScreenMode(1, false);
+    EXPECT_TRUE(window_->isFullScreen());
+    window_->ApplyScreenMode(0, false);
+    EXPECT_FALSE(window_->isFullScreen());
+}
+
+TEST_F(WindowTest, ThemeThatForbidsTransparencyIsDraggedByItsLabels) {
+    // night.ptx, changed to forbid transparency, allow moving and scale by half.
+    QTemporaryDir themes;
+    const QString source = QString::fromStdString(settings_.Dirs.Themes);
+    QFile original(source + "night.ptx");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    ASSERT_TRUE(bytes.contains("screenheight=\"768\""));
+    bytes.replace("screenheight=\"768\"",
+                  "screenheight=\"768\" cantransparent=\"0\" allowmove=\"true\" scale=\"50\"");
+    QFile copy(themes.filePath("fixed.ptx"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+    QDir().mkpath(themes.filePath("night"));
+    for (const QString& name : QDir(source + "night").entryList(QDir::Files))
+        QFile::copy(source + "night/" + name, themes.filePath("night/" + name));
+    settings_.Dirs.Themes = themes.path().toStdString() + "/";
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("fixed.ptx", &error)) << error.toStdString();
+    window_->show();
+
+    window_->ApplyScreenMode(2, false);  // refused: the theme has no transparency
+    EXPECT_EQ(window_->ScreenMode(), 0);
+    EXPECT_FALSE(window_->FindAction("AC_SCREEN_TRANSPARENT")->isEnabled());
+    EXPECT_FALSE(window_->isMaximized());  // a scaled theme sizes a restored window
+
+    QWidget* label = window_->Control("LB_BOOK");
+    ASSERT_NE(label, nullptr);
+    const QPoint start = window_->pos();
+    const QPoint at = label->rect().center();
+    QTest::mousePress(label, Qt::LeftButton, {}, at);
+    QTest::mouseMove(label, at + QPoint(2, 1));
+    EXPECT_EQ(window_->pos(), start);  // a click does not move the window
+    QTest::mouseMove(label, at + QPoint(30, 10));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, at + QPoint(30, 10));
+    EXPECT_EQ(window_->pos(), start + QPoint(30, 10));
+    EXPECT_EQ(settings_.Options.Left, start.x() + 30);
+    EXPECT_EQ(settings_.Options.Top, start.y() + 10);
+}
+
 TEST(Startup, SettingsFolderAndIniName) {
     EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", true), "/opt/yb/");
     EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", false),
