@@ -14,6 +14,7 @@ The output is deterministic; commit it after a run.
 """
 
 import argparse
+import difflib
 import json
 import os
 import re
@@ -75,11 +76,45 @@ OWN_BIOS = {
     '佚名': '作者姓名不詳。',
 }
 
+# Paragraphs of a biography that are about someone else of the same name, by their start:
+# the corpus adds the Chan monk 皎然 of Fuzhou (Five Dynasties) to the Tang poet.
+OTHER_PERSON = {'皎然': ('皎然，福州人',)}
+
 # Spellings a remark may use for a character the poem writes differently.
 REMARK_EQUIV = {'娘': '孃'}
 
 ASCII_PUNCT = {',': '，', '?': '？', '!': '！', ':': '：', ';': '；'}
 HAN = re.compile(r'[\u3400-\u9fff\uf900-\ufaff]')
+
+
+def drop_repeated_paragraphs(bio):
+    """The corpus often gives one biography twice (or a short and a full version of it)
+    in one entry, the paragraphs separated by blanks; keep each only once, the fuller
+    version in the place of the first."""
+    def han(text):
+        return re.sub(r'[^\u3400-\u9fff]', '', text)
+
+    def covered(short, long):
+        matcher = difflib.SequenceMatcher(None, short, long, autojunk=False)
+        same = sum(block.size for block in matcher.get_matching_blocks())
+        return same >= 0.9 * len(short)
+
+    kept = []
+    for part in (p.strip() for p in re.split(r'\s{2,}|\n', bio)):
+        if not part:
+            continue
+        for i, old in enumerate(kept):
+            a, b = han(old), han(part)
+            if not a or not b:
+                continue
+            if len(b) <= len(a) and covered(b, a):
+                break
+            if len(a) < len(b) and covered(a, b):
+                kept[i] = part
+                break
+        else:
+            kept.append(part)
+    return '  '.join(kept)
 
 
 def fix_slips(text):
@@ -211,7 +246,11 @@ def main():
     bios = {}
     for a in authors:  # several entries of one name: keep the longest biography
         if len(a.get('desc') or '') > len(bios.get(a['name'], '')):
-            bios[a['name']] = a['desc'].strip()
+            bios[a['name']] = drop_repeated_paragraphs(a['desc'].strip())
+    for name, starts in OTHER_PERSON.items():
+        if name in bios:
+            bios[name] = '  '.join(p for p in bios[name].split('  ')
+                                   if p and not p.startswith(starts))
     bio_alias = {'劉昚虛': '劉眘虛'}
 
     problems = []
