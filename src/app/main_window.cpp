@@ -831,19 +831,25 @@ void TPoemForm::closeEvent(QCloseEvent* event) {
 }
 
 void TPoemForm::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    for (const char* name :
-         {"AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_OPEN_BOOK_DIALOG", "", "AC_EDITOR", "AC_READER",
-          "", "AC_SCREEN_NORMAL", "AC_SCREEN_FULL", "AC_SCREEN_TRANSPARENT",
-          "AC_SCREEN_TRANSPARENT_FULL", "AC_SCREEN_ON_TOP", "", "AC_HELP", "AC_ABOUT", "AC_EXIT"}) {
-        if (!*name) {
-            menu.addSeparator();
+    QWidget* over = childAt(event->pos());
+    MenuPlace place = MenuPlace::Window;
+    for (QWidget* w = over; w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<theme::ShadowLabel*>(w)) {
+            place = MenuPlace::Label;
+        } else if (qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+            place = MenuPlace::Edit;
+        } else if (qobject_cast<TPoemGrid*>(w) || qobject_cast<PoemGridPlaceholder*>(w)) {
+            place = MenuPlace::Grid;
+        } else {
             continue;
         }
-        if (QAction* action = FindAction(name); action && action->isEnabled())
-            menu.addAction(action);
+        over = w;
+        break;
     }
+    QMenu menu(this);
+    FillContextMenu(menu, place, place == MenuPlace::Window ? nullptr : over);
     menu.exec(event->globalPos());
+    menuControl_ = nullptr;  // later copies follow the focus again
 }
 
 }  // namespace yb::app

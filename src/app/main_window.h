@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QPointer>
 #include <QImage>
 #include <QTextEdit>
 #include <QWidget>
@@ -78,6 +80,11 @@ class TPoemForm : public QWidget {
     void SetStayOnTop(bool on);
     bool StaysOnTop() const { return (windowFlags() & Qt::WindowStaysOnTopHint) != 0; }
 
+    /// Fills the context menu for a place of the window (what the right
+    /// button opens); `over` is the control under the mouse, remembered for
+    /// copying.
+    void FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over);
+
     void SetMessageSink(std::function<void(const QString&)> sink) { messages_ = std::move(sink); }
     /// Stores the reading position and the window position in the settings.
     void StoreState();
@@ -116,6 +123,7 @@ class TPoemForm : public QWidget {
     void DragPress(QPoint global);
     bool DragMove(QPoint global);
     void DragRelease();
+    QPointer<QWidget> menuControl_;  // the control the context menu opened over
     WindowDrag drag_;
     WindowPlan plan_;
     int screenMode_ = -1;

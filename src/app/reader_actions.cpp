@@ -408,11 +408,20 @@ void TPoemForm::ConnectReaderActions() {
         }
     });
     offer("AC_COPY", U("複製"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus == PoemGrid()) {
-            QApplication::clipboard()->setText(PoemGrid()->SelectedText());
-        } else if (auto* memo = qobject_cast<QTextEdit*>(focus)) {
-            memo->copy();
+        // The control the context menu opened over, else the one with the focus.
+        QWidget* target = menuControl_ ? menuControl_.data() : QApplication::focusWidget();
+        QClipboard* clipboard = QApplication::clipboard();
+        if (target == PoemGrid()) {
+            clipboard->setText(PoemGrid()->SelectedText());
+        } else if (auto* memo = qobject_cast<QTextEdit*>(target)) {
+            if (memo->textCursor().hasSelection())
+                memo->copy();
+            else
+                clipboard->setText(memo->toPlainText());
+        } else if (auto* label = qobject_cast<theme::ShadowLabel*>(target)) {
+            clipboard->setText(label->Text());
+        } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
+            clipboard->setText(combo->currentText());
         }
     });
     offer("AC_HIDE_SELECTION", U("隱藏選擇"), {}, [this] {

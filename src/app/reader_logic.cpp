@@ -252,6 +252,14 @@ bool WindowDrag::Release() {
     return moved;
 }
 
+ContextMenuParts ContextMenuPartsFor(MenuPlace place) {
+    ContextMenuParts parts;
+    parts.Screen = parts.AboutExit = place == MenuPlace::Window;
+    parts.Files = place == MenuPlace::Window || place == MenuPlace::Grid;
+    parts.Copy = place != MenuPlace::Window;
+    return parts;
+}
+
 std::string CountedCaption(const std::string& title, int articles) {
     return title + " " + Big5Text("（") + std::to_string(articles) + Big5Text("篇）");
 }

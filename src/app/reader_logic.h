@@ -119,6 +119,17 @@ class WindowDrag {
     int pressX_ = 0, pressY_ = 0, left_ = 0, top_ = 0;
 };
 
+/// What the context menu opens over.
+enum class MenuPlace { Window, Label, Edit, Grid };
+/// The parts of the window's context menu shown over a place: the screen
+/// submenu only outside labels, edits and grids; opening and saving books
+/// only outside labels and edits; about and exit only outside labels, edits
+/// and grids; copying only over labels, edits and grids.
+struct ContextMenuParts {
+    bool Screen = false, Files = false, AboutExit = false, Copy = false;
+};
+ContextMenuParts ContextMenuPartsFor(MenuPlace place);
+
 /// The caption of a part or chapter in its combo box: "%s （%d篇）" (Big5).
 std::string CountedCaption(const std::string& title, int articles);
 

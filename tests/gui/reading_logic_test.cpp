@@ -163,6 +163,26 @@ TEST(ReaderScreenMode, WindowFollowsADragOnlyPastFourPixels) {
     EXPECT_FALSE(drag.Release());  // a click moves nothing
 }
 
+TEST(ReaderContextMenu, PartsDependOnTheControlUnderTheMouse) {
+    struct Case {
+        MenuPlace place;
+        bool screen, files, aboutExit, copy;
+    } cases[] = {
+        {MenuPlace::Window, true, true, true, false},
+        {MenuPlace::Label, false, false, false, true},
+        {MenuPlace::Edit, false, false, false, true},
+        {MenuPlace::Grid, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const ContextMenuParts p = ContextMenuPartsFor(c.place);
+        SCOPED_TRACE(static_cast<int>(c.place));
+        EXPECT_EQ(p.Screen, c.screen);
+        EXPECT_EQ(p.Files, c.files);
+        EXPECT_EQ(p.AboutExit, c.aboutExit);
+        EXPECT_EQ(p.Copy, c.copy);
+    }
+}
+
 TEST(ReaderFacts, CountsArticlesByKind) {
     fbook b = StubBook();
     b.Title = "T";

@@ -2,6 +2,8 @@
 // modes, a theme file, theme errors, the dialogs; writes screenshots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QSignalSpy>
@@ -282,6 +284,36 @@ TEST_F(WindowTest, ThemeThatForbidsTransparencyIsDraggedByItsLabels) {
     EXPECT_EQ(window_->pos(), start + QPoint(30, 10));
     EXPECT_EQ(settings_.Options.Left, start.x() + 30);
     EXPECT_EQ(settings_.Options.Top, start.y() + 10);
+}
+
+TEST_F(WindowTest, ContextMenuFitsTheControlAndCopiesFromIt) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
+    window_->show();
+    auto texts = [](const QMenu& menu) {
+        QStringList out;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) out << (a->menu() ? a->menu()->title() : a->text());
+        return out;
+    };
+    QMenu outside;
+    window_->FillContextMenu(outside, MenuPlace::Window, nullptr);
+    const QStringList all = texts(outside);
+    EXPECT_TRUE(all.contains(QString::fromUtf8("畫面"))) << all.join(' ').toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf8("離開")));
+    EXPECT_FALSE(all.contains(QString::fromUtf8("複製")));
+
+    auto* title = qobject_cast<theme::ShadowLabel*>(window_->Control("LB_BOOK"));
+    ASSERT_NE(title, nullptr);
+    title->SetText(QString::fromUtf8("唐詩三百首"));
+    QMenu overLabel;
+    window_->FillContextMenu(overLabel, MenuPlace::Label, title);
+    const QStringList some = texts(overLabel);
+    EXPECT_FALSE(some.contains(QString::fromUtf8("畫面")));
+    EXPECT_FALSE(some.contains(QString::fromUtf8("離開")));
+    ASSERT_TRUE(some.contains(QString::fromUtf8("複製")));
+    window_->FindAction("AC_COPY")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("唐詩三百首"));
 }
 
 TEST(Startup, SettingsFolderAndIniName) {

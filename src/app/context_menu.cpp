@@ -1,0 +1,58 @@
+// The main window's context menu: navigation, copying, the information and
+// quick-option submenus, the screen submenu, books, modes, help and exit, each
+// shown where it makes sense for the control under the mouse.
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/main_window.h"
+
+namespace yb::app {
+
+void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
+    menuControl_ = over;
+    UpdateActions();
+    const ContextMenuParts parts = ContextMenuPartsFor(place);
+    // Adds the enabled actions of a list; false when none was added.
+    auto add = [this](QMenu& to, std::initializer_list<const char*> names) {
+        bool any = false;
+        for (const char* name : names) {
+            QAction* action = FindAction(name);
+            if (!action || !action->isEnabled() || !action->isVisible()) continue;
+            to.addAction(action);
+            any = true;
+        }
+        return any;
+    };
+    auto submenu = [&](const char* title, std::initializer_list<const char*> names) {
+        auto* sub = new QMenu(QString::fromUtf8(title), &menu);
+        if (add(*sub, names))
+            menu.addMenu(sub);
+        else
+            delete sub;
+    };
+
+    add(menu, {"AC_FIRST_POEM", "AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_LAST_POEM"});
+    menu.addSeparator();
+    if (parts.Copy) add(menu, {"AC_COPY"});
+    add(menu, {"AC_TABLE_OF_CONTENTS", "AC_SEARCH", "AC_ADD_BOOKMARK", "AC_BOOKMARK_MENU"});
+    submenu("資料", {"AC_SHOW_TRANSLATION", "AC_SHOW_POEM_COMMENT", "AC_SHOW_TITLE_NOTE",
+                     "AC_SHOW_AUTHOR_INFO", "AC_SHOW_BOOK_COMMENT", "AC_SHOW_THEME_COMMENT",
+                     "AC_BOOK_FACTS"});
+    submenu("快速選項",
+            {"AC_TOGGLE_SHOW_PINGSHUI", "AC_TOGGLE_SHOW_PINGYIN", "AC_TOGGLE_SHOW_CANTONESE",
+             "AC_TOGGLE_SHOW_PINGYIN_DETAIL", "AC_TOGGLE_SHOW_CANTONESE_DETAIL",
+             "AC_TOGGLE_SHOW_NOTES", "AC_TOGGLE_AUTO_SHOW_NOTES", "AC_TOGGLE_HIDABLE",
+             "AC_TOGGLE_HORIZONTAL", "AC_TOGGLE_SHOW_GRIDLINE"});
+    if (parts.Screen)
+        submenu("畫面", {"AC_SCREEN_NORMAL", "AC_SCREEN_FULL", "AC_SCREEN_TRANSPARENT",
+                         "AC_SCREEN_TRANSPARENT_FULL", "AC_SCREEN_ON_TOP"});
+    menu.addSeparator();
+    if (parts.Files) add(menu, {"AC_OPEN_BOOK_DIALOG", "AC_OPEN_BOOK_MENU", "AC_SAVE_BOOK"});
+    add(menu, {"AC_EDITOR", "AC_READER"});
+    menu.addSeparator();
+    add(menu, {"AC_HELP"});
+    if (parts.AboutExit) add(menu, {"AC_ABOUT", "AC_MINIMIZE", "AC_EXIT"});
+}
+
+}  // namespace yb::app
