@@ -1,8 +1,9 @@
 #pragma once
-// A small element tree for theme documents (Big5 XML): elements, attributes and
-// text; comments, processing instructions and the DOCTYPE's internal subset are
-// skipped. The reader is bounded: nesting deeper than kMaxDepth and documents
-// larger than kMaxBytes are refused with a message.
+// An element tree for theme documents (Big5 XML), built from the record tree of
+// text/xml_tree.h: elements, attributes and text, spaces and line breaks kept;
+// comments, processing instructions and the DOCTYPE's internal subset are
+// skipped. Nesting deeper than kMaxXmlDepth and documents larger than
+// kMaxXmlBytes are refused with a message.
 
 #include <optional>
 #include <string>
