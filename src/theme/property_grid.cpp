@@ -1,6 +1,12 @@
 #include "theme/property_grid.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QDateTime>
+#include <QLocale>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -54,7 +60,75 @@ void WriteProperty(const PropertyRef& ref, const PropertyValue& value) {
 
 std::string Trimmed(const std::string& text) { return Trim(text); }
 
+bool IsDateKind(uint8_t kind) { return kind >= kPropDate && kind <= kPropDateTime; }
+
+const QDate kDayZero(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+
+QDateTime FromDays(double days) {
+    const double whole = std::floor(days);
+    const auto ms = static_cast<int>(std::lround((days - whole) * kMsPerDay));
+    return QDateTime(kDayZero.addDays(static_cast<qint64>(whole)), QTime(0, 0).addMSecs(ms));
+}
+
+double ToDays(const QDate& date, const QTime& time) {
+    return static_cast<double>(kDayZero.daysTo(date)) + time.msecsSinceStartOfDay() / kMsPerDay;
+}
+
+// The system's short formats, with the year in four digits so that a date
+// written back keeps its century.
+QString DateFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains("yyyy")) format.replace("yy", "yyyy");
+    return format;
+}
+QString TimeFormat(const QLocale& locale) { return locale.timeFormat(QLocale::ShortFormat); }
+
 }  // namespace
+
+std::string DateTimeText(double days, uint8_t kind) {
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return std::string();
+    const QDateTime at = FromDays(days);
+    const QLocale locale = QLocale::system();
+    QString text;
+    if (kind == kPropDate)
+        text = locale.toString(at.date(), DateFormat(locale));
+    else if (kind == kPropTime)
+        text = locale.toString(at.time(), TimeFormat(locale));
+    else
+        text = locale.toString(at, DateFormat(locale) + " " + TimeFormat(locale));
+    return Utf8ToBig5Text(text.toStdString());
+}
+
+bool ParseDateTimeText(const std::string& big5, uint8_t kind, double current, double& days) {
+    const QString text = QString::fromStdString(Big5ToUtf8Text(Trim(big5)));
+    if (text.isEmpty()) return false;
+    const QLocale locale = QLocale::system();
+    const QDateTime now = std::isfinite(current) && std::fabs(current) <= 3.0e6
+                              ? FromDays(current)
+                              : QDateTime(kDayZero, QTime(0, 0));
+    QDate date = now.date();
+    QTime time = now.time();
+    if (kind == kPropDate) {
+        QDate d = locale.toDate(text, DateFormat(locale));
+        if (!d.isValid()) d = QDate::fromString(text, Qt::ISODate);
+        if (!d.isValid()) return false;
+        date = d;
+    } else if (kind == kPropTime) {
+        QTime t = locale.toTime(text, TimeFormat(locale));
+        if (!t.isValid()) t = QTime::fromString(text, Qt::ISODate);
+        if (!t.isValid()) return false;
+        time = t;
+    } else {
+        QDateTime dt = locale.toDateTime(text, DateFormat(locale) + " " + TimeFormat(locale));
+        if (!dt.isValid()) dt = QDateTime::fromString(QString(text).replace(' ', 'T'), Qt::ISODate);
+        if (!dt.isValid()) return false;
+        date = dt.date();
+        time = dt.time();
+    }
+    days = ToDays(date, time);
+    return true;
+}
 
 PropertyValue ReadProperty(const PropertyRef& ref) {
     return std::visit(
@@ -112,6 +186,10 @@ bool PropertyValues::SetEditedText(int row, const std::string& text) {
             auto [lo, hi] = RangeOf(data.Value);
             next = std::clamp(number, lo, hi);
         }
+    } else if (std::holds_alternative<double>(edited_[row]) && IsDateKind(data.Kind)) {
+        double days = 0;
+        if (!ParseDateTimeText(text, data.Kind, std::get<double>(edited_[row]), days)) return false;
+        next = days;
     } else if (std::holds_alternative<double>(edited_[row])) {
         const std::string t = Trimmed(text);
         double number = 0;
@@ -167,6 +245,7 @@ std::string PropertyValues::DisplayText(int row) const {
         return std::to_string(*n);
     }
     if (auto* d = std::get_if<double>(&value)) {
+        if (IsDateKind(data.Kind)) return DateTimeText(*d, data.Kind);
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.15g", *d);
         return buffer;
@@ -184,6 +263,36 @@ bool PropertyValues::ShowsPlaceholder(int row) const {
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
+
+// A file or folder name with an ellipsis button that opens the file dialog
+// (a filter from the row's list when it has one) or the folder dialog.
+class PathEditor : public QWidget {
+  public:
+    PathEditor(bool folder, QString filter, QWidget* parent)
+        : QWidget(parent), line_(new QLineEdit(this)), button_(new QToolButton(this)) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(line_);
+        layout->addWidget(button_);
+        button_->setText(QString::fromUtf8("…"));
+        button_->setObjectName("ellipsis");
+        setFocusProxy(line_);
+        connect(button_, &QToolButton::clicked, this, [this, folder, filter] {
+            const QString chosen =
+                folder ? QFileDialog::getExistingDirectory(this, "Please select a folder",
+                                                           line_->text())
+                       : QFileDialog::getOpenFileName(this, QString(), line_->text(), filter);
+            if (!chosen.isEmpty()) line_->setText(QDir::toNativeSeparators(chosen));
+        });
+    }
+    QString Text() const { return line_->text(); }
+    void SetText(const QString& text) { line_->setText(text); }
+
+  private:
+    QLineEdit* line_;
+    QToolButton* button_;
+};
 
 // Editors by kind: a drop-down for list kinds, a multi-line box for memos and
 // a line field otherwise. The editor's text goes to the model as UTF-8.
@@ -204,6 +313,11 @@ class PropertyDelegate : public QStyledItemDelegate {
             combo->setEditable(data.Kind == kPropTextList);
             return combo;
         }
+        if (data.Kind == kPropFile || data.Kind == kPropFolder) {
+            const QString filter =
+                data.List.empty() ? QString() : QString::fromStdString(Big5ToUtf8Text(data.List[0]));
+            return new PathEditor(data.Kind == kPropFolder, filter, parent);
+        }
         if (data.Kind == kPropMemo) {
             auto* memo = new QPlainTextEdit(parent);
             memo->setPlaceholderText(PropertyPlaceholderText());
@@ -219,6 +333,8 @@ class PropertyDelegate : public QStyledItemDelegate {
             int at = combo->findText(text);
             if (at >= 0) combo->setCurrentIndex(at);
             if (combo->isEditable()) combo->setEditText(text);
+        } else if (auto* path = dynamic_cast<PathEditor*>(editor)) {
+            path->SetText(text);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
             memo->setPlainText(text);
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -232,6 +348,8 @@ class PropertyDelegate : public QStyledItemDelegate {
                       const QModelIndex& index) const override {
         if (auto* combo = qobject_cast<QComboBox*>(editor))
             model->setData(index, combo->currentText());
+        else if (auto* path = dynamic_cast<PathEditor*>(editor))
+            model->setData(index, path->Text());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
             model->setData(index, memo->toPlainText());
         else

@@ -28,6 +28,9 @@ enum PropertyKind : uint8_t {
     kPropFile = 10,     ///< file name
     kPropFolder = 11,   ///< folder name
     kPropDouble = 12,   ///< decimal number
+    kPropDate = 13,     ///< date of a date-time (days since 1899-12-30) bound to a double
+    kPropTime = 14,     ///< time of day of such a date-time
+    kPropDateTime = 15, ///< date and time
     kPropCheck = 16,    ///< check box bound to a bool
 };
 
@@ -92,6 +95,16 @@ class PropertyValues {
     tPropertyDataArray rows_;
     std::vector<PropertyValue> edited_, loaded_;
 };
+
+/// A date-time (days since 1899-12-30, the fraction the time of day) in the
+/// system's short formats: the date for kPropDate, the time for kPropTime,
+/// both for kPropDateTime. Big5.
+std::string DateTimeText(double days, uint8_t kind);
+/// Reads such a text back into `days`, keeping the part of `current` the kind
+/// does not show; the system's short formats and ISO 8601 ("2026-12-16",
+/// "14:30", "2026-12-16 14:30") are accepted. False when the text is no date
+/// or time.
+bool ParseDateTimeText(const std::string& big5, uint8_t kind, double current, double& days);
 
 /// Reads a bound variable as a value copy.
 PropertyValue ReadProperty(const PropertyRef& ref);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStyleOptionViewItem>
+#include <memory>
 #include <QTimer>
+#include <cmath>
 #include <climits>
 
 #include "theme/big5_text.h"
@@ -137,6 +141,38 @@ TEST(PropertyValuesTest, ChangedStateAndRevert) {
     EXPECT_TRUE(b.changed.empty());
 }
 
+TEST(PropertyValuesTest, DatesAndTimesShowAndReadBackInTheSystemFormats) {
+    double written = 45000.5;  // 2023-03-15 12:00
+    PropertyValues values;
+    values.AddProperties({{"date", &written, {}, false, true, kPropDate},
+                          {"time", &written, {}, false, true, kPropTime},
+                          {"both", &written, {}, false, true, kPropDateTime}});
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const std::string shown = values.DisplayText(row);
+        ASSERT_FALSE(shown.empty());
+        double back = 0;
+        ASSERT_TRUE(ParseDateTimeText(shown, values.Row(row).Kind, 45000.5, back)) << shown;
+        EXPECT_NEAR(back, 45000.5, 1e-6);  // the shown text reads back to the same moment
+    }
+    EXPECT_NE(values.DisplayText(0).find("2023"), std::string::npos);  // four-digit year
+
+    // A new date keeps the time of day; a new time keeps the date.
+    EXPECT_TRUE(values.SetEditedText(0, "2026-12-16"));
+    EXPECT_NEAR(std::get<double>(values.Edited(0)), 46372.5, 1e-6);
+    EXPECT_TRUE(values.SetEditedText(1, "06:00"));
+    EXPECT_NEAR(std::get<double>(values.Edited(1)), 45000.25, 1e-6);
+    EXPECT_TRUE(values.SetEditedText(2, "2026-12-16 18:00"));
+    EXPECT_NEAR(std::get<double>(values.Edited(2)), 46372.75, 1e-6);
+    // Text that is no date leaves the value alone.
+    for (const char* typed : {"", "tomorrow", "2026-13-40", "25:99"}) {
+        EXPECT_FALSE(values.SetEditedText(0, typed)) << typed;
+        EXPECT_FALSE(values.SetEditedText(1, typed)) << typed;
+    }
+    EXPECT_NEAR(std::get<double>(values.Edited(0)), 46372.5, 1e-6);
+    EXPECT_EQ(DateTimeText(std::nan(""), kPropDate), "");
+}
+
 TEST(PropertyValuesTest, AutoApplyWritesAtOnce) {
     Bound b;
     b.values.AutoApply = true;
@@ -193,6 +229,23 @@ TEST(PropertiesFormTest, EditedValueReachesTheCallerOnlyAfterOk) {
         EXPECT_EQ(title, c.expectedTitle);
         EXPECT_EQ(author, "a");
         EXPECT_EQ(notes, "");  // the placeholder is never taken for text
+    }
+}
+
+TEST(PropertiesFormTest, FileAndFolderRowsOfferTheEllipsisButton) {
+    std::string file = "/tmp/a.pbz", folder = "/tmp", title = "t";
+    TPropertiesForm form;
+    form.AddProperties({{"file", &file, {"*.pbz"}, false, true, theme::kPropFile},
+                        {"folder", &folder, {}, false, true, theme::kPropFolder},
+                        {"title", &title, {}, false, true, theme::kPropLine}});
+    theme::tybPropertyGrid* grid = form.Grid();
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        QStyleOptionViewItem option;
+        std::unique_ptr<QWidget> editor(grid->itemDelegateForColumn(1)->createEditor(
+            grid->viewport(), option, grid->model()->index(row, 1)));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QWidget*>("ellipsis") != nullptr, row < 2);
     }
 }
 
