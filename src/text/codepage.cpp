@@ -318,7 +318,9 @@ class ScriptMapper {
         std::string in;
         AppendUtf8(in, c);
         std::u32string out = DecodeUtf8(ConvertLocked(in));
-        char32_t mapped = out.size() == 1 ? out[0] : c;
+        // Only a mapping within the same plane keeps the UTF-16 length
+        // (䥿 U+497F would become the supplementary 𨯅).
+        char32_t mapped = out.size() == 1 && (out[0] > 0xFFFF) == (c > 0xFFFF) ? out[0] : c;
         cache_.emplace(c, mapped);
         return mapped;
     }

@@ -89,6 +89,8 @@ TEST(CodePage, ScriptMappingKeepsLength) {
     }
     // A character outside the BMP stays as its surrogate pair.
     EXPECT_EQ(WideToTraditional(u"\U00020000发"), u"\U00020000發");
+    // A BMP character whose traditional form lies outside the BMP is kept.
+    EXPECT_EQ(WideToTraditional(u"\u497F"), u"\u497F");
 }
 
 TEST(CodePage, GbAndBig5WithAndWithoutScriptMapping) {
