@@ -56,6 +56,8 @@ SLIPS = [
     ('鹹京', '咸京'), ('鹹第一', '咸第一'), ('鹹言', '咸言'),
     ('噫籲', '噫吁'), ('清秋髮', '清秋發'), ('不插發', '不插髮'), ('香菸', '香煙'),
     ('商弦后角', '商弦後角'),
+    ('云屏', '雲屏'), ('無干土', '無乾土'), ('妾發初覆', '妾髮初覆'), ('散發乘', '散髮乘'),
+    ('散發弄', '散髮弄'),
     # Words where the corpus follows another edition than the anthology; the anthology's
     # reading goes into the text and the corpus's into a note on it.
     ('武侯祠堂', '武侯祠屋（屋 一作 堂）'),
