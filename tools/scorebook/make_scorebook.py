@@ -341,12 +341,24 @@ def ci_score(lines, readings):
 NOT_OF_THE_BOOKS = {('欽定詞譜', '782', '12')}
 NOT_ALIASES = {'男同久'}
 
+# Slips in the exemplars of the source, by the words they stand in: 祗 (respect) printed
+# for 祇 (only; 神祇, 祇園), and 干 for 幹 in 蘇軾's 霜幹 (the cypress's frosted trunk).
+# One character for one, so the marks stay in step with the text.
+EXEMPLAR_SLIPS = [('祗', '祇'), ('霜干', '霜幹')]
+
+
+def fix_exemplar(text):
+    for wrong, right in EXEMPLAR_SLIPS:
+        text = text.replace(wrong, right)
+    return text
+
 
 def build_ci(data, b5, problems, readings):
     index = {r['tune_id']: r for r in read_tsv(os.path.join(data, 'cipu', 'cipai_index.tsv'))}
     variants = read_tsv(os.path.join(data, 'cipu', 'cipu_variants.tsv'))
     lines = collections.defaultdict(list)
     for r in read_tsv(os.path.join(data, 'cipu', 'cipu_lines.tsv')):
+        r['chars'], r['text'] = fix_exemplar(r['chars']), fix_exemplar(r['text'])
         lines[(r['book'], r['tune_id'], r['variant'])].append(r)
     books = collections.OrderedDict([('唐宋詞格律', []), ('欽定詞譜', [])])
     by_tune = collections.OrderedDict()
