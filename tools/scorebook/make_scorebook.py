@@ -342,9 +342,11 @@ NOT_OF_THE_BOOKS = {('欽定詞譜', '782', '12')}
 NOT_ALIASES = {'男同久'}
 
 # Slips in the exemplars of the source, by the words they stand in: 祗 (respect) printed
-# for 祇 (only; 神祇, 祇園), and 干 for 幹 in 蘇軾's 霜幹 (the cypress's frosted trunk).
-# One character for one, so the marks stay in step with the text.
-EXEMPLAR_SLIPS = [('祗', '祇'), ('霜干', '霜幹')]
+# for 祇 (only; 神祇, 祇園), and the simplified-form merges 干 for 幹 in 蘇軾's 霜幹 (the
+# cypress's frosted trunk), 后 for 後, 鍾 for 鐘 and 鬆 for 松.  One character for one, so
+# the marks stay in step with the text.
+EXEMPLAR_SLIPS = [('祗', '祇'), ('霜干', '霜幹'), ('殿前殿后', '殿前殿後'),
+                  ('君王殿后', '君王殿後'), ('黃昏鍾鼓', '黃昏鐘鼓'), ('雲和鬆響', '雲和松響')]
 
 
 def fix_exemplar(text):
