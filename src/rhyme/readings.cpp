@@ -313,8 +313,13 @@ std::string CantoneseReadingText(TReadingCode code) {
     const int final_ = ReadingFinal(code);
     if (initial >= kCantoneseInitialCount || final_ >= kCantoneseFinalCount) return std::string();
     const CantoneseStyleRow& style = kCantoneseStyles[g_cantoneseStyle];
-    std::string text = std::string(kCantoneseInitials[style.initials][initial]) +
-                       kCantoneseFinals[final_][style.finals];
+    const std::string_view initialText = kCantoneseInitials[style.initials][initial];
+    const std::string_view finalText = kCantoneseFinals[final_][style.finals];
+    // Where the initial is spelt y, a final that starts with y carries it: Yale
+    // writes 月 yut and 魚 yu, never yyut and yyu.
+    std::string text = initialText == "y" && finalText.starts_with('y') ? std::string()
+                                                                        : std::string(initialText);
+    text += finalText;
     if (text.size() > 6) text.resize(6);
     int digit = tone;
     if (style.sixTones) {

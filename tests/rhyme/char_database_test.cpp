@@ -167,7 +167,7 @@ TEST_F(CharDatabaseQueries, ReadingsTextJoinsNonEmptySlots) {
     EXPECT_EQ(ReadingsText(B("月"), rkPingShui), B("入聲六月"));
     EXPECT_EQ(ReadingsText(B("看"), rkMandarin), B("ㄎㄢˋ　ㄎㄢˉ"));
     EXPECT_EQ(ReadingsText(B("看"), rkCantonese), "hon3" + B("　") + "hon1");
-    EXPECT_EQ(ReadingsText(B("月"), rkCantonese), "yyut9");
+    EXPECT_EQ(ReadingsText(B("月"), rkCantonese), "yut9");
     // The PingYin block covers 0xA140, but readings are only for hanzi.
     EXPECT_EQ(ReadingsText(B("　"), rkMandarin), "");
     EXPECT_EQ(ReadingsText(B("東"), rkPingShui), "");

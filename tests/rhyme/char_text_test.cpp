@@ -66,7 +66,10 @@ TEST_F(ReadingStyles, CantoneseInEveryStyle) {
         std::vector<std::string> byStyle;  // styles 0..7
     };
     const std::vector<Case> cases = {
-        {"jyut6", {"jyut9", "yyut9", "yuet9", "yyut9", "jyut6", "yyut6", "yuet6", "yyut6"}},
+        // Yale's y initial merges into a final spelt with y.
+        {"jyut6", {"jyut9", "yut9", "yuet9", "yut9", "jyut6", "yut6", "yuet6", "yut6"}},
+        {"jyu4", {"jyu4", "yu4", "yu4", "yu4", "jyu4", "yu4", "yu4", "yu4"}},
+        {"jau4", {"jau4", "yau4", "yau4", "yau4", "jau4", "yau4", "yau4", "yau4"}},
         {"sik1", {"sik7", "sik7", "sig7", "sik7", "sik1", "sik1", "sig1", "sik1"}},
         {"gwok3", {"gwok8", "gwok8", "gwok8", "gwok8", "gwok3", "gwok3", "gwok3", "gwok3"}},
         {"zoeng1",
