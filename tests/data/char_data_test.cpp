@@ -176,6 +176,9 @@ TEST_F(GeneratedCharData, KnownReadingsAndCodes) {
     EXPECT_EQ(TCharDatabase::Cantonese(kan)[0], ParseJyutping("hon3"));
     EXPECT_EQ(ReadingTone(TCharDatabase::Cantonese(HanziIndexOf(B("月")))[0]), 9);
     EXPECT_EQ(ReadingTone(TCharDatabase::Cantonese(HanziIndexOf(B("國")))[0]), 8);
+    // The literary reading, in the tone of the Pingshui group, before the colloquial changed tone.
+    EXPECT_EQ(TCharDatabase::Cantonese(HanziIndexOf(B("魚")))[0], ParseJyutping("jyu4"));
+    EXPECT_EQ(TCharDatabase::Cantonese(HanziIndexOf(B("人")))[0], ParseJyutping("jan4"));
     const auto xing = TCharDatabase::PingYin(FullIndexOf(B("行")));
     EXPECT_NE(std::find(xing.begin(), xing.end(), ParsePinyin("xing2")), xing.end());
     EXPECT_NE(std::find(xing.begin(), xing.end(), ParsePinyin("hang2")), xing.end());

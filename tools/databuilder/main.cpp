@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -92,6 +93,31 @@ std::vector<TReadingCode> RankReadings(const std::vector<std::pair<std::string, 
         result.push_back(item.code);
     }
     return result;
+}
+
+// The tone kinds a character has: bit 0 level, bit 1 rising or departing,
+// bit 2 entering; from Pingshui sub-groups or Cantonese tones 1..9.
+unsigned PingShuiKinds(const std::string& groups) {
+    unsigned kinds = 0;
+    for (const auto& g : Split(groups, ',')) {
+        const int n = std::atoi(g.c_str());
+        kinds |= n <= 0 ? 0u : n <= 33 ? 1u : n <= 98 ? 2u : n <= 115 ? 4u : 0u;
+    }
+    return kinds;
+}
+unsigned CantoneseKind(TReadingCode code) {
+    const int tone = ReadingTone(code);
+    return tone == 1 || tone == 4 ? 1u : tone >= 7 ? 4u : tone >= 2 ? 2u : 0u;
+}
+
+// Poems are read in the literary readings: a Cantonese reading whose tone
+// agrees with the character's Pingshui tones goes before the colloquial
+// changed tones (魚 jyu4 before jyu2), the order kept otherwise.
+void LiteraryReadingsFirst(std::vector<TReadingCode>& readings, unsigned pingshuiKinds) {
+    if (pingshuiKinds == 0) return;
+    std::stable_partition(readings.begin(), readings.end(), [&](TReadingCode code) {
+        return (CantoneseKind(code) & pingshuiKinds) != 0;
+    });
 }
 
 int FrequencyLevel(std::uint64_t count) {
@@ -200,6 +226,13 @@ int Run(const Options& o) {
         }
     }
 
+    // The Pingshui tone kinds of each character (Big5), for ordering readings.
+    std::map<std::string, unsigned> pingshuiOf;
+    for (const auto& [ch, value] : pingshuiRows) {
+        auto it = indexOfUtf8.find(ch);
+        if (it != indexOfUtf8.end()) pingshuiOf[chars[it->second].big5] = PingShuiKinds(value);
+    }
+
     TCharDatabaseBuilder db;
     int withPingShui = 0, withMandarin = 0, withCantonese = 0, withCangjie = 0;
 
@@ -252,13 +285,17 @@ int Run(const Options& o) {
             auto it = jyutWordUse.find({i, code});
             return it == jyutWordUse.end() ? 0 : it->second;
         };
-        c.cantonese = RankReadings(jyutByChar[i], ParseJyutping, wordUse, kCantoneseSlots);
+        constexpr std::size_t kAll = 64;
+        c.cantonese = RankReadings(jyutByChar[i], ParseJyutping, wordUse, kAll);
         if (c.cantonese.empty()) {
             std::vector<std::pair<std::string, double>> codes;
             for (const auto& s : Split(unihanField(c.codePoint, "kCantonese"), ' '))
                 if (!s.empty()) codes.emplace_back(s, -1);
-            c.cantonese = RankReadings(codes, ParseJyutping, noTie, kCantoneseSlots);
+            c.cantonese = RankReadings(codes, ParseJyutping, noTie, kAll);
         }
+        if (auto it = pingshuiOf.find(c.big5); it != pingshuiOf.end())
+            LiteraryReadingsFirst(c.cantonese, it->second);
+        if (c.cantonese.size() > kCantoneseSlots) c.cantonese.resize(kCantoneseSlots);
         if (!c.cantonese.empty()) {
             db.SetCantonese(c.big5, c.cantonese);
             ++withCantonese;
