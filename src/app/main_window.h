@@ -119,6 +119,7 @@ class TPoemForm : public QWidget {
     void ConnectScreenActions();
     void UpdateScreenActions();
     void UpdateWindowMask();
+    QRegion TransparentRegion() const;
     bool CanDragWindow() const;
     void DragPress(QPoint global);
     bool DragMove(QPoint global);

@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include "app/main_window.h"
+#include "theme/big5_text.h"
+#include "theme/region.h"
 
 namespace yb::app {
 
@@ -135,14 +137,38 @@ void TPoemForm::UpdateWindowMask() {
         if (!mask().isEmpty()) clearMask();
         return;
     }
-    // Only the visible controls belong to a transparent window.
+    setMask(TransparentRegion());
+}
+
+QRegion TPoemForm::TransparentRegion() const {
+    // Only the visible controls belong to a transparent window: pictures by
+    // their outline (their region text, else traced from the picture), unless
+    // the text is "N", other controls by their rectangle.
     QRegion region;
     for (const theme::tExControlInfo& info : registry_.Items()) {
         if (!info.Control || !info.EffectiveVisible) continue;
-        region += info.Control->geometry();
+        const QRect box = info.Control->geometry();
+        auto* picture = qobject_cast<theme::PictureButton*>(info.Control.data());
+        const std::string text = theme::UpperBig5(theme::Trim(info.Region));
+        if (!picture || text == "N") {
+            region += box;
+            continue;
+        }
+        const QImage image = picture->Current();
+        const theme::OpacityMask mask = theme::MaskFromImage(image, box.size());
+        std::string error;
+        const QRegion outline = theme::BuildRegion(
+            text.empty() ? std::string("AUTO") : text, QRect(QPoint(0, 0), box.size()),
+            info.RegionScaleX, info.RegionScaleY, box.topLeft(), &mask, &error);
+        region += outline.isEmpty() || !error.empty() ? QRegion(box) : outline;
     }
-    if (region.isEmpty()) region = QRegion(rect());
-    setMask(region);
+    // The theme's background shape, when it gives one.
+    const std::string background = theme::UpperBig5(theme::Trim(theme_.BackgroundRegion));
+    if (!background.empty() && background != "N" && background != "AUTO")
+        region += theme::BuildRegion(background, rect(), theme_.Header.ScaleX,
+                                     theme_.Header.ScaleY, QPoint(0, 0));
+    region &= rect();
+    return region.isEmpty() ? QRegion(rect()) : region;
 }
 
 bool TPoemForm::CanDragWindow() const {

@@ -52,7 +52,29 @@ class WindowTest : public ::testing::Test {
         return w && !w->isHidden();
     }
 
-    QTemporaryDir dir_;
+    // night.ptx with some of its text replaced, written as `name` into a theme
+    // folder of its own (with the pictures), which becomes the theme folder.
+    void WriteNightVariant(const char* name,
+                           const std::vector<std::pair<QByteArray, QByteArray>>& changes) {
+        const QString source = QString::fromStdString(settings_.Dirs.Themes);
+        QFile original(source + "night.ptx");
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        for (const auto& [from, to] : changes) {
+            ASSERT_TRUE(bytes.contains(from)) << from.toStdString();
+            bytes.replace(from, to);
+        }
+        QFile copy(themes_.filePath(name));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
+        QDir().mkpath(themes_.filePath("night"));
+        for (const QString& file : QDir(source + "night").entryList(QDir::Files))
+            QFile::copy(source + "night/" + file, themes_.filePath("night/" + file));
+        settings_.Dirs.Themes = themes_.path().toStdString() + "/";
+    }
+
+    QTemporaryDir dir_, themes_;
     Settings settings_;
     std::unique_ptr<TPoemForm> window_;
     QStringList messages_;
@@ -220,7 +242,8 @@ TEST_F(WindowTest, ScreenModesFollowTheThemeAndOnlyTransparentOnesStayOnTop) {
     window_->ApplyScreenMode(2, false);
     EXPECT_EQ(window_->ScreenMode(), 2);
     EXPECT_TRUE(window_->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_FALSE(window_->mask().isEmpty());  // only the controls belong to the window
+    // The built-in theme keeps its whole paper: its background region is "F".
+    EXPECT_EQ(window_->mask(), QRegion(window_->rect()));
     EXPECT_TRUE(checked("AC_SCREEN_TRANSPARENT"));
     ASSERT_TRUE(window_->FindAction("AC_SCREEN_ON_TOP")->isEnabled());
     window_->FindAction("AC_SCREEN_ON_TOP")->trigger();
@@ -245,24 +268,26 @@ TEST_F(WindowTest, ScreenModesFollowTheThemeAndOnlyTransparentOnesStayOnTop) {
     EXPECT_FALSE(window_->isFullScreen());
 }
 
+TEST_F(WindowTest, TransparentWindowKeepsOnlyItsControls) {
+    // night.ptx with a background that does not belong to the window.
+    WriteNightVariant("open.ptx", {{"region=\"F\"", "region=\"N\""}});
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("open.ptx", &error)) << error.toStdString();
+    window_->show();
+    window_->ApplyScreenMode(2, false);
+    const QRegion shape = window_->mask();
+    EXPECT_TRUE(shape.contains(Geometry("SG_POEM").center()));
+    EXPECT_NE(shape, QRegion(window_->rect()));
+    EXPECT_TRUE(window_->rect().contains(shape.boundingRect()));
+    window_->ApplyScreenMode(0, false);
+    EXPECT_TRUE(window_->mask().isEmpty());
+}
+
 TEST_F(WindowTest, ThemeThatForbidsTransparencyIsDraggedByItsLabels) {
     // night.ptx, changed to forbid transparency, allow moving and scale by half.
-    QTemporaryDir themes;
-    const QString source = QString::fromStdString(settings_.Dirs.Themes);
-    QFile original(source + "night.ptx");
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QByteArray bytes = original.readAll();
-    ASSERT_TRUE(bytes.contains("screenheight=\"768\""));
-    bytes.replace("screenheight=\"768\"",
-                  "screenheight=\"768\" cantransparent=\"0\" allowmove=\"true\" scale=\"50\"");
-    QFile copy(themes.filePath("fixed.ptx"));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(bytes);
-    copy.close();
-    QDir().mkpath(themes.filePath("night"));
-    for (const QString& name : QDir(source + "night").entryList(QDir::Files))
-        QFile::copy(source + "night/" + name, themes.filePath("night/" + name));
-    settings_.Dirs.Themes = themes.path().toStdString() + "/";
+    WriteNightVariant("fixed.ptx",
+                      {{"screenheight=\"768\"", "screenheight=\"768\" cantransparent=\"0\" "
+                                                "allowmove=\"true\" scale=\"50\""}});
     QString error;
     ASSERT_TRUE(window_->ApplyTheme("fixed.ptx", &error)) << error.toStdString();
     window_->show();
