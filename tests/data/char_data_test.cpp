@@ -279,7 +279,10 @@ TEST_F(GeneratedCharData, HintForKanAndXing) {
                         B("（國）ㄎㄢˋ　ㄎㄢˉ") + "\r\n" + B("（粵）hon3　hon1"));
     const std::string withWords = CharHintText(B("行"), false, true, false, true, false);
     EXPECT_NE(withWords.find(B("ㄒㄧㄥˊ：")), std::string::npos);
-    EXPECT_NE(withWords.find(B("銀行")), std::string::npos);
+    EXPECT_NE(withWords.find(B("雁行")), std::string::npos);  // háng, in the words of poems
+    // Example words of the poems come first.
+    const std::string moon = CharHintText(B("月"), false, true, false, true, false);
+    EXPECT_NE(moon.find(B("ㄩㄝˋ：明月")), std::string::npos) << Big5ToUtf8(moon);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // project's tables (data/) and the installed Debian data packages.
 //
 //   yb_databuilder --pingshui data/pingshui.txt --frequency data/frequency.tsv
+//                  --word-frequency data/word_frequency.tsv
 //                  --rime /usr/share/rime-data --unihan /usr/share/unicode --out build/bin
 //
 // The output depends only on the inputs: the same inputs give the same bytes.
@@ -30,7 +31,7 @@ constexpr std::size_t kMinWordChars = 2;
 constexpr std::size_t kMaxWordChars = 4;
 
 struct Options {
-    std::string pingshui, frequency, rime, unihan, out;
+    std::string pingshui, frequency, wordFrequency, rime, unihan, out;
 };
 
 struct CharInfo {
@@ -138,6 +139,8 @@ Options ParseOptions(int argc, char** argv) {
             o.pingshui = value;
         else if (key == "--frequency")
             o.frequency = value;
+        else if (key == "--word-frequency")
+            o.wordFrequency = value;
         else if (key == "--rime")
             o.rime = value;
         else if (key == "--unihan")
@@ -147,11 +150,11 @@ Options ParseOptions(int argc, char** argv) {
         else
             Fail("unknown option " + key);
     }
-    if (o.pingshui.empty() || o.frequency.empty() || o.rime.empty() || o.unihan.empty() ||
-        o.out.empty())
+    if (o.pingshui.empty() || o.frequency.empty() || o.wordFrequency.empty() || o.rime.empty() ||
+        o.unihan.empty() || o.out.empty())
         Fail(
-            "usage: yb_databuilder --pingshui FILE --frequency FILE --rime DIR --unihan DIR --out "
-            "DIR");
+            "usage: yb_databuilder --pingshui FILE --frequency FILE --word-frequency FILE --rime DIR "
+            "--unihan DIR --out DIR");
     return o;
 }
 
@@ -180,10 +183,12 @@ int Run(const Options& o) {
         !ReadRimeDict(o.rime + "/jyut6ping3.words.dict.yaml", jyutWords, error) ||
         !ReadRimeDict(o.rime + "/cangjie5.dict.yaml", cangjie, error))
         Fail(error);
-    std::vector<std::pair<std::string, std::string>> essayRows, pingshuiRows, frequencyRows;
+    std::vector<std::pair<std::string, std::string>> essayRows, pingshuiRows, frequencyRows,
+        wordFrequencyRows;
     if (!ReadTable(o.rime + "/essay-cantonese.txt", essayRows, error) ||
         !ReadTable(o.pingshui, pingshuiRows, error) ||
-        !ReadTable(o.frequency, frequencyRows, error))
+        !ReadTable(o.frequency, frequencyRows, error) ||
+        !ReadTable(o.wordFrequency, wordFrequencyRows, error))
         Fail(error);
     UnihanData unihan;
     if (!ReadUnihan(o.unihan + "/Unihan_Readings.txt.bz2",
@@ -339,7 +344,21 @@ int Run(const Options& o) {
         } catch (...) {
         }
     }
+    // How often poets used a word: the first key of the example order, so a
+    // reader sees 明月 and 春風 before the words of today's speech.
+    std::unordered_map<std::string, std::uint64_t> poetry;
+    for (const auto& [word, count] : wordFrequencyRows) {
+        try {
+            poetry[word] = std::stoull(count);
+        } catch (...) {
+        }
+    }
+    auto poetryCount = [&](const std::string& word) {
+        auto p = poetry.find(word);
+        return p == poetry.end() ? std::uint64_t{0} : p->second;
+    };
     struct Candidate {
+        std::uint64_t poetry;
         double weight;
         std::string big5;
     };
@@ -374,6 +393,7 @@ int Run(const Options& o) {
             std::string big5;
             if (!wordInBig5(cs, indexes, big5)) continue;
             const double weight = essayWeight(w.text);
+            const std::uint64_t used = poetryCount(w.text);
             for (std::size_t k = 0; k < cs.size(); ++k) {
                 const TReadingCode code =
                     cantonese ? ParseJyutping(syllables[k]) : ParsePinyin(syllables[k]);
@@ -386,7 +406,7 @@ int Run(const Options& o) {
                         static_cast<int>(s);
                     candidates[static_cast<std::size_t>(indexes[k]) * words::kIndexEntryValues +
                                value]
-                        .push_back({weight, big5});
+                        .push_back({used, weight, big5});
                 }
             }
         }
@@ -406,11 +426,12 @@ int Run(const Options& o) {
         std::string big5;
         if (!wordInBig5(cs, indexes, big5)) continue;
         const double weight = essayWeight(w.text);
+        const std::uint64_t used = poetryCount(w.text);
         for (int index : indexes)
             if (chars[index].mandarin.size() == 1)
                 candidates[static_cast<std::size_t>(index) * words::kIndexEntryValues +
                            words::kMandarinValue0]
-                    .push_back({weight, big5});
+                    .push_back({used, weight, big5});
     }
 
     const std::string separator = Utf8ToBig5("、");
@@ -424,6 +445,7 @@ int Run(const Options& o) {
             continue;
         }
         std::sort(list.begin(), list.end(), [](const Candidate& a, const Candidate& b) {
+            if (a.poetry != b.poetry) return a.poetry > b.poetry;
             if (a.weight != b.weight) return a.weight > b.weight;
             if (a.big5.size() != b.big5.size()) return a.big5.size() < b.big5.size();
             return a.big5 < b.big5;
