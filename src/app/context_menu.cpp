@@ -3,11 +3,40 @@
 // shown where it makes sense for the control under the mouse.
 
 #include <QAction>
+#include <QCursor>
 #include <QMenu>
 
 #include "app/main_window.h"
 
 namespace yb::app {
+
+namespace {
+
+// The quick options (F10 and the context menu's submenu).
+constexpr const char* kQuickOptions[] = {
+    "AC_TOGGLE_SHOW_PINGSHUI",       "AC_TOGGLE_SHOW_PINGYIN",  "AC_TOGGLE_SHOW_CANTONESE",
+    "AC_TOGGLE_SHOW_PINGYIN_DETAIL", "AC_TOGGLE_SHOW_CANTONESE_DETAIL",
+    "AC_TOGGLE_SHOW_NOTES",          "AC_TOGGLE_AUTO_SHOW_NOTES", "AC_TOGGLE_HIDABLE",
+    "AC_TOGGLE_HORIZONTAL",          "AC_TOGGLE_SHOW_GRIDLINE",
+};
+
+}  // namespace
+
+void TPoemForm::ConnectQuickOptions() {
+    QAction* quick = FindAction("AC_QUICK_OPTIONS");
+    if (!quick) return;
+    quick->setText(QString::fromUtf8("快速選項"));
+    quick->setShortcut(QKeySequence(Qt::Key_F10));
+    quick->setEnabled(true);
+    connect(quick, &QAction::triggered, this, [this] {
+        UpdateActions();
+        QMenu menu(this);
+        for (const char* name : kQuickOptions)
+            if (QAction* action = FindAction(name); action && action->isEnabled())
+                menu.addAction(action);
+        if (!menu.isEmpty()) menu.exec(QCursor::pos());
+    });
+}
 
 void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
     menuControl_ = over;
@@ -39,11 +68,16 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
     submenu("資料", {"AC_SHOW_TRANSLATION", "AC_SHOW_POEM_COMMENT", "AC_SHOW_TITLE_NOTE",
                      "AC_SHOW_AUTHOR_INFO", "AC_SHOW_BOOK_COMMENT", "AC_SHOW_THEME_COMMENT",
                      "AC_BOOK_FACTS"});
-    submenu("快速選項",
-            {"AC_TOGGLE_SHOW_PINGSHUI", "AC_TOGGLE_SHOW_PINGYIN", "AC_TOGGLE_SHOW_CANTONESE",
-             "AC_TOGGLE_SHOW_PINGYIN_DETAIL", "AC_TOGGLE_SHOW_CANTONESE_DETAIL",
-             "AC_TOGGLE_SHOW_NOTES", "AC_TOGGLE_AUTO_SHOW_NOTES", "AC_TOGGLE_HIDABLE",
-             "AC_TOGGLE_HORIZONTAL", "AC_TOGGLE_SHOW_GRIDLINE"});
+    {
+        auto* quick = new QMenu(QString::fromUtf8("快速選項"), &menu);
+        for (const char* name : kQuickOptions)
+            if (QAction* action = FindAction(name); action && action->isEnabled())
+                quick->addAction(action);
+        if (quick->isEmpty())
+            delete quick;
+        else
+            menu.addMenu(quick);
+    }
     if (parts.Screen)
         submenu("畫面", {"AC_SCREEN_NORMAL", "AC_SCREEN_FULL", "AC_SCREEN_TRANSPARENT",
                          "AC_SCREEN_TRANSPARENT_FULL", "AC_SCREEN_ON_TOP"});

@@ -169,6 +169,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     CreateFixedControls();
     ConnectActions();
     ConnectScreenActions();
+    ConnectQuickOptions();
     ConnectReaderActions();
     registry_.FixRegistered();
     // The window takes the monitor's size less a strip for the panel.
@@ -218,19 +219,21 @@ void TPoemForm::ConnectActions() {
         if (!key.isEmpty()) action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    offer("AC_ABOUT", QString::fromUtf8("關於韻筆"), {}, [this] {
+    offer("AC_ABOUT", QString::fromUtf8("關於韻筆"), QKeySequence(Qt::Key_F11), [this] {
         windows::TAboutBox box(windows::DefaultApplicationInfo(), this);
         box.exec();
     });
     offer("AC_HELP", QString::fromUtf8("說明 (F1)"), QKeySequence(Qt::Key_F1),
           [this] { windows::ShowHelp(mode_ == kModeWriting ? 2000 : 1000); });
+    if (QAction* help = FindAction("AC_HELP"))
+        help->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(Qt::CTRL | Qt::Key_F1)});
     offer("AC_EXIT", QString::fromUtf8("離開"), QKeySequence(Qt::ALT | Qt::Key_F4),
           [this] { close(); });
     offer("AC_MINIMIZE", QString::fromUtf8("最小化"), {}, [this] { showMinimized(); });
-    offer("AC_EDITOR", QString::fromUtf8("寫作模式"), QKeySequence(Qt::Key_F9),
-          [this] { SetMode(kModeWriting); });
-    offer("AC_READER", QString::fromUtf8("閱讀模式"), QKeySequence(Qt::Key_F8),
-          [this] { SetMode(kModeReading); });
+    offer("AC_EDITOR", QString::fromUtf8("寫作模式"), {}, [this] { SetMode(kModeWriting); });
+    offer("AC_READER", QString::fromUtf8("閱讀模式"), {}, [this] { SetMode(kModeReading); });
+    offer("AC_READER_EDITOR", QString::fromUtf8("閱讀／寫作模式"), QKeySequence(Qt::Key_F7),
+          [this] { SetMode(mode_ == kModeWriting ? kModeReading : kModeWriting); });
     offer("AC_FIRST_POEM", QString::fromUtf8("首篇"), QKeySequence(Qt::CTRL | Qt::Key_Home),
           [this] { ShowArticle(0); });
     offer("AC_PREVIOUS_POEM", QString::fromUtf8("上一篇"), QKeySequence(Qt::Key_PageUp),
@@ -626,7 +629,7 @@ void TPoemForm::SetMode(int mode) {
     Relayout();
     if (mode_ == kModeWriting && settings_.Options.HintMsgEditor && isVisible())
         windows::ShowNoticeOnce(
-            QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n閱讀模式：F8"), QString(),
+            QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n回到閱讀模式：F7"), QString(),
             &settings_.Options.HintMsgEditor, 0, QImage());
 }
 

@@ -117,6 +117,7 @@ class TPoemForm : public QWidget {
     QString Text(const std::string& big5) const;
     // Screen modes and window dragging (screen_modes.cpp).
     void ConnectScreenActions();
+    void ConnectQuickOptions();
     void UpdateScreenActions();
     void UpdateWindowMask();
     QRegion TransparentRegion() const;

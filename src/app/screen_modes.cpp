@@ -3,6 +3,8 @@
 // background, labels and action-less pictures.
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QRegion>
@@ -40,7 +42,19 @@ void TPoemForm::ConnectScreenActions() {
         const int mode = item.mode;
         connect(action, &QAction::triggered, this, [this, mode] { ApplyScreenMode(mode, false); });
     }
-    if (QAction* full = FindAction("AC_SCREEN_FULL")) full->setShortcut(QKeySequence(Qt::Key_F11));
+    // F6 opens the screen menu where the mouse is.
+    auto* screenMenu = new QAction(this);
+    screenMenu->setShortcut(QKeySequence(Qt::Key_F6));
+    addAction(screenMenu);
+    connect(screenMenu, &QAction::triggered, this, [this] {
+        QMenu menu(this);
+        menu.setTitle(QString::fromUtf8("畫面"));
+        for (const char* name : {"AC_SCREEN_NORMAL", "AC_SCREEN_FULL", "AC_SCREEN_TRANSPARENT",
+                                 "AC_SCREEN_TRANSPARENT_FULL", "AC_SCREEN_ON_TOP"})
+            if (QAction* action = FindAction(name)) menu.addAction(action);
+        UpdateScreenActions();
+        menu.exec(QCursor::pos());
+    });
     if (QAction* top = FindAction("AC_SCREEN_ON_TOP")) {
         top->setText(QString::fromUtf8("總在最前"));
         top->setCheckable(true);

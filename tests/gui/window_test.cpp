@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMap>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -339,6 +340,42 @@ TEST_F(WindowTest, ContextMenuFitsTheControlAndCopiesFromIt) {
     ASSERT_TRUE(some.contains(QString::fromUtf8("複製")));
     window_->FindAction("AC_COPY")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("唐詩三百首"));
+}
+
+TEST_F(WindowTest, ActionsCarryTheirKeys) {
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"AC_HELP", QKeySequence(Qt::Key_F1)},
+        {"AC_HELP", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+        {"AC_TABLE_OF_CONTENTS", QKeySequence(Qt::Key_F2)},
+        {"AC_SEARCH_NEXT", QKeySequence(Qt::Key_F3)},
+        {"AC_BOOKMARK_MENU", QKeySequence(Qt::Key_F5)},
+        {"AC_READER_EDITOR", QKeySequence(Qt::Key_F7)},
+        {"AC_QUICK_OPTIONS", QKeySequence(Qt::Key_F10)},
+        {"AC_ABOUT", QKeySequence(Qt::Key_F11)},
+        {"AC_OPEN_BOOK_DIALOG", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"AC_SHOW_TRANSLATION", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+    };
+    for (const auto& [name, key] : keys) {
+        QAction* action = window_->FindAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_TRUE(action->shortcuts().contains(key)) << name << " " << key.toString().toStdString();
+    }
+    // No key is given to two actions.
+    QMap<QString, QString> owner;
+    for (QAction* action : window_->actions())
+        for (const QKeySequence& key : action->shortcuts()) {
+            EXPECT_FALSE(owner.contains(key.toString()))
+                << key.toString().toStdString() << ": " << owner.value(key.toString()).toStdString()
+                << " and " << action->objectName().toStdString();
+            owner.insert(key.toString(), action->objectName());
+        }
+    // F7 goes between reading and writing.
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error));
+    window_->FindAction("AC_READER_EDITOR")->trigger();
+    EXPECT_EQ(window_->Mode(), kModeWriting);
+    window_->FindAction("AC_READER_EDITOR")->trigger();
+    EXPECT_EQ(window_->Mode(), kModeReading);
 }
 
 TEST(Startup, SettingsFolderAndIniName) {
