@@ -675,7 +675,15 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
             : std::string();
     RegisterRecentBook(settings_.RecentBooks, path, book_.Title, false, true, book_.Packed != 0,
                        book_.ScoreBook, author);
-    static_cast<theme::ShadowLabel*>(fixed_["LB_BOOK"])->SetText(Text(book_.Title));
+    auto* bookLabel = static_cast<theme::ShadowLabel*>(fixed_["LB_BOOK"]);
+    bookLabel->SetText(Text(book_.Title));
+    const bool bookComment = NotesOf(book_, BookPos{}).BookComment != 0;
+    bookLabel->setToolTip(bookComment ? QString::fromUtf8("點擊查看本書簡介") : QString());
+    bookLabel->setCursor(bookComment ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // The caption: the product, the book, and its editor when it names one.
+    QString caption = QString::fromUtf8("韻筆 : ") + Text(book_.Title);
+    if (!author.empty()) caption += " - " + Text(author);
+    setWindowTitle(caption);
     article_ = -1;
     ShowArticle(start);
     return true;

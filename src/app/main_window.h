@@ -127,6 +127,7 @@ class TPoemForm : public QWidget {
     void DragRelease();
     QPointer<QWidget> menuControl_;  // the control the context menu opened over
     WindowDrag drag_;
+    bool justDragged_ = false;  // the last press moved the window: its release is no click
     WindowPlan plan_;
     int screenMode_ = -1;
 

@@ -176,6 +176,22 @@ void TPoemForm::RebuildBookMenus() { UpdateReaderActions(); }
 
 void TPoemForm::ConnectReaderActions() {
     setAcceptDrops(true);
+    // The book, title and author labels show their notes when clicked.
+    auto onClick = [this](const char* label, std::function<void()> show) {
+        if (auto* l = qobject_cast<theme::ShadowLabel*>(fixed_[label]))
+            connect(l, &theme::ShadowLabel::clicked, this, [this, show] {
+                if (!justDragged_ && mode_ == kModeReading && article_ >= 0) show();
+            });
+    };
+    onClick("LB_BOOK", [this] {
+        if (NotesOf(book_, Position()).BookComment) ShowInfo(mkBookComment);
+    });
+    onClick("LB_TITLE", [this] {
+        if (QAction* a = FindAction("AC_SHOW_POEM_COMMENT_TITLE_NOTE"); a && a->isEnabled()) a->trigger();
+    });
+    onClick("LB_AUTHOR", [this] {
+        if (NotesOf(book_, Position()).AuthorInfo) ShowInfo(mkAuthorInfo);
+    });
     TPoemGrid* grid = PoemGrid();
     // A press outside the characters drags the window.
     connect(grid, &TPoemGrid::emptyPressed, this, [this](QPoint global) { DragPress(global); });
@@ -433,6 +449,12 @@ void TPoemForm::ConnectReaderActions() {
 
 void TPoemForm::UpdateReaderActions() {
     if (fixed_.find("SG_POEM") == fixed_.end()) return;
+    // The book actions speak of score books in writing mode.
+    const bool writing = mode_ == kModeWriting;
+    if (QAction* a = FindAction("AC_OPEN_BOOK_DIALOG"))
+        a->setText(writing ? U("打開新譜書 (&O) ...") : U("打開新書 (&O) ..."));
+    if (QAction* a = FindAction("AC_OPEN_BOOK_MENU"))
+        a->setText(writing ? U("打開新譜書 (&L) ...") : U("打開新書 (&L) ..."));
     const bool reading = mode_ == kModeReading && article_ >= 0;
     const ArticleNotes n = NotesOf(book_, Position());
     auto set = [this](const char* name, bool enabled, bool checked = false) {

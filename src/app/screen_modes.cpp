@@ -190,6 +190,7 @@ bool TPoemForm::CanDragWindow() const {
 }
 
 void TPoemForm::DragPress(QPoint global) {
+    justDragged_ = false;
     if (CanDragWindow()) drag_.Press(global.x(), global.y(), x(), y());
 }
 
@@ -202,6 +203,7 @@ bool TPoemForm::DragMove(QPoint global) {
 
 void TPoemForm::DragRelease() {
     if (!drag_.Release()) return;
+    justDragged_ = true;
     settings_.Options.Left = x();
     settings_.Options.Top = y();
 }

@@ -206,6 +206,15 @@ TEST_F(ReadingWindowTest, MemoKindsAndClicks) {
     emit window_->PoemGrid()->cellClicked(1, 0, false);
     EXPECT_EQ(window_->MemoKind(), mkCharInfo);
     EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8("好像霜")));
+    // A click on the author label brings the biography back.
+    QWidget* author = window_->Control("LB_AUTHOR");
+    ASSERT_NE(author, nullptr);
+    EXPECT_EQ(author->toolTip(), QString::fromUtf8("點擊查看作者簡介"));
+    QTest::mouseClick(author, Qt::LeftButton, {}, author->rect().center());
+    EXPECT_EQ(window_->MemoKind(), mkAuthorInfo);
+    EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("詩人小傳"));
+    // The caption names the program and the book.
+    EXPECT_EQ(window_->windowTitle(), QString::fromUtf8("韻筆 : 試讀"));
 }
 
 TEST_F(ReadingWindowTest, ContentsWindowFollowsLevelsAndModes) {
