@@ -284,6 +284,21 @@ TEST_F(WindowTest, TransparentWindowKeepsOnlyItsControls) {
     EXPECT_TRUE(window_->mask().isEmpty());
 }
 
+TEST_F(WindowTest, ThemeThatForcesTransparencyNeverOffersTheNormalWindow) {
+    WriteNightVariant("glass.ptx",
+                      {{"screenheight=\"768\"", "screenheight=\"768\" cantransparent=\"2\""}});
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("glass.ptx", &error)) << error.toStdString();
+    window_->show();
+    window_->ApplyScreenMode(0, true);
+    EXPECT_EQ(window_->ScreenMode(), 2);
+    EXPECT_FALSE(window_->FindAction("AC_SCREEN_NORMAL")->isEnabled());
+    EXPECT_FALSE(window_->FindAction("AC_SCREEN_FULL")->isEnabled());
+    EXPECT_TRUE(window_->FindAction("AC_SCREEN_TRANSPARENT_FULL")->isEnabled());
+    window_->ApplyScreenMode(1, false);  // full screen becomes transparent full screen
+    EXPECT_EQ(window_->ScreenMode(), 3);
+}
+
 TEST_F(WindowTest, ThemeThatForbidsTransparencyIsDraggedByItsLabels) {
     // night.ptx, changed to forbid transparency, allow moving and scale by half.
     WriteNightVariant("fixed.ptx",
