@@ -629,8 +629,8 @@ void TPoemForm::SetMode(int mode) {
     Relayout();
     if (mode_ == kModeWriting && settings_.Options.HintMsgEditor && isVisible())
         windows::ShowNoticeOnce(
-            QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n回到閱讀模式：F7"), QString(),
-            &settings_.Options.HintMsgEditor, 0, QImage());
+            QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n回到閱讀模式：F7"),
+            QString(), &settings_.Options.HintMsgEditor, 0, QImage());
 }
 
 void TPoemForm::UpdateActions() {

@@ -5,9 +5,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
-#include <QImage>
 #include <QTextEdit>
 #include <QWidget>
 #include <functional>

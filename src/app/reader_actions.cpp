@@ -187,7 +187,8 @@ void TPoemForm::ConnectReaderActions() {
         if (NotesOf(book_, Position()).BookComment) ShowInfo(mkBookComment);
     });
     onClick("LB_TITLE", [this] {
-        if (QAction* a = FindAction("AC_SHOW_POEM_COMMENT_TITLE_NOTE"); a && a->isEnabled()) a->trigger();
+        if (QAction* a = FindAction("AC_SHOW_POEM_COMMENT_TITLE_NOTE"); a && a->isEnabled())
+            a->trigger();
     });
     onClick("LB_AUTHOR", [this] {
         if (NotesOf(book_, Position()).AuthorInfo) ShowInfo(mkAuthorInfo);

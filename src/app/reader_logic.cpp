@@ -197,9 +197,9 @@ ScreenActions ScreenActionsFor(int transparency, int fullScreen) {
     return a;
 }
 
-WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea,
-                      int designWidth, int designHeight, int themeScreenWidth,
-                      int themeScreenHeight, bool themeAllowsOnTop) {
+WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea, int designWidth,
+                      int designHeight, int themeScreenWidth, int themeScreenHeight,
+                      bool themeAllowsOnTop) {
     WindowPlan plan;
     plan.Transparent = mode == 2 || mode == 3;
     plan.OnTopAllowed = plan.Transparent && themeAllowsOnTop;

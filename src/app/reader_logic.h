@@ -83,14 +83,14 @@ struct ScreenRect {
 
 /// How the main window shows in a screen mode.
 struct WindowPlan {
-    bool Frameless = false;    ///< no border or caption
-    bool FullScreen = false;   ///< covers `Area`, the whole monitor
-    bool Maximized = false;    ///< a sizeable window, maximised
-    bool Transparent = false;  ///< only the controls belong to the window
-    bool OnTopAllowed = false; ///< staying on top may be chosen
-    ScreenRect Area;           ///< the monitor (full screen) or the work area (transparent, 100 %)
-    bool UseArea = false;      ///< the window takes `Area`
-    int Width = 0, Height = 0; ///< client size of a restored window; 0 when `UseArea` or maximised
+    bool Frameless = false;     ///< no border or caption
+    bool FullScreen = false;    ///< covers `Area`, the whole monitor
+    bool Maximized = false;     ///< a sizeable window, maximised
+    bool Transparent = false;   ///< only the controls belong to the window
+    bool OnTopAllowed = false;  ///< staying on top may be chosen
+    ScreenRect Area;            ///< the monitor (full screen) or the work area (transparent, 100 %)
+    bool UseArea = false;       ///< the window takes `Area`
+    int Width = 0, Height = 0;  ///< client size of a restored window; 0 when `UseArea` or maximised
 };
 
 /// The window for a (limited) screen mode: modes 1 and 3 cover the monitor
@@ -98,9 +98,9 @@ struct WindowPlan {
 /// mode 2 a borderless one over the work area; otherwise the window is
 /// restored, borderless in mode 2, and its client size is the design size
 /// times ((monitor ÷ theme screen − 1) × scale ÷ 100 + 1) per axis.
-WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea,
-                      int designWidth, int designHeight, int themeScreenWidth,
-                      int themeScreenHeight, bool themeAllowsOnTop);
+WindowPlan PlanWindow(int mode, int scale, ScreenRect monitor, ScreenRect workArea, int designWidth,
+                      int designHeight, int themeScreenWidth, int themeScreenHeight,
+                      bool themeAllowsOnTop);
 
 /// Dragging the window by its background: a left press starts tracking, and
 /// the window follows once the mouse has moved more than 4 pixels (both axes

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
@@ -179,8 +179,8 @@ QRegion TPoemForm::TransparentRegion() const {
     // The theme's background shape, when it gives one.
     const std::string background = theme::UpperBig5(theme::Trim(theme_.BackgroundRegion));
     if (!background.empty() && background != "N" && background != "AUTO")
-        region += theme::BuildRegion(background, rect(), theme_.Header.ScaleX,
-                                     theme_.Header.ScaleY, QPoint(0, 0));
+        region += theme::BuildRegion(background, rect(), theme_.Header.ScaleX, theme_.Header.ScaleY,
+                                     QPoint(0, 0));
     region &= rect();
     return region.isEmpty() ? QRegion(rect()) : region;
 }
@@ -238,7 +238,8 @@ bool TPoemForm::eventFilter(QObject* watched, QEvent* event) {
         if (auto* picture = qobject_cast<theme::PictureButton*>(watched))
             carries = picture->Action() == nullptr;
         if (carries) DragPress(global);
-    } else if (type == QEvent::MouseMove && drag_.Tracking() && (mouse->buttons() & Qt::LeftButton)) {
+    } else if (type == QEvent::MouseMove && drag_.Tracking() &&
+               (mouse->buttons() & Qt::LeftButton)) {
         DragMove(global);
     } else if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
         DragRelease();

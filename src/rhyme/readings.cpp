@@ -317,8 +317,8 @@ std::string CantoneseReadingText(TReadingCode code) {
     const std::string_view finalText = kCantoneseFinals[final_][style.finals];
     // Where the initial is spelt y, a final that starts with y carries it: Yale
     // writes 月 yut and 魚 yu, never yyut and yyu.
-    std::string text = initialText == "y" && finalText.starts_with('y') ? std::string()
-                                                                        : std::string(initialText);
+    std::string text =
+        initialText == "y" && finalText.starts_with('y') ? std::string() : std::string(initialText);
     text += finalText;
     if (text.size() > 6) text.resize(6);
     int digit = tone;

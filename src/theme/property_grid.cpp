@@ -1,18 +1,18 @@
 #include "theme/property_grid.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QToolButton>
-#include <QDateTime>
-#include <QLocale>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -314,8 +314,9 @@ class PropertyDelegate : public QStyledItemDelegate {
             return combo;
         }
         if (data.Kind == kPropFile || data.Kind == kPropFolder) {
-            const QString filter =
-                data.List.empty() ? QString() : QString::fromStdString(Big5ToUtf8Text(data.List[0]));
+            const QString filter = data.List.empty()
+                                       ? QString()
+                                       : QString::fromStdString(Big5ToUtf8Text(data.List[0]));
             return new PathEditor(data.Kind == kPropFolder, filter, parent);
         }
         if (data.Kind == kPropMemo) {

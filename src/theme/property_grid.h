@@ -15,23 +15,23 @@ namespace yb::theme {
 
 /// What a row edits and how (the variable type follows from the pointer held).
 enum PropertyKind : uint8_t {
-    kPropInt32 = 0,     ///< decimal text
-    kPropInt16 = 1,     ///< decimal text
-    kPropUInt8 = 2,     ///< decimal text
-    kPropIndex32 = 3,   ///< index of the chosen item of List
-    kPropIndex16 = 4,   ///< index of the chosen item of List
-    kPropIndex8 = 5,    ///< index of the chosen item of List
-    kPropPick = 6,      ///< text chosen from a drop-down list
-    kPropTextList = 7,  ///< text, with a list to pick from
-    kPropLine = 8,      ///< one-line text
-    kPropMemo = 9,      ///< multi-line text, four lines high
-    kPropFile = 10,     ///< file name
-    kPropFolder = 11,   ///< folder name
-    kPropDouble = 12,   ///< decimal number
-    kPropDate = 13,     ///< date of a date-time (days since 1899-12-30) bound to a double
-    kPropTime = 14,     ///< time of day of such a date-time
-    kPropDateTime = 15, ///< date and time
-    kPropCheck = 16,    ///< check box bound to a bool
+    kPropInt32 = 0,      ///< decimal text
+    kPropInt16 = 1,      ///< decimal text
+    kPropUInt8 = 2,      ///< decimal text
+    kPropIndex32 = 3,    ///< index of the chosen item of List
+    kPropIndex16 = 4,    ///< index of the chosen item of List
+    kPropIndex8 = 5,     ///< index of the chosen item of List
+    kPropPick = 6,       ///< text chosen from a drop-down list
+    kPropTextList = 7,   ///< text, with a list to pick from
+    kPropLine = 8,       ///< one-line text
+    kPropMemo = 9,       ///< multi-line text, four lines high
+    kPropFile = 10,      ///< file name
+    kPropFolder = 11,    ///< folder name
+    kPropDouble = 12,    ///< decimal number
+    kPropDate = 13,      ///< date of a date-time (days since 1899-12-30) bound to a double
+    kPropTime = 14,      ///< time of day of such a date-time
+    kPropDateTime = 15,  ///< date and time
+    kPropCheck = 16,     ///< check box bound to a bool
 };
 
 /// The caller's variable a row is bound to.

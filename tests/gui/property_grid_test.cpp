@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QStyleOptionViewItem>
-#include <memory>
 #include <QTimer>
-#include <cmath>
 #include <climits>
+#include <cmath>
+#include <memory>
 
 #include "theme/big5_text.h"
 #include "windows/message_layout.h"

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QMap>
 #include <QDir>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -301,9 +301,9 @@ TEST_F(WindowTest, ThemeThatForcesTransparencyNeverOffersTheNormalWindow) {
 
 TEST_F(WindowTest, ThemeThatForbidsTransparencyIsDraggedByItsLabels) {
     // night.ptx, changed to forbid transparency, allow moving and scale by half.
-    WriteNightVariant("fixed.ptx",
-                      {{"screenheight=\"768\"", "screenheight=\"768\" cantransparent=\"0\" "
-                                                "allowmove=\"true\" scale=\"50\""}});
+    WriteNightVariant("fixed.ptx", {{"screenheight=\"768\"",
+                                     "screenheight=\"768\" cantransparent=\"0\" "
+                                     "allowmove=\"true\" scale=\"50\""}});
     QString error;
     ASSERT_TRUE(window_->ApplyTheme("fixed.ptx", &error)) << error.toStdString();
     window_->show();
@@ -373,7 +373,8 @@ TEST_F(WindowTest, ActionsCarryTheirKeys) {
     for (const auto& [name, key] : keys) {
         QAction* action = window_->FindAction(name);
         ASSERT_NE(action, nullptr) << name;
-        EXPECT_TRUE(action->shortcuts().contains(key)) << name << " " << key.toString().toStdString();
+        EXPECT_TRUE(action->shortcuts().contains(key))
+            << name << " " << key.toString().toStdString();
     }
     // No key is given to two actions.
     QMap<QString, QString> owner;

@@ -153,7 +153,8 @@ Options ParseOptions(int argc, char** argv) {
     if (o.pingshui.empty() || o.frequency.empty() || o.wordFrequency.empty() || o.rime.empty() ||
         o.unihan.empty() || o.out.empty())
         Fail(
-            "usage: yb_databuilder --pingshui FILE --frequency FILE --word-frequency FILE --rime DIR "
+            "usage: yb_databuilder --pingshui FILE --frequency FILE --word-frequency FILE --rime "
+            "DIR "
             "--unihan DIR --out DIR");
     return o;
 }
