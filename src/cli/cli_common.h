@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "text/files.h"
+
 namespace yb::cli {
 
-// The folder holding the running program (where the data files and bundled
-// books are built); "." when it cannot be found.
-std::string ExecutableFolder();
+// The folder holding the running program (text/files.h).
+using yb::ExecutableFolder;
 
 // A JSON string literal (with its quotes) for UTF-8 text: quotes, backslashes
 // and control characters are escaped, everything else is kept as it is.

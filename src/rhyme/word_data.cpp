@@ -1,7 +1,5 @@
 #include "rhyme/word_data.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "rhyme/char_big5_literal.h"
 #include "rhyme/char_database.h"
 #include "rhyme/word_scramble.h"
+#include "text/files.h"
 
 namespace yb {
 namespace {
@@ -32,15 +31,6 @@ struct WordFiles {
 WordFiles& Files() {
     static WordFiles files;
     return files;
-}
-
-std::string ExecutableFolder() {
-    std::vector<char> buffer(4096);
-    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (n <= 0) return ".";
-    std::string path(buffer.data(), static_cast<std::size_t>(n));
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
 FilePtr OpenRead(const std::string& name, std::int64_t& size) {

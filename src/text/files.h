@@ -24,6 +24,10 @@ bool ForceFolder(const std::filesystem::path& path);
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    std::uintmax_t maxBytes = std::uintmax_t{1} << 30);
 
+/// The folder holding the running program (where the data files and bundled books are built);
+/// "." when it cannot be found.
+std::string ExecutableFolder();
+
 /// Replaces (or creates) the file with `bytes`: writes a temporary file in the same folder,
 /// flushes it to disk (fsync), then renames it over the target.  On any failure the old file is
 /// left intact, the temporary file is removed, false is returned and `error` names the problem.
