@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "books/packed_book.h"
 #include "rhyme/poem.h"
+#include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/search_window.h"
 
@@ -79,14 +80,8 @@ fbook StubBook() {
 class ReadingWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitResources();
-        settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
-        settings_.Dirs.Settings = dir_.path().toStdString() + "/";
-        IniFile empty;
-        LoadSettings(empty, "", settings_);
-        settings_.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+        settings_ = TestSettings(dir_);
         settings_.Dirs.Books = dir_.path().toStdString() + "/";
-        settings_.Options.HintMsgFirst = false;
         settings_.Options.SaveBookPosiotion = false;
         window_ = std::make_unique<TPoemForm>(settings_, CommandLine{});
         window_->SetMessageSink([this](const QString& text) { messages_ << text; });
@@ -109,12 +104,7 @@ class ReadingWindowTest : public ::testing::Test {
         QAction* a = window_->FindAction(name);
         return a && a->isEnabled();
     }
-    void Save(const QString& name, const QImage& image) {
-        QString folder = qEnvironmentVariable("YUNBI_SCREENSHOT_DIR");
-        if (folder.isEmpty()) return;
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/" + name));
-    }
+    void Save(const QString& name, const QImage& image) { SaveScreenshot(name, image); }
 
     QTemporaryDir dir_;
     Settings settings_;

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "theme/picture.h"
+#include "window_fixture.h"
 #include "windows/about_box.h"
 #include "windows/message_dialog.h"
 #include "windows/notice.h"
@@ -24,25 +25,14 @@ namespace {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InitResources();
-        settings_.Dirs.App = std::string(YUNBI_APP_DIR) + "/";
-        settings_.Dirs.Settings = dir_.path().toStdString() + "/";
-        IniFile empty;
-        LoadSettings(empty, "", settings_);
-        settings_.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+        settings_ = TestSettings(dir_);
         settings_.Dirs.Books = settings_.Dirs.App;
-        settings_.Options.HintMsgFirst = false;
         window_ = std::make_unique<TPoemForm>(settings_, CommandLine{});
         window_->SetMessageSink([this](const QString& text) { messages_ << text; });
         window_->resize(1280, 780);
     }
 
-    void Save(const QString& name, const QImage& image) {
-        QString folder = qEnvironmentVariable("YUNBI_SCREENSHOT_DIR");
-        if (folder.isEmpty()) return;
-        QDir().mkpath(folder);
-        EXPECT_TRUE(image.save(folder + "/" + name));
-    }
+    void Save(const QString& name, const QImage& image) { SaveScreenshot(name, image); }
 
     QRect Geometry(const char* name) {
         QWidget* w = window_->Control(name);
