@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "rhyme/char_database.h"
-#include "rhyme/word_data.h"
+#include "chars/char_database.h"
+#include "chars/word_data.h"
 #include "text/codepage.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "poems/collection_file.h"
-#include "poems/poem_collection.h"
-#include "poems/poem_record.h"
+#include "collections/collection_file.h"
+#include "collections/poem_collection.h"
+#include "collections/poem_record.h"
 #include "text/codepage.h"
 #include "text/files.h"
 

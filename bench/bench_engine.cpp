@@ -7,13 +7,13 @@
 
 #include "books/book.h"
 #include "books/packed_book.h"
-#include "rhyme/char_database.h"
-#include "rhyme/check.h"
-#include "rhyme/engine_fit.h"
-#include "rhyme/poem_build.h"
-#include "rhyme/poem_layout.h"
-#include "rhyme/poem_paste.h"
-#include "rhyme/score_model.h"
+#include "chars/char_database.h"
+#include "scores/check.h"
+#include "scores/engine_fit.h"
+#include "scores/poem_build.h"
+#include "scores/poem_layout.h"
+#include "scores/poem_paste.h"
+#include "scores/score_model.h"
 #include "text/codepage.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "books/book.h"
-#include "rhyme/char_database_builder.h"
-#include "rhyme/check.h"
-#include "rhyme/poem_build.h"
-#include "rhyme/poem_layout.h"
-#include "rhyme/poem_paste.h"
-#include "rhyme/score_model.h"
+#include "chars/char_database_builder.h"
+#include "scores/check.h"
+#include "scores/poem_build.h"
+#include "scores/poem_layout.h"
+#include "scores/poem_paste.h"
+#include "scores/score_model.h"
 #include "text/codepage.h"
 
 namespace {

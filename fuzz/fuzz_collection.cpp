@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "poems/collection_export.h"
-#include "poems/collection_file.h"
-#include "poems/poem_collection.h"
-#include "poems/poem_record.h"
+#include "collections/collection_export.h"
+#include "collections/collection_file.h"
+#include "collections/poem_collection.h"
+#include "collections/poem_record.h"
 
 namespace {
 

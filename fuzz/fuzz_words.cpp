@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "rhyme/char_database.h"
-#include "rhyme/char_database_builder.h"
-#include "rhyme/word_data.h"
-#include "rhyme/word_scramble.h"
+#include "chars/char_database.h"
+#include "chars/char_database_builder.h"
+#include "chars/word_data.h"
+#include "chars/word_scramble.h"
 
 namespace {
 

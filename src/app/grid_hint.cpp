@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "rhyme/char_database.h"
+#include "chars/char_database.h"
 #include "rhyme/score_symbol.h"
 
 namespace yb::app {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "books/book.h"
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 
 namespace yb::app {
 

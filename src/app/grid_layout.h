@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 #include "theme/theme_model.h"
 
 namespace yb::app {

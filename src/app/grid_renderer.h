@@ -10,7 +10,7 @@
 
 #include "app/grid_layout.h"
 #include "books/book.h"
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 #include "theme/cell_painter.h"
 #include "theme/theme_model.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 
 namespace yb::app {
 

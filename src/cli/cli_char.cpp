@@ -11,8 +11,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/command.h"
-#include "rhyme/char_database.h"
-#include "rhyme/word_data.h"
+#include "chars/char_database.h"
+#include "chars/word_data.h"
 #include "text/codepage.h"
 
 namespace yb::cli {

@@ -17,7 +17,7 @@
 #include "app/grid_renderer.h"
 #include "books/packed_book.h"
 #include "cli/command.h"
-#include "rhyme/poem_build.h"
+#include "scores/poem_build.h"
 #include "text/codepage.h"
 
 namespace yb::cli {

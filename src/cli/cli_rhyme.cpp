@@ -17,7 +17,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/command.h"
-#include "rhyme/char_database.h"
+#include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
 #include "text/codepage.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rhyme/char_big5_literal.h"
-#include "rhyme/char_database.h"
-#include "rhyme/readings.h"
+#include "chars/char_big5_literal.h"
+#include "chars/char_database.h"
+#include "chars/readings.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/rhyme_tables.h"
 

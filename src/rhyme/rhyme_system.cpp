@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "rhyme/char_database.h"
+#include "chars/char_database.h"
 #include "rhyme/rhyme_tables.h"
 
 namespace yb {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "rhyme/char_database.h"
+#include "chars/char_database.h"
 
 namespace yb::rhyme {
 namespace {

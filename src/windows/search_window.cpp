@@ -11,7 +11,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 #include "theme/big5_text.h"
 
 namespace yb::windows {

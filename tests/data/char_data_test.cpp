@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "rhyme/char_database.h"
-#include "rhyme/readings.h"
-#include "rhyme/word_data.h"
+#include "chars/char_database.h"
+#include "chars/readings.h"
+#include "chars/word_data.h"
 #include "text/codepage.h"
 
 namespace yb {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "rhyme/char_big5_literal.h"
-#include "rhyme/char_database.h"
+#include "chars/char_big5_literal.h"
+#include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
 
 namespace yb {

@@ -4,7 +4,7 @@
 
 #include "app/grid_hint.h"
 #include "app/reader_logic.h"
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 
 namespace yb::app {
 namespace {

@@ -18,7 +18,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "books/packed_book.h"
-#include "rhyme/poem.h"
+#include "scores/poem.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/search_window.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "rhyme/char_big5_literal.h"
-#include "rhyme/char_database.h"
-#include "rhyme/char_database_builder.h"
+#include "chars/char_big5_literal.h"
+#include "chars/char_database.h"
+#include "chars/char_database_builder.h"
 
 namespace yb {
 namespace {

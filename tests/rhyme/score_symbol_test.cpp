@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rhyme/char_big5_literal.h"
+#include "chars/char_big5_literal.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/symbol_glyph.h"
 

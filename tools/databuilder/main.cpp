@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "inputs.h"
-#include "rhyme/char_database.h"
-#include "rhyme/char_database_builder.h"
-#include "rhyme/readings.h"
-#include "rhyme/word_scramble.h"
+#include "chars/char_database.h"
+#include "chars/char_database_builder.h"
+#include "chars/readings.h"
+#include "chars/word_scramble.h"
 #include "text/codepage.h"
 #include "text/files.h"
 

@@ -1,0 +1,326 @@
+#include "scores/check.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "chars/char_database.h"
+
+namespace yb {
+
+namespace {
+
+const tPoemChar* CellAt(const tpoemText& lines, int line, int cell) {
+    if (line < 0 || line >= static_cast<int>(lines.size())) return nullptr;
+    const tchars& cells = lines[static_cast<std::size_t>(line)].cells;
+    if (cell < 0 || cell >= static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(cell)];
+}
+
+tPoemChar* CellAt(tpoemText& lines, int line, int cell) {
+    return const_cast<tPoemChar*>(CellAt(static_cast<const tpoemText&>(lines), line, cell));
+}
+
+bool IsVotingRhymeCell(const tPoemChar& cell) {
+    return !cell.IsFiller() && (SymbolMask(cell.symbol) & sfRhyme) != 0 &&
+           (cell.flags & (cfInserted | cfInsertedLine)) == 0;
+}
+
+bool HasGroup(const TToneRhymes& pairs, int group) {
+    for (const TToneRhyme& pair : pairs) {
+        if (pair.Group != 0 && pair.Group == group) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TCellPos PreviousRhymeCell(const tpoemText& lines, int line, int cell) {
+    if (lines.empty()) return {-1, -1};
+    if (line >= static_cast<int>(lines.size())) {
+        line = static_cast<int>(lines.size()) - 1;
+        cell = static_cast<int>(lines.back().cells.size());
+    }
+    for (int l = line; l >= 0; --l) {
+        const tchars& cells = lines[static_cast<std::size_t>(l)].cells;
+        int c = l == line ? std::min(cell, static_cast<int>(cells.size())) - 1
+                          : static_cast<int>(cells.size()) - 1;
+        for (; c >= 0; --c) {
+            if (IsVotingRhymeCell(cells[static_cast<std::size_t>(c)])) return {l, c};
+        }
+    }
+    return {-1, -1};
+}
+
+TCellPos NextRepeatCell(const tpoemText& lines, int line, int cell) {
+    for (int l = std::max(line, 0); l < static_cast<int>(lines.size()); ++l) {
+        const tchars& cells = lines[static_cast<std::size_t>(l)].cells;
+        for (int c = l == line ? cell + 1 : 0; c < static_cast<int>(cells.size()); ++c) {
+            const tPoemChar& candidate = cells[static_cast<std::size_t>(c)];
+            if (!IsVotingRhymeCell(candidate)) continue;
+            if ((SymbolMask(candidate.symbol) & sfRepeat) != 0) return {l, c};
+            return {-1, -1};
+        }
+    }
+    return {-1, -1};
+}
+
+int RepeatChainRhyme(const tpoemText& lines, int line, int cell) {
+    const tPoemChar* start = CellAt(lines, line, cell);
+    if (start == nullptr || start->IsFiller() || (SymbolMask(start->symbol) & sfRepeat) == 0) {
+        return 0;
+    }
+    TCellPos pos = PreviousRhymeCell(lines, line, cell);
+    while (pos.line >= 0) {
+        const tPoemChar& found = *CellAt(lines, pos.line, pos.cell);
+        if ((SymbolMask(found.symbol) & sfRepeat) == 0) return SymbolRhymeNumber(found.symbol);
+        pos = PreviousRhymeCell(lines, pos.line, pos.cell);
+    }
+    return 0;
+}
+
+void DetermineRhymes(tpoem& poem) {
+    const int system = CurrentRhymeSystem();
+    // Every voting cell once: its rhyme number, weight and pairs.
+    struct Vote {
+        int number;
+        int weight;
+        std::uint32_t mask;
+        TToneRhymes pairs;
+    };
+    std::vector<Vote> votes;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const tchars& cells = poem.lines[l].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const tPoemChar& cell = cells[c];
+            if (cell.IsFiller()) continue;
+            const std::uint32_t mask = SymbolMask(cell.symbol);
+            if ((mask & sfRhyme) == 0 || !IsHanzi(cell.ch)) continue;
+            int number = SymbolRhymeNumber(cell.symbol);
+            int weight = 2;
+            if (number == 0) {
+                number = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
+                weight = 1;
+            } else if ((mask & sfLocked) != 0) {
+                weight = 200;
+            }
+            if (number < 1 || number > 8) continue;
+            votes.push_back({number, weight, mask, ClassifyChar(system, cell.ch)});
+        }
+    }
+
+    poem.Rhymes[0] = {};
+    std::array<int, 1801> counters{};
+    for (int n = 1; n <= 8; ++n) {
+        counters.fill(0);
+        for (const Vote& vote : votes) {
+            if (vote.number != n) continue;
+            for (const TToneRhyme& pair : vote.pairs) {
+                if (pair.Group == 0) continue;
+                if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) continue;
+                const int sign = pair.Group < 0 ? -1 : 1;
+                const int index = pair.Group + (pair.Tone - 1) * 100 * sign;
+                if (index < -900 || index > 900) continue;
+                counters[static_cast<std::size_t>(index + 900)] += vote.weight;
+            }
+        }
+        int best = 0;
+        int best_count = 0;
+        for (int index = -900; index <= 900; ++index) {
+            if (counters[static_cast<std::size_t>(index + 900)] > best_count) {
+                best = index;
+                best_count = counters[static_cast<std::size_t>(index + 900)];
+            }
+        }
+        if (best == 0) {
+            poem.Rhymes[static_cast<std::size_t>(n)] = {};
+        } else {
+            const int magnitude = std::abs(best);
+            const int sign = best < 0 ? -1 : 1;
+            poem.Rhymes[static_cast<std::size_t>(n)] = {
+                static_cast<std::int16_t>(magnitude / 100 + 1),
+                static_cast<std::int16_t>(sign * (magnitude % 100))};
+        }
+    }
+}
+
+void CheckPoem(tpoem& poem) {
+    // Fixed cells show the character the score gives.
+    for (tLine& line : poem.lines) {
+        for (tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            if ((SymbolMask(cell.symbol) & (sfFixed | sfFixedPlain)) != 0) {
+                cell.ch = cell.glyph;
+                cell.status = csCorrect;
+                cell.redraw = 1;
+            }
+        }
+    }
+    DetermineRhymes(poem);
+
+    const int system = CurrentRhymeSystem();
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        tchars& cells = poem.lines[l].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            tPoemChar& cell = cells[c];
+            if (cell.IsFiller()) continue;
+            const TCellStatus old_status = cell.status;
+            const std::uint32_t m = SymbolMask(cell.symbol);
+            const bool fixed = (m & (sfFixed | sfFixedPlain)) != 0;
+            const std::uint32_t ch_mask = CharToneMask(cell.ch);
+
+            if ((m & sfAny) != 0) {
+                std::string glyph = AnyCellDisplayGlyph(ch_mask, !cell.IsEmpty());
+                if (glyph != cell.glyph) {
+                    cell.glyph = std::move(glyph);
+                    cell.redraw = 1;
+                }
+            }
+            if (cell.IsEmpty()) {
+                if (!fixed) cell.status = csEmpty;
+                continue;
+            }
+
+            TCellStatus status = csCorrect;
+            if ((m & ch_mask) == 0) {
+                status = csWrongTone;
+            } else if (((ch_mask & 0x1FF08) & ~(m & 0x1FF08)) != 0) {
+                status = csVague;
+            }
+            if (fixed && cell.ch != cell.glyph) status = csWrongFixed;
+            if ((m & sfRhyme) != 0 && (m & sfRepeat) == 0 && IsHanzi(cell.ch)) {
+                const int number = SymbolRhymeNumber(cell.symbol);
+                const int group =
+                    number >= 0 && number <= 8 ? poem.Rhymes[static_cast<std::size_t>(number)].Group : 0;
+                if (!HasGroup(ClassifyChar(system, cell.ch), group)) status = csWrongRhyme;
+            }
+            if ((m & sfRepeat) != 0 && status == csCorrect) {
+                TCellPos prev = PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
+                while (prev.line >= 0) {
+                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
+                    if (p.status != csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0) break;
+                    prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
+                }
+                if (prev.line >= 0) {
+                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
+                    if (p.status == csCorrect) {
+                        if (p.ch != cell.ch) status = csNotRepeated;
+                    } else {
+                        const int r = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
+                        if (r > 0 && !HasGroup(ClassifyChar(system, cell.ch),
+                                               poem.Rhymes[static_cast<std::size_t>(r)].Group)) {
+                            status = csWrongRhyme;
+                        }
+                    }
+                }
+            }
+            cell.status = status;
+            if (status != old_status) cell.redraw = 1;
+        }
+    }
+}
+
+std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
+    std::string result;
+    const int classes = ToneClassCount(system);
+    for (int tone = 1; tone <= classes; ++tone) {
+        if ((ToneSlotsToMask(ClassSlots(system, tone)) & symbol_mask) == 0) continue;
+        result += RhymingChars(system, tone, group, true);
+    }
+    return result;
+}
+
+const std::string& PunctuationCandidates() {
+    static const std::string list = Big5Text(
+        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝﹞〝〞‵′※§"
+        "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");
+    return list;
+}
+
+std::string CellCandidates(const tpoem& poem, int line, int cell) {
+    const tPoemChar* c = CellAt(poem.lines, line, cell);
+    if (c == nullptr || c->IsFiller()) return {};
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    if ((mask & sfLocked) != 0) return {};
+    if ((mask & sfPunct) != 0) return PunctuationCandidates();
+    if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) {
+        const int number = SymbolRhymeNumber(c->symbol);
+        if (number < 0 || number > 8) return {};
+        return RhymeCandidates(CurrentRhymeSystem(), mask,
+                               poem.Rhymes[static_cast<std::size_t>(number)].Group);
+    }
+    return {};
+}
+
+bool SetCellChar(tpoem& poem, int line, int cell, std::string_view ch, bool record_undo,
+                 bool recheck, const TCellChangeHooks* hooks) {
+    tPoemChar* c = CellAt(poem.lines, line, cell);
+    if (c == nullptr || c->IsFiller()) return false;
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    if ((mask & sfLocked) != 0) return false;
+    std::string value(ch.substr(0, 2));
+    if (value.empty()) value = kBlank;
+    const std::string current = c->ch.empty() ? kBlank : c->ch;
+    if (value == current) return false;
+
+    if (record_undo && hooks != nullptr && hooks->record_undo) {
+        hooks->record_undo(line, cell, value == kBlank ? 2 : 1);
+    }
+    c->ch = value;
+    if ((mask & sfAny) != 0) c->glyph = AnyCellDisplayGlyph(CharToneMask(value), value != kBlank);
+    c->redraw = 1;
+    const std::uint16_t flags = c->flags;
+    const std::int32_t script = c->change_script;
+
+    if (record_undo && (flags & cfPropagate) != 0) {
+        const TCellPos next = NextRepeatCell(poem.lines, line, cell);
+        if (next.line >= 0) SetCellChar(poem, next.line, next.cell, value, true, false, hooks);
+    }
+    if (record_undo && script != 0 && hooks != nullptr && hooks->run_script) {
+        hooks->run_script(script);
+    }
+    if (recheck) CheckPoem(poem);
+    return true;
+}
+
+int MismatchCount(const tchars& cells, std::string_view text) {
+    const std::size_t n = std::min(cells.size(), text.size() / 2);
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view ch = text.substr(2 * i, 2);
+        const auto lead = static_cast<unsigned char>(ch[0]);
+        const auto trail = static_cast<unsigned char>(ch[1]);
+        if (lead < 0xA1 || trail < 0x40) {
+            ++count;
+        } else if (ch != kBlank && (SymbolMask(cells[i].symbol) & CharToneMask(ch)) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+void RefreshLines(tpoemText& lines, bool any_only) {
+    for (tLine& line : lines) {
+        for (tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            if (!any_only && (cell.flags & cfExample) == 0) {
+                cell.glyph = DisplayGlyph(cell.symbol, cell.glyph);
+                cell.redraw = 1;
+            }
+            if ((SymbolMask(cell.symbol) & sfAny) != 0) {
+                cell.glyph = AnyCellDisplayGlyph(CharToneMask(cell.ch), !cell.IsEmpty());
+                cell.redraw = 1;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void RefreshDisplayGlyphs(tpoem& poem, bool any_only) {
+    RefreshLines(poem.lines, any_only);
+    for (tOptionalScore& passage : poem.optional) RefreshLines(passage.lines, any_only);
+}
+
+}  // namespace yb

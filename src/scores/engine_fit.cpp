@@ -1,0 +1,135 @@
+#include "scores/engine_fit.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "scores/check.h"
+#include "scores/poem_build.h"
+#include "scores/poem_layout.h"
+#include "scores/poem_paste.h"
+#include "scores/score_model.h"
+
+namespace yb {
+
+namespace {
+
+bool IsScore(const fpoem& article) { return article.TextType == 2 && article.UniqueId != 0; }
+
+// The hanzi of a text in order, two bytes each.
+std::string HanziOf(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && b >= 0xA4 && b <= 0xF9) out.append(text, i, 2);
+        i += 2;
+    }
+    return out;
+}
+
+bool TitleMatches(const fpoem& article, const std::string& title) {
+    if (title.empty()) return true;
+    const std::string tune = TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
+    return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
+}
+
+}  // namespace
+
+const char* CellStatusName(TCellStatus status) {
+    static const char* const kNames[8] = {"correct",      "empty",       "filler",
+                                          "wrong_tone",   "not_repeated", "wrong_fixed",
+                                          "wrong_rhyme",  "vague"};
+    return status < 8 ? kNames[status] : "unknown";
+}
+
+bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
+              int system, TScoreFit& fit) {
+    const fpoem* a = ArticleAt(book, part, chapter, article);
+    if (a == nullptr || a->TextType != 2) return false;
+    fit = TScoreFit{};
+    fit.part = part;
+    fit.chapter = chapter;
+    fit.article = article;
+    fit.unique_id = static_cast<std::uint32_t>(a->UniqueId);
+    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem)) return false;
+    const int kind = ScoreKind(fit.unique_id);
+    fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
+    fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
+
+    const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
+    fit.inserted = paste.inserted;
+    fit.left_over = paste.left_over;
+    LayoutLines(fit.poem.lines, fit.poem.lines, kLayoutUnwrapped);
+
+    SetRhymeSystem(fit.system);
+    CheckPoem(fit.poem);
+
+    tchars character_cells;
+    for (const tLine& line : fit.poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            const std::uint32_t mask = SymbolMask(cell.symbol);
+            if (IsWrongStatus(cell.status)) ++fit.wrong;
+            if (cell.status == csVague) ++fit.vague;
+            const bool character_cell =
+                (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
+                (cell.flags & cfInserted) == 0;
+            if (!character_cell) continue;
+            character_cells.push_back(cell);
+            if (cell.status == csEmpty) ++fit.empty;
+        }
+    }
+    fit.mismatches = MismatchCount(character_cells, HanziOf(text));
+    return true;
+}
+
+std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
+                                  const std::string& title, TFitOrder order, std::size_t keep) {
+    struct Candidate {
+        int part, chapter, article, system, index;
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
+        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
+            const fchapter& chapter = book.Parts[p].Chapters[c];
+            for (std::size_t a = 0; a < chapter.Articles.size(); ++a) {
+                const fpoem& article = chapter.Articles[a];
+                if (!IsScore(article) || !TitleMatches(article, title)) continue;
+                const int s = system >= 0 && system <= 6
+                                  ? system
+                                  : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
+                candidates.push_back({static_cast<int>(p), static_cast<int>(c), static_cast<int>(a), s,
+                                      static_cast<int>(candidates.size())});
+            }
+        }
+    }
+    // Checking all scores of one system together keeps the tone masks built once.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
+    std::vector<std::pair<int, TScoreFit>> fits;
+    fits.reserve(candidates.size());
+    for (const Candidate& c : candidates) {
+        TScoreFit fit;
+        if (FitScore(book, c.part, c.chapter, c.article, text, c.system, fit)) {
+            fits.emplace_back(c.index, std::move(fit));
+        }
+    }
+    auto key = [order](const std::pair<int, TScoreFit>& f) {
+        const TScoreFit& s = f.second;
+        return order == TFitOrder::kBestFit
+                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches, s.empty + s.left_over, f.first)
+                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches, s.empty + s.left_over, f.first);
+    };
+    std::sort(fits.begin(), fits.end(),
+              [&](const auto& x, const auto& y) { return key(x) < key(y); });
+    if (keep > 0 && fits.size() > keep) fits.resize(keep);
+    std::vector<TScoreFit> result;
+    result.reserve(fits.size());
+    for (auto& f : fits) result.push_back(std::move(f.second));
+    return result;
+}
+
+}  // namespace yb

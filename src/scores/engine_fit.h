@@ -1,0 +1,54 @@
+#pragma once
+// Fitting a finished poem to the scores of a score book: each score is built
+// for writing, filled with the text as a paste would fill it, and checked;
+// the scores are then ranked by how well the text fits.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "books/book.h"
+#include "scores/poem.h"
+
+namespace yb {
+
+struct TScoreFit {
+    int part = -1;
+    int chapter = -1;
+    int article = -1;
+    std::uint32_t unique_id = 0;
+    int system = 0;       // the rhyme system the check used
+    tpoem poem;           // the filled and checked grid, one line per logical line
+    bool inserted = false;  // cells had to be inserted for the text
+    bool doubled = false;   // the score was doubled for a second stanza
+    int left_over = 0;      // characters that found no cell
+    int empty = 0;          // character cells left empty
+    int wrong = 0;          // cells of status 3..6
+    int vague = 0;          // cells of status 7
+    int mismatches = 0;     // MismatchCount of the text against the character cells
+    // The text fills the score exactly: no character cell empty, nothing
+    // left over or inserted.
+    bool Exact() const { return !inserted && left_over == 0 && empty == 0; }
+};
+
+// Fills and checks one score with a Big5 text.  `system` -1 takes the
+// score kind's default system.  False when the position is not a score.
+bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
+              int system, TScoreFit& fit);
+
+// How the scores are ordered.
+enum class TFitOrder {
+    kBestFit,      // exact fills first, then fewest wrong cells, then fewest mismatches
+    kFewestWrong,  // fewest wrong cells, then exact fills, then fewest mismatches
+};
+
+// The scores of a book (articles of text type score with a unique id), or only
+// those whose title or tune title equals or starts with `title` (Big5; empty:
+// all), ranked; at most `keep` results (0: all).  Ties keep book order.
+std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
+                                  const std::string& title, TFitOrder order, std::size_t keep);
+
+// Name of a status for machine-readable output ("correct", "wrong_tone" ...).
+const char* CellStatusName(TCellStatus status);
+
+}  // namespace yb
