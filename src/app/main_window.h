@@ -148,6 +148,7 @@ class TPoemForm : public QWidget {
 
   private:
     void ConnectReaderActions();
+    void ConnectContentsCombos();
     void UpdateReaderActions();
     void ShowArticleInGrid();
     void ShowArticleInfo();

@@ -1,0 +1,54 @@
+// The first activation: the recent books checked against what is on disk, the
+// first book opened, writing mode from the command line, and the start notice.
+#include <QDir>
+
+#include "app/main_window.h"
+#include "books/book.h"
+#include "books/packed_book.h"
+#include "theme/big5_text.h"
+#include "theme/picture.h"
+#include "windows/notice.h"
+
+namespace yb::app {
+
+void TPoemForm::FirstActivation() {
+    if (activated_) return;
+    activated_ = true;
+    auto& recent = settings_.RecentBooks;
+    if (!commandLine_.BookFile.empty())
+        RegisterRecentBook(recent, commandLine_.BookFile, "", false, true, false, false, "");
+    if (recent.empty()) recent.push_back({});
+    if (recent[0].FileName.empty()) recent[0].FileName = settings_.Dirs.Books + "TS300.PBZ";
+    std::vector<std::string> folderBooks;
+    QDir books(QString::fromStdString(settings_.Dirs.Books));
+    for (const QString& name :
+         books.entryList({"*.pbx", "*.pbz", "*.PBX", "*.PBZ"}, QDir::Files, QDir::Name))
+        folderBooks.push_back(books.filePath(name).toStdString());
+    const std::string first = recent[0].FileName;
+    RefreshRecentBooks(
+        recent, kMaxRecentBooks,
+        [](const std::string& file, BookHeader& header) {
+            BookHeaderInfo info;
+            std::string error;
+            if (!ReadBookInfo(file, info, error)) return false;
+            header.Title = info.Title;
+            header.Extra = info.Author;
+            header.Packed = info.Packed;
+            header.ScoreBook = info.ScoreBook;
+            return true;
+        },
+        folderBooks);
+    QString error;
+    if (!OpenBookFile(first, &error)) Message(error);
+    if (!commandLine_.PoemFile.empty() || commandLine_.Editor) SetMode(kModeWriting);
+    if (settings_.Options.HintMsgFirst) {
+        QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
+        if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);
+        QImage picture;
+        if (!theme_.Header.HintImage.empty())
+            picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
+        windows::Notice(this);
+        windows::ShowNoticeOnce(text, QString(), &settings_.Options.HintMsgFirst, 0, picture);
+    }
+}
+}  // namespace yb::app

@@ -1,0 +1,387 @@
+// The window dressed by a theme: the fixed controls every theme places, the
+// theme's pictures and labels, fonts, and placing every control for the mode
+// and the window's size.
+#include <QFile>
+#include <QFontDatabase>
+#include <QTextEdit>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+#include "app/main_window.h"
+#include "theme/big5_text.h"
+#include "theme/colour_qt.h"
+#include "theme/picture.h"
+#include "theme/placement.h"
+
+namespace yb::app {
+
+namespace {
+
+using theme::ControlKind;
+const char* const kFixedLabels[] = {"LB_BOOK", "LB_TITLE", "LB_AUTHOR", "LB_EDITORTITLE",
+                                    "LB_EDITORAUTHOR"};
+const char* const kFixedMemos[] = {"ME_MEMO", "ME_EDITORMEMO"};
+const char* const kFixedCombos[] = {"CB_PART", "CB_CHAPTER", "CB_TITLE"};
+const char* const kFixedGrids[] = {"SG_POEM", "SG_WIZARD"};
+
+bool ReadAll(const QString& file, std::string& bytes, qint64 limit) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > limit) return false;
+    QByteArray data = f.readAll();
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    return true;
+}
+
+}  // namespace
+
+void TPoemForm::CreateFixedControls() {
+    for (const char* name : kFixedLabels) {
+        auto* label = new theme::ShadowLabel(this);
+        label->setObjectName(name);
+        fixed_[name] = label;
+        registry_.Register(label, ControlKind::Label, name);
+    }
+    for (const char* name : kFixedMemos) {
+        auto* memo = new QTextEdit(this);
+        memo->setObjectName(name);
+        memo->setReadOnly(std::string(name) == "ME_MEMO");
+        memo->setFrameShape(QFrame::NoFrame);
+        memo->setAcceptRichText(false);
+        fixed_[name] = memo;
+        registry_.Register(memo, ControlKind::Memo, name);
+    }
+    static_cast<QTextEdit*>(fixed_["ME_EDITORMEMO"])
+        ->setPlaceholderText(QString::fromUtf8("請在此輸入序，按Ctrl-K輸入註釋及其它"));
+    static_cast<theme::ShadowLabel*>(fixed_["LB_EDITORTITLE"])
+        ->SetPlaceholder(QString::fromUtf8("請輸入題目"));
+    static_cast<theme::ShadowLabel*>(fixed_["LB_EDITORAUTHOR"])
+        ->SetPlaceholder(QString::fromUtf8("請輸入作者"));
+    for (const char* name : kFixedCombos) {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(name);
+        fixed_[name] = combo;
+        registry_.Register(combo, ControlKind::ComboBox, name);
+    }
+    for (const char* name : kFixedGrids) {
+        QWidget* grid = std::string(name) == "SG_POEM" ? static_cast<QWidget*>(new TPoemGrid(this))
+                                                       : new PoemGridPlaceholder(this);
+        grid->setObjectName(name);
+        fixed_[name] = grid;
+        registry_.Register(grid, ControlKind::StringGrid, name);
+    }
+}
+
+QString TPoemForm::FontFamily(const std::string& nameBig5) const {
+    const std::string name = theme::Trim(nameBig5);
+    if (name == theme::Utf8ToBig5Text("界面")) return Text(settings_.SystemFamily.Resolved);
+    if (name == theme::Utf8ToBig5Text("標題")) return Text(settings_.TitleFamily.Resolved);
+    if (name == theme::Utf8ToBig5Text("文本")) return Text(settings_.TextFamily.Resolved);
+    return Text(ResolveFontList(
+        name, [this](const std::string& face) { return QFontDatabase::hasFamily(Text(face)); }));
+}
+
+QFont TPoemForm::MakeFont(const theme::ThemeFont& f) const {
+    QFont font(FontFamily(f.Name));
+    font.setPixelSize(std::clamp(std::abs(f.Size), 4, 400));
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
+    // Remove what the previous theme created.
+    for (QAction* action : scriptActions_) delete action;
+    scriptActions_.clear();
+    registry_.Reset();
+    warnings_.clear();
+    background_ = QImage();
+    backgroundFile_.clear();
+
+    const bool builtIn = IsBuiltInTheme(themeName);
+    std::string bytes;
+    QString file = builtIn ? QStringLiteral(":/theme/DefaultTheme.xml")
+                           : QString::fromStdString(ResolveFile(themeName, settings_.Dirs.Themes));
+    if (!ReadAll(file, bytes, 16 * 1024 * 1024)) {
+        if (error) *error = QString::fromUtf8("無法讀取畫面主題文件：%1").arg(file);
+        return false;
+    }
+    theme::ThemeReadOptions o;
+    o.ThemeFolder = settings_.Dirs.Themes;
+    o.FileName = builtIn ? std::string() : file.toStdString();
+    o.BuiltIn = builtIn;
+    // The design is scaled to the window's client area (on the desktop the
+    // window gets the work area, not the whole monitor).
+    o.MonitorWidth = std::max(100, width());
+    o.MonitorHeight = std::max(100, height());
+    themeName_ = themeName;
+    themeSize_ = size();
+    o.FontSizeDelta = settings_.Options.AdjustFontSize;
+    for (const char* n : kFixedLabels) o.Labels.push_back(n), o.Fixed.push_back(n);
+    for (const char* n : kFixedMemos) o.Memos.push_back(n), o.Fixed.push_back(n);
+    for (const char* n : kFixedCombos) o.ComboBoxes.push_back(n), o.Fixed.push_back(n);
+    for (const char* n : kFixedGrids) o.Grids.push_back(n), o.Fixed.push_back(n);
+    theme::ThemeDocument doc;
+    std::string message;
+    if (!theme::ReadTheme(bytes, o, doc, message)) {
+        if (error)
+            *error = message.empty() ? QString::fromUtf8("畫面主題沒有配置全部必需的控件。")
+                                     : Text(message);
+        return false;
+    }
+    theme_ = doc;
+    const theme::tThemeHeader& h = theme_.Header;
+    (void)h;
+
+    // Font families: the theme's lists become the defaults of the three families.
+    auto installed = [this](const std::string& face) {
+        return QFontDatabase::hasFamily(Text(face));
+    };
+    if (!theme_.TitleFonts.empty())
+        settings_.TitleFamily.Defaults = theme_.TitleFonts + ";" + DefaultTitleFonts();
+    if (!theme_.TextFonts.empty())
+        settings_.TextFamily.Defaults = theme_.TextFonts + ";" + DefaultTextFonts();
+    if (!theme_.SystemFonts.empty())
+        settings_.SystemFamily.Defaults = theme_.SystemFonts + ";" + DefaultSystemFonts();
+    ResolveFontFamily(settings_.TitleFamily, installed);
+    ResolveFontFamily(settings_.TextFamily, installed);
+    ResolveFontFamily(settings_.SystemFamily, installed);
+    setFont(MakeFont(theme_.WindowFont));
+
+    backgroundColour_ =
+        theme::ToQColor(theme_.Header.BackgroundColor, QColor(0xF4, 0xEC, 0xD8), &theme_);
+    backgroundFile_ = Text(theme_.Header.BackgroundFile);
+
+    for (const theme::ThemeControl& c : theme_.Controls) {
+        if (c.Kind == ControlKind::Panel || c.Kind == ControlKind::Image) {
+            QString pictureError;
+            if (!BuildPicture(c, &pictureError)) {
+                registry_.Reset();
+                theme_ = theme::ThemeDocument();
+                if (error) *error = pictureError;
+                return false;
+            }
+        } else {
+            ConfigureFixed(c);
+        }
+    }
+    // Tool tips of the hint window in the theme's colours.
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase,
+                  theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
+    tips.setColor(QPalette::ToolTipText, theme::ToQColor(theme_.HintTextColor, Qt::red));
+    QToolTip::setPalette(tips);
+    for (theme::tExControlInfo& info : registry_.Items()) ApplyModeVisibility(info);
+    // Stacking follows the document: later controls lie on top of earlier ones.
+    for (const theme::ThemeControl& c : theme_.Controls)
+        if (QWidget* widget = Control(c.Name)) widget->raise();
+    background_ = QImage();
+    Relayout();
+    update();
+    return true;
+}
+
+bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
+    auto* button = new theme::PictureButton(this);
+    button->setObjectName(Text(c.Name));
+    const double scale = c.Resize ? theme_.Header.ScaleFactor : 1.0;
+    std::vector<QImage> pictures;
+    QSize designSize;
+    for (const theme::ThemePicture& p : c.Pictures) {
+        QString loadError;
+        QImage image = theme::LoadPicture(Text(p.Path), scale, &loadError);
+        if (image.isNull()) {
+            delete button;
+            if (error) *error = loadError;
+            return false;
+        }
+        for (QImage& frame : theme::SplitPicture(image, p.Split)) {
+            if (designSize.isEmpty())
+                designSize = QSize(static_cast<int>(std::lround(frame.width() / scale)),
+                                   static_cast<int>(std::lround(frame.height() / scale)));
+            pictures.push_back(frame);
+        }
+    }
+    button->SetPictures(pictures);
+    button->SetKind(c.HideShow            ? theme::kHoverOnly
+                    : pictures.size() > 1 ? theme::kPictureList
+                                          : theme::kSinglePicture);
+    button->SetFullArea(c.FullArea);
+    button->SetTransparentHit(c.Transparent);
+    int index = registry_.Register(button, c.Kind, c.Name);
+    theme::tExControlInfo& info = registry_.Items()[index];
+    info.Created = true;
+    info.Placed = true;
+    info.Resize = c.Resize;
+    info.Region = c.Region;
+    info.PictureSize = designSize;
+    info.ReaderPlacement = c.Reader;
+    info.EditorPlacement = c.Editor;
+    for (auto* p : {&info.ReaderPlacement, &info.EditorPlacement}) {
+        if (p->Width < 0) p->Width = designSize.width();
+        if (p->Height < 0) p->Height = designSize.height();
+    }
+    // The action of the reading placement drives the picture.
+    const theme::TControlPlacement& placement = c.Reader;
+    if (!placement.Script.empty()) {
+        auto* action = new QAction(this);
+        action->setObjectName("SCRIPT");
+        action->setData(Text(placement.Script));
+        scriptActions_.push_back(action);
+        button->SetAction(action);
+    } else if (!placement.Action.empty()) {
+        QAction* action = FindAction(Text(placement.Action));
+        if (action)
+            button->SetAction(action);
+        else
+            warnings_ << QString::fromUtf8("畫面主題中使用了未知的命令：%1。")
+                             .arg(Text(placement.Action));
+    }
+    button->show();
+    return true;
+}
+
+void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
+    QWidget* widget = nullptr;
+    int index = registry_.FindIndex(c.Name);
+    if (index < 0 && c.Kind == ControlKind::Label) {
+        auto* label = new theme::ShadowLabel(this);
+        label->setObjectName(Text(c.Name));
+        index = registry_.Register(label, ControlKind::Label, c.Name);
+        registry_.Items()[index].Created = true;
+        label->SetText(Text(c.Caption));
+        if (!c.Hint.empty()) label->setToolTip(Text(c.Hint));
+        label->show();
+    }
+    if (index < 0) return;
+    theme::tExControlInfo& info = registry_.Items()[index];
+    widget = info.Control;
+    info.Placed = true;
+    info.ReaderPlacement = c.Reader;
+    info.EditorPlacement = c.Editor;
+    const QColor text = theme::ToQColor(c.Font.Color, QColor(0x2A, 0x25, 0x22), &theme_);
+    const QColor colour = theme::ToQColor(c.Color, Qt::transparent, &theme_);
+    const QFont font = MakeFont(c.Font);
+    switch (c.Kind) {
+        case ControlKind::Label: {
+            auto* label = static_cast<theme::ShadowLabel*>(widget);
+            label->SetFontFamily(font.family());
+            label->SetBold(c.Font.Bold);
+            label->SetFontRange(c.MinFontSize, std::max(c.MinFontSize, std::abs(c.Font.Size)));
+            label->SetColor(text);
+            label->SetBackground(colour, c.Transparent);
+            label->SetShadow(theme::ToQColor(c.ShadowColor, Qt::gray, &theme_), c.ShadowX,
+                             c.ShadowY);
+            label->SetHorizontal(c.Horizontal);
+            label->SetAlignment(c.Alignment);
+            break;
+        }
+        case ControlKind::Memo: {
+            auto* memo = static_cast<QTextEdit*>(widget);
+            memo->setFont(font);
+            QString background = c.Transparent ? "transparent" : colour.name();
+            memo->setStyleSheet(
+                QString("QTextEdit { background: %1; color: %2; border: %3; }")
+                    .arg(background, text.name(), c.Border ? "1px solid " + text.name() : "none"));
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            memo->setLineWrapMode(QTextEdit::WidgetWidth);
+            memo->document()->setDocumentMargin(6);
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = static_cast<QComboBox*>(widget);
+            combo->setFont(font);
+            combo->setMaxVisibleItems(c.DropDownCount);
+            combo->setStyleSheet(
+                QString("QComboBox { background: %1; color: %2; border: 1px solid %2;"
+                        " border-radius: 3px; padding: 1px 6px; }"
+                        "QComboBox QAbstractItemView { background: %1; color: %2;"
+                        " selection-background-color: #b22c22; selection-color: #fbf6ea; }")
+                    .arg(colour.alpha() == 0 ? QString("#fbf6ea") : colour.name(), text.name()));
+            break;
+        }
+        case ControlKind::StringGrid: {
+            const theme::GridSettings& g = c.Grid;
+            if (auto* poemGrid = qobject_cast<TPoemGrid*>(widget)) {
+                poemGrid->SetTheme(g, &theme_, font, text);
+                poemGrid->SetLineGap(LineGapFor(settings_.Options.SysGridLine, g.GridLineWidth));
+                break;
+            }
+            auto* grid = static_cast<PoemGridPlaceholder*>(widget);
+            grid->SetGrid(g, font, text, theme::ToQColor(g.Color, Qt::white, &theme_),
+                          theme::ToQColor(g.GridLineColor, Qt::lightGray, &theme_));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TPoemForm::ApplyModeVisibility(theme::tExControlInfo& info) const {
+    // Which fixed controls belong to which mode is the window's rule.
+    const std::string& n = info.Name;
+    if (n == "LB_TITLE" || n == "LB_AUTHOR" || n == "ME_MEMO") info.EditorPlacement.Visible = false;
+    if (n == "LB_EDITORTITLE" || n == "LB_EDITORAUTHOR" || n == "ME_EDITORMEMO" || n == "SG_WIZARD")
+        info.ReaderPlacement.Visible = false;
+}
+
+void TPoemForm::Relayout() {
+    const theme::tThemeHeader& h = theme_.Header;
+    std::map<std::string, theme::PlacedRect> placed;
+    auto& items = registry_.Items();
+    // Panels come before their children in the registry's theme part; fixed
+    // controls inside a panel are placed after everything else.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].Created) order.push_back(i);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].Created) order.push_back(i);
+    for (size_t i : order) {
+        theme::tExControlInfo& info = items[i];
+        if (!info.Control) continue;
+        if (!info.Placed) {
+            info.Control->hide();
+            continue;
+        }
+        info.CurrentPlacement = mode_ == kModeWriting ? info.EditorPlacement : info.ReaderPlacement;
+        const theme::TControlPlacement& p = info.CurrentPlacement;
+        const bool picture = info.Kind == ControlKind::Panel || info.Kind == ControlKind::Image;
+        const double factor = picture && !info.Resize ? 1.0 : h.ScaleFactor;
+        const theme::PlacedRect* parent = nullptr;
+        bool parentResizes = false;
+        if (!p.Parent.empty()) {
+            auto it = placed.find(p.Parent);
+            if (it != placed.end()) parent = &it->second;
+            if (const theme::tExControlInfo* panel = registry_.Find(p.Parent))
+                parentResizes = panel->Resize;
+        }
+        theme::PlacedRect r =
+            theme::PlaceControl(p, h, factor, parent, parentResizes, width(), height());
+        placed[info.Name] = r;
+        info.Control->setGeometry(r.Left, r.Top, r.Width, r.Height);
+        bool visible = p.Visible;
+        if (auto* button = qobject_cast<theme::PictureButton*>(info.Control.data()))
+            if (button->Action()) visible = visible && button->Action()->isVisible();
+        info.EffectiveVisible = visible;
+        info.Control->setVisible(visible);
+        if (info.Kind == ControlKind::Label || info.Kind == ControlKind::Image ||
+            info.Kind == ControlKind::Panel)
+            info.Control->installEventFilter(this);  // they may carry the window
+    }
+    registry_.RefreshAll();
+    UpdateWindowMask();
+}
+
+void TPoemForm::ApplyThemeFromSettings() {
+    QString error;
+    if (ApplyTheme(settings_.Options.Theme, &error)) return;
+    if (!error.isEmpty()) Message(error);
+    settings_.Options.Theme = "DEFAULTTHEME";
+    IniFile empty;
+    LoadSettings(empty, "DEFAULTTHEME", settings_);
+    QString builtInError;
+    ApplyTheme("DEFAULTTHEME", &builtInError);
+}
+}  // namespace yb::app
