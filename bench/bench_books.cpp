@@ -114,7 +114,7 @@ void BM_Search_AllArticles(benchmark::State& state) {
     if (!yb::OpenBook(book, Big().packed, error)) return state.SkipWithError(error.c_str());
     const std::string query = yb::Utf8ToBig5("明月 故鄉");
     for (auto _ : state) {
-        yb::tPoemSearchRecords result = yb::SearchBook(book, yb::sfAll, query);
+        yb::tPoemSearchRecords result = yb::SearchBook(book, yb::SearchField::All, query);
         state.counters["hits"] = static_cast<double>(result.Hits.size());
     }
     state.counters["articles"] = book.ArticleTotal;

@@ -26,7 +26,7 @@ yb::tEditPoem BenchPoem(int n) {
             yb::tPoemChar cell;
             cell.symbol = 18;
             cell.text_type = 2;
-            cell.status = 0;
+            cell.status = yb::TCellStatus::csCorrect;
             cell.ch = line.substr(i, 2);
             row.cells.push_back(cell);
         }

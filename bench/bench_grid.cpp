@@ -36,7 +36,7 @@ yb::tpoem LongPoem(int lines, int length) {
             yb::tPoemChar ch;
             ch.ch = "\xA4\xEB";  // 月
             ch.text_type = 0;
-            ch.status = yb::csCorrect;
+            ch.status = yb::TCellStatus::csCorrect;
             line.cells.push_back(ch);
         }
         poem.lines.push_back(line);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (yb::LoadBookFromText(book, text, error)) {
         yb::ComputeArticleTotals(book);
-        (void)yb::SearchBook(book, yb::sfAll, "a \xA4\x40");
+        (void)yb::SearchBook(book, yb::SearchField::All, "a \xA4\x40");
         for (const yb::TTOC& toc : book.Tocs) (void)yb::BuildTocTree(toc);
         std::string packed = yb::WritePackedBookData(book, book.Base, 7);
         yb::fbook back;

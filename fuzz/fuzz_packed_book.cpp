@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     (void)yb::ArticlePlainText(poem.Text, true);
                     (void)yb::FinishText(poem.Text, {0, 1});
                 }
-        (void)yb::SearchBook(book, yb::sfAll, "a");
+        (void)yb::SearchBook(book, yb::SearchField::All, "a");
         for (const yb::TTOC& toc : book.Tocs) (void)yb::BuildTocTree(toc);
     }
     // The unit walker straight over the bytes.

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "books/book.h"
+
 namespace yb::app {
 
 namespace {
 
 // Poems of kinds 1 and 3 keep their trailing filler cells.
-bool KeepsFillers(const tpoem& poem) { return poem.text_type == 1 || poem.text_type == 3; }
+bool KeepsFillers(const tpoem& poem) {
+    return poem.text_type == ttText || poem.text_type == ttCantonese;
+}
 
 }  // namespace
 
@@ -16,7 +20,8 @@ GridLayout LayOutPoemGrid(const tpoem& poem, const GridLayoutOptions& o) {
     g.Horizontal = o.Horizontal;
     g.LineLength = std::clamp(o.LineLength, 1, kMaxCellIndex + 1);
     const int L = g.LineLength;
-    const bool doubled = o.Writing && o.DoubleLine && (poem.text_type == 0 || poem.text_type == 2);
+    const bool doubled =
+        o.Writing && o.DoubleLine && (poem.text_type == ttPoem || poem.text_type == ttScore);
     std::vector<std::vector<std::uint32_t>> lines;
     lines.reserve(poem.lines.size() * (doubled ? 2 : 1));
     for (size_t li = 0; li < poem.lines.size() && li < 0xFFFF; ++li) {
@@ -39,7 +44,7 @@ GridLayout LayOutPoemGrid(const tpoem& poem, const GridLayoutOptions& o) {
         } else {
             auto& out = lines.back();
             for (int c = 0; c < count; ++c) {
-                const bool score = !o.Writing && cells[static_cast<size_t>(c)].text_type == 2;
+                const bool score = !o.Writing && cells[static_cast<size_t>(c)].text_type == ttScore;
                 out[c] = PackCellRef(line, c, score ? kRowScore : kRowText);
             }
         }
@@ -70,7 +75,7 @@ bool RowSelectFor(int alwaysRowSelect, const tpoem& poem, bool editing) {
     if (editing) return false;
     if (alwaysRowSelect == 1) return true;
     if (alwaysRowSelect == 2 || alwaysRowSelect == -1) return false;
-    return poem.text_type == 0 || poem.text_type == 2;
+    return poem.text_type == ttPoem || poem.text_type == ttScore;
 }
 
 int LineGapFor(int sysGridLine, int themeGridLineWidth) {

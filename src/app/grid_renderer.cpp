@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "books/book.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
 #include "theme/big5_text.h"
@@ -43,7 +44,7 @@ QString CellText(const tPoemChar& c, bool symbol) {
     std::string shown = symbol ? DisplayGlyph(c.symbol, c.glyph.empty() ? c.ch : c.glyph) : c.ch;
     if (shown.size() == 1 && static_cast<unsigned char>(shown[0]) >= 0x80)
         return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
-    if (c.text_type == 6 && shown.size() == 1)
+    if (c.text_type == ttWindings && shown.size() == 1)
         return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
     return QString::fromStdString(theme::Big5ToUtf8Text(shown));
 }
@@ -120,18 +121,18 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     bool showText = true;
     if (kind == kRowText && s.Writing) {
         if (c->codes & kPaddingBit) ApplyStyle(s, book, bsEpenthesis, look);
-        if (c->status == csEmpty) {
+        if (c->status == TCellStatus::csEmpty) {
             symbol = true;
             ApplyStyle(s, book, bsGrayScore, look);
-        } else if (c->status == csVague) {
+        } else if (c->status == TCellStatus::csVague) {
             if (s.ShowVagueChar) ApplyStyle(s, book, bsVagueChar, look);
-        } else if (c->status != csCorrect && c->status != csFiller) {
+        } else if (c->status != TCellStatus::csCorrect && c->status != TCellStatus::csFiller) {
             ApplyStyle(s, book, bsWrongChar, look);
         }
     } else if (kind == kRowText) {
         if (c->codes & kPaddingBit) ApplyStyle(s, book, bsEpenthesis, look);
         if (c->note > 0 && s.UseNoteFont) ApplyStyle(s, book, bsNote, look);
-        symbol = c->text_type == 2;
+        symbol = c->text_type == ttScore;
     } else {
         ApplyStyle(s, book, bsScore, look);
     }

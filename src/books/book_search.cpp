@@ -44,10 +44,10 @@ std::vector<std::string> SplitSearchWords(std::string_view query) {
     return words;
 }
 
-tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::string_view query) {
+tPoemSearchRecords SearchBook(const fbook& book, SearchField fields, std::string_view query) {
     tPoemSearchRecords result;
     result.Words = SplitSearchWords(query);
-    if (result.Words.empty() || (fields & sfAll) == 0) return result;
+    if (result.Words.empty() || !HasField(fields, SearchField::All)) return result;
     for (std::size_t p = 0; p < book.Parts.size(); ++p) {
         const auto& chapters = book.Parts[p].Chapters;
         for (std::size_t c = 0; c < chapters.size(); ++c) {
@@ -56,9 +56,9 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
                 const fpoem& poem = articles[a];
                 const tAuthor* author = AuthorOf(book, poem.Author);
                 std::string plain;
-                if (fields & sfText) plain = ArticlePlainText(poem.Text);
+                if (HasField(fields, SearchField::Text)) plain = ArticlePlainText(poem.Text);
                 std::vector<std::int32_t> notes;
-                if (fields & sfNotes) {
+                if (HasField(fields, SearchField::Notes)) {
                     if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
                     for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
                 }
@@ -71,9 +71,9 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
                     const std::string& word = result.Words[w];
                     const auto wordNumber = static_cast<std::int16_t>(w);
                     int total = 0;
-                    auto field = [&](std::uint8_t flag, std::string_view text,
+                    auto field = [&](SearchField flag, std::string_view text,
                                      std::int16_t* firstWord) {
-                        if (!(fields & flag)) return 0;
+                        if (!HasField(fields, flag)) return 0;
                         int n = Count(word, text);
                         if (n > 0) {
                             hit.Fields |= flag;
@@ -81,11 +81,12 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
                         }
                         return n;
                     };
-                    total += field(sfAuthor, author ? std::string_view(author->Name) : "", nullptr);
-                    total += field(sfBiography, author ? NoteText(book, author->Info) : "",
-                                   &hit.BiographyWord);
-                    total += field(sfTitle, poem.Title, nullptr);
-                    int inText = field(sfText, plain, nullptr);
+                    total += field(SearchField::Author,
+                                   author ? std::string_view(author->Name) : "", nullptr);
+                    total += field(SearchField::Biography,
+                                   author ? NoteText(book, author->Info) : "", &hit.BiographyWord);
+                    total += field(SearchField::Title, poem.Title, nullptr);
+                    int inText = field(SearchField::Text, plain, nullptr);
                     if (inText > 0 && hit.Excerpt.empty()) {
                         int at = PosBig5(word, plain, false);
                         if (at > 0)
@@ -93,13 +94,13 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
                     }
                     total += inText;
                     for (std::int32_t note : notes) {
-                        int n = field(sfNotes, NoteText(book, note), &hit.NoteWord);
+                        int n = field(SearchField::Notes, NoteText(book, note), &hit.NoteWord);
                         if (n > 0 && hit.Note == 0) hit.Note = note;
                         total += n;
                     }
-                    total += field(sfDescription, NoteText(book, poem.Description),
+                    total += field(SearchField::Description, NoteText(book, poem.Description),
                                    &hit.DescriptionWord);
-                    total += field(sfTranslation, NoteText(book, poem.Translation),
+                    total += field(SearchField::Translation, NoteText(book, poem.Translation),
                                    &hit.TranslationWord);
                     if (total == 0) all = false;
                     hit.Count += total;
@@ -149,8 +150,8 @@ std::string SearchExcerpt(std::string_view text, std::size_t position, std::size
 }
 
 std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& records,
-                             const tPoemSearchRecord& hit, std::uint8_t field) {
-    if (!(hit.Fields & field)) return {};
+                             const tPoemSearchRecord& hit, SearchField field) {
+    if (!HasField(hit.Fields, field)) return {};
     const fpoem* poem = nullptr;
     if (hit.Part >= 0 && static_cast<std::size_t>(hit.Part) < book.Parts.size()) {
         const auto& chapters = book.Parts[static_cast<std::size_t>(hit.Part)].Chapters;
@@ -165,19 +166,19 @@ std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& record
     std::int16_t word = -1;
     std::string_view text;
     switch (field) {
-        case sfNotes:
+        case SearchField::Notes:
             word = hit.NoteWord;
             text = NoteText(book, hit.Note);
             break;
-        case sfDescription:
+        case SearchField::Description:
             word = hit.DescriptionWord;
             text = NoteText(book, poem->Description);
             break;
-        case sfTranslation:
+        case SearchField::Translation:
             word = hit.TranslationWord;
             text = NoteText(book, poem->Translation);
             break;
-        case sfBiography:
+        case SearchField::Biography:
             if (const tAuthor* author = AuthorOf(book, poem->Author)) {
                 word = hit.BiographyWord;
                 text = NoteText(book, author->Info);

@@ -11,17 +11,30 @@
 
 namespace yb {
 
-// Fields a search looks in (tPoemSearchRecord::Fields, SearchBook's flags).
-enum : std::uint8_t {
-    sfAuthor = 0x01,
-    sfBiography = 0x02,
-    sfTitle = 0x04,
-    sfText = 0x08,
-    sfNotes = 0x10,  // title note and every note the text refers to
-    sfDescription = 0x20,
-    sfTranslation = 0x40,
-    sfAll = 0x7F,
+// Fields a search looks in, a set of bits (tPoemSearchRecord::Fields,
+// SearchBook's fields), e.g. SearchField::Text | SearchField::Notes.
+enum class SearchField : std::uint8_t {
+    None = 0,
+    Author = 0x01,
+    Biography = 0x02,
+    Title = 0x04,
+    Text = 0x08,
+    Notes = 0x10,  // title note and every note the text refers to
+    Description = 0x20,
+    Translation = 0x40,
+    All = 0x7F,
 };
+constexpr SearchField operator|(SearchField a, SearchField b) {
+    return static_cast<SearchField>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
+}
+constexpr SearchField operator&(SearchField a, SearchField b) {
+    return static_cast<SearchField>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
+}
+constexpr SearchField& operator|=(SearchField& a, SearchField b) { return a = a | b; }
+// True when `set` holds any field of `fields`.
+constexpr bool HasField(SearchField set, SearchField fields) {
+    return (set & fields) != SearchField::None;
+}
 
 struct tPoemSearchRecord {
     std::int32_t Part = 0;
@@ -34,7 +47,7 @@ struct tPoemSearchRecord {
     std::int16_t DescriptionWord = -1;
     std::int16_t TranslationWord = -1;
     std::int16_t BiographyWord = -1;
-    std::uint8_t Fields = 0;  // fields that hit
+    SearchField Fields = SearchField::None;  // fields that hit
     std::string Excerpt;      // around the first hit in the text
 };
 
@@ -49,7 +62,7 @@ std::vector<std::string> SplitSearchWords(std::string_view query);
 // Every word must occur in at least one of the selected fields of an article
 // (case-insensitive).  Nothing is searched for an empty query, no fields or
 // an empty book.
-tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::string_view query);
+tPoemSearchRecords SearchBook(const fbook& book, SearchField fields, std::string_view query);
 
 // The part of `text` around 0-based byte `position`, cut at Big5 punctuation
 // (lead bytes A1..A3): from after the last punctuation before the position to
@@ -60,7 +73,7 @@ std::string SearchExcerpt(std::string_view text, std::size_t position, std::size
 // The excerpt of a note field of a hit: around the first occurrence of the
 // word that hit it.  Empty when the field did not hit.
 std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& records,
-                             const tPoemSearchRecord& hit, std::uint8_t field);
+                             const tPoemSearchRecord& hit, SearchField field);
 
 // TOC option mask of each contents-window mode (0 reading, 1 choosing a
 // score, 2 old work, 3 saving into a collection).

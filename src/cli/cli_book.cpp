@@ -46,7 +46,7 @@ struct Options {
     bool json = false;
     int toc = 0;
     int serial = -1;
-    std::uint8_t fields = sfAll;
+    SearchField fields = SearchField::All;
     bool bad = false;
 };
 
@@ -70,11 +70,12 @@ Options ParseOptions(const Arguments& args) {
             } else if (a == "--serial") {
                 o.bad |= !ParseInt(v, o.serial);
             } else {
-                o.fields = 0;
-                static const std::pair<const char*, std::uint8_t> kNames[] = {
-                    {"author", sfAuthor},     {"bio", sfBiography}, {"title", sfTitle},
-                    {"text", sfText},         {"notes", sfNotes},   {"desc", sfDescription},
-                    {"trans", sfTranslation}, {"all", sfAll}};
+                o.fields = SearchField::None;
+                static const std::pair<const char*, SearchField> kNames[] = {
+                    {"author", SearchField::Author},     {"bio", SearchField::Biography},
+                    {"title", SearchField::Title},       {"text", SearchField::Text},
+                    {"notes", SearchField::Notes},       {"desc", SearchField::Description},
+                    {"trans", SearchField::Translation}, {"all", SearchField::All}};
                 std::size_t start = 0;
                 while (start <= v.size()) {
                     std::size_t comma = v.find(',', start);
@@ -272,7 +273,7 @@ int Search(const Options& o) {
                 "\"author\":%s,\"title\":%s,\"count\":%d,\"fields\":%d,\"excerpt\":%s}",
                 first ? "" : ",", hit.Part, hit.Chapter, hit.Article, poem.Serial,
                 JsonString(author).c_str(), JsonString(U(poem.Title)).c_str(), hit.Count,
-                hit.Fields, JsonString(U(hit.Excerpt)).c_str());
+                static_cast<int>(hit.Fields), JsonString(U(hit.Excerpt)).c_str());
             first = false;
         } else {
             std::printf("[%d.%d.%d] %s  %s  (%d)  %s\n", hit.Part, hit.Chapter, hit.Article,

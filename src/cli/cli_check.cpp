@@ -132,11 +132,16 @@ std::string CellText(const tPoemChar& cell) {
 
 const char* StatusMark(TCellStatus status) {
     switch (status) {
-        case csWrongTone: return "聲";
-        case csNotRepeated: return "疊";
-        case csWrongFixed: return "定";
-        case csWrongRhyme: return "韻";
-        case csVague: return "疑";
+        case TCellStatus::csWrongTone:
+            return "聲";
+        case TCellStatus::csNotRepeated:
+            return "疊";
+        case TCellStatus::csWrongFixed:
+            return "定";
+        case TCellStatus::csWrongRhyme:
+            return "韻";
+        case TCellStatus::csVague:
+            return "疑";
         default: return "　";
     }
 }
@@ -147,20 +152,21 @@ std::string ScoreTitle(const fbook& book, const TScoreFit& fit) {
 }
 
 std::string CountsJson(const TScoreFit& fit) {
-    int by_status[8] = {};
+    int by_status[kCellStatusCount] = {};
     int cells = 0;
     for (const tLine& line : fit.poem.lines) {
         for (const tPoemChar& cell : line.cells) {
             if (cell.IsFiller()) continue;
             ++cells;
-            if (cell.status < 8) ++by_status[cell.status];
+            const auto status = static_cast<std::size_t>(cell.status);
+            if (status < std::size(by_status)) ++by_status[status];
         }
     }
     std::string out = "{\"cells\":" + std::to_string(cells);
-    for (int s = 0; s < 8; ++s) {
-        if (s == csFiller) continue;
-        out += ",\"" + std::string(CellStatusName(static_cast<TCellStatus>(s))) +
-               "\":" + std::to_string(by_status[s]);
+    for (int s = 0; s < kCellStatusCount; ++s) {
+        const auto status = static_cast<TCellStatus>(s);
+        if (status == TCellStatus::csFiller) continue;
+        out += ",\"" + std::string(CellStatusName(status)) + "\":" + std::to_string(by_status[s]);
     }
     out += ",\"wrong\":" + std::to_string(fit.wrong);
     out += ",\"empty_character_cells\":" + std::to_string(fit.empty);
@@ -202,7 +208,7 @@ void PrintCheckJson(const fbook& book, const TScoreFit& fit) {
                    ",\"char\":" + JsonString(cell.IsEmpty() ? std::string() : Big5ToUtf8(cell.ch)) +
                    ",\"glyph\":" + JsonString(GlyphText(cell)) +
                    ",\"symbol\":" + std::to_string(cell.symbol) +
-                   ",\"status\":" + std::to_string(cell.status) +
+                   ",\"status\":" + std::to_string(static_cast<int>(cell.status)) +
                    ",\"status_name\":" + JsonString(CellStatusName(cell.status)) + "}";
         }
     }
@@ -221,7 +227,7 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
             if (cell.IsFiller()) continue;
             text += CellText(cell);
             marks += StatusMark(cell.status);
-            marked = marked || cell.status >= csWrongTone;
+            marked = marked || cell.status >= TCellStatus::csWrongTone;
         }
         out += text + "\n";
         if (marked) out += marks + "\n";

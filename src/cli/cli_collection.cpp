@@ -167,15 +167,15 @@ int RunList(const Options& o) {
 
 const char* StatusMark(TCellStatus status) {
     switch (status) {
-        case csWrongTone:
+        case TCellStatus::csWrongTone:
             return "聲";
-        case csNotRepeated:
+        case TCellStatus::csNotRepeated:
             return "疊";
-        case csWrongFixed:
+        case TCellStatus::csWrongFixed:
             return "定";
-        case csWrongRhyme:
+        case TCellStatus::csWrongRhyme:
             return "韻";
-        case csVague:
+        case TCellStatus::csVague:
             return "疑";
         default:
             return "　";
@@ -220,7 +220,8 @@ int RunShow(const Options& o) {
                 if (cell.IsFiller()) continue;
                 text += Big5ToUtf8(cell.IsEmpty() ? kBlank : cell.ch);
                 marks += StatusMark(cell.status);
-                marked = marked || IsWrongStatus(cell.status) || cell.status == csVague;
+                marked =
+                    marked || IsWrongStatus(cell.status) || cell.status == TCellStatus::csVague;
             }
             out += text + "\n";
             if (marked) out += marks + "\n";

@@ -121,7 +121,7 @@ std::string PoemBBCode(const tEditPoem& edit, const fbook* score_book, const TBB
             if ((SymbolMask(cell.symbol) & sfRhyme) != 0) s = tags.rhyme1 + s + tags.rhyme2;
             if (IsWrongStatus(cell.status)) {
                 s = tags.wrong1 + s + tags.wrong2;
-            } else if (show_vague && cell.status == csVague) {
+            } else if (show_vague && cell.status == TCellStatus::csVague) {
                 s = tags.vague1 + s + tags.vague2;
             }
             body += s;

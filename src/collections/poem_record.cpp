@@ -68,7 +68,7 @@ void WriteLines(ByteWriter& w, const tpoemText& lines, std::uint16_t key, bool w
         for (const tPoemChar& cell : line.cells) {
             w.WriteByte(static_cast<std::uint8_t>(cell.symbol));
             w.WriteByte(cell.text_type);
-            w.WriteByte(cell.status);
+            w.WriteByte(static_cast<std::uint8_t>(cell.status));
             w.WriteWord(cell.flags);
             w.WriteWord(0);
             w.WriteWord(ScrambleChar(cell.glyph, key, 0));
@@ -126,8 +126,9 @@ tpoemText ReadLines(ByteReader& r, std::uint16_t key, bool with_chars, const Sco
             cell.symbol = symbol;
             cell.text_type = r.ReadByte();
             if (cell.text_type >= kTextTypeCount) throw StreamError("bad text type");
-            cell.status = r.ReadByte();
-            if (cell.status > csVague) throw StreamError("bad cell status");
+            const std::uint8_t status = r.ReadByte();
+            if (status >= kCellStatusCount) throw StreamError("bad cell status");
+            cell.status = static_cast<TCellStatus>(status);
             cell.flags = r.ReadWord();
             r.ReadWord();
             cell.glyph = UnscrambleChar(r.ReadWord(), key);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "books/book.h"
+
 namespace yb {
 namespace {
 
@@ -273,20 +275,20 @@ TSymbolCode SymbolOfGlyph(std::string_view ch, int textType, bool rhymeMark) {
     const auto lead = static_cast<unsigned char>(ch[0]);
     const auto trail = static_cast<unsigned char>(ch[1]);
     switch (textType) {
-        case 2:
+        case ttScore:
             if (IsSymbolRowLead(lead) && trail >= 0x40 && trail <= 0xFE) {
                 return State().glyphTable[(lead - 0xA1) * 191 + (trail - 0x40)];
             }
             return rhymeMark ? kSymbolGivenRhyme : kSymbolGivenChar;
-        case 6:
-        case 7:
+        case ttWindings:
+        case ttAnsi:
             return kSymbolPlainText;
-        case 0:
-        case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 8:
+        case ttPoem:
+        case ttText:
+        case ttCantonese:
+        case ttMandarin:
+        case ttPingshui:
+        case ttTextPoem:
             if (!IsSymbolRowLead(lead)) return kSymbolPlainText;
             if (ch.substr(0, 2) == kPauseComma) return kSymbolTextNoBreak;
             if (IsOpeningBracket(lead, trail)) return kSymbolTextAvoidEnd;

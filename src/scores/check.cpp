@@ -9,6 +9,18 @@ namespace yb {
 
 namespace {
 
+// Weights of one cell in the vote on a rhyme number: a written rhyme, a
+// repeat-rhyme cell that inherits the number, and a rhyme character given by
+// the score ("rm"), which outvotes anything the writer types.
+constexpr int kWrittenRhymeWeight = 2;
+constexpr int kRepeatRhymeWeight = 1;
+constexpr int kGivenRhymeWeight = 200;
+
+// The bits of a character's mask that make it vague when the cell does not ask
+// for them: its tone slots and the symbol-character bit.
+constexpr std::uint32_t kVagueSlotMask = kToneSlotBits | kMaskSymbol;
+static_assert(kVagueSlotMask == 0x1FF08);
+
 const tPoemChar* CellAt(const tpoemText& lines, int line, int cell) {
     if (line < 0 || line >= static_cast<int>(lines.size())) return nullptr;
     const tchars& cells = lines[static_cast<std::size_t>(line)].cells;
@@ -96,12 +108,12 @@ void DetermineRhymes(tpoem& poem) {
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if ((mask & sfRhyme) == 0 || !IsHanzi(cell.ch)) continue;
             int number = SymbolRhymeNumber(cell.symbol);
-            int weight = 2;
+            int weight = kWrittenRhymeWeight;
             if (number == 0) {
                 number = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
-                weight = 1;
+                weight = kRepeatRhymeWeight;
             } else if ((mask & sfLocked) != 0) {
-                weight = 200;
+                weight = kGivenRhymeWeight;
             }
             if (number < 1 || number > 8) continue;
             votes.push_back({number, weight, mask, ClassifyChar(system, cell.ch)});
@@ -150,7 +162,7 @@ void CheckPoem(tpoem& poem) {
             if (cell.IsFiller()) continue;
             if ((SymbolMask(cell.symbol) & (sfFixed | sfFixedPlain)) != 0) {
                 cell.ch = cell.glyph;
-                cell.status = csCorrect;
+                cell.status = TCellStatus::csCorrect;
                 cell.redraw = 1;
             }
         }
@@ -176,39 +188,41 @@ void CheckPoem(tpoem& poem) {
                 }
             }
             if (cell.IsEmpty()) {
-                if (!fixed) cell.status = csEmpty;
+                if (!fixed) cell.status = TCellStatus::csEmpty;
                 continue;
             }
 
-            TCellStatus status = csCorrect;
+            TCellStatus status = TCellStatus::csCorrect;
             if ((m & ch_mask) == 0) {
-                status = csWrongTone;
-            } else if (((ch_mask & 0x1FF08) & ~(m & 0x1FF08)) != 0) {
-                status = csVague;
+                status = TCellStatus::csWrongTone;
+            } else if (((ch_mask & kVagueSlotMask) & ~(m & kVagueSlotMask)) != 0) {
+                status = TCellStatus::csVague;
             }
-            if (fixed && cell.ch != cell.glyph) status = csWrongFixed;
+            if (fixed && cell.ch != cell.glyph) status = TCellStatus::csWrongFixed;
             if ((m & sfRhyme) != 0 && (m & sfRepeat) == 0 && IsHanzi(cell.ch)) {
                 const int number = SymbolRhymeNumber(cell.symbol);
                 const int group =
                     number >= 0 && number <= 8 ? poem.Rhymes[static_cast<std::size_t>(number)].Group : 0;
-                if (!HasGroup(ClassifyChar(system, cell.ch), group)) status = csWrongRhyme;
+                if (!HasGroup(ClassifyChar(system, cell.ch), group))
+                    status = TCellStatus::csWrongRhyme;
             }
-            if ((m & sfRepeat) != 0 && status == csCorrect) {
+            if ((m & sfRepeat) != 0 && status == TCellStatus::csCorrect) {
                 TCellPos prev = PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
                 while (prev.line >= 0) {
                     const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
-                    if (p.status != csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0) break;
+                    if (p.status != TCellStatus::csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0)
+                        break;
                     prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
                 }
                 if (prev.line >= 0) {
                     const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
-                    if (p.status == csCorrect) {
-                        if (p.ch != cell.ch) status = csNotRepeated;
+                    if (p.status == TCellStatus::csCorrect) {
+                        if (p.ch != cell.ch) status = TCellStatus::csNotRepeated;
                     } else {
                         const int r = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
                         if (r > 0 && !HasGroup(ClassifyChar(system, cell.ch),
                                                poem.Rhymes[static_cast<std::size_t>(r)].Group)) {
-                            status = csWrongRhyme;
+                            status = TCellStatus::csWrongRhyme;
                         }
                     }
                 }

@@ -64,7 +64,11 @@ int MismatchCount(const tchars& cells, std::string_view text);
 // only the glyphs of any-character cells (after a change of rhyme system).
 void RefreshDisplayGlyphs(tpoem& poem, bool any_only = false);
 
-// True for statuses that count as wrong (3..6).
-constexpr bool IsWrongStatus(TCellStatus status) { return status >= 3 && status <= 6; }
+// True for the statuses that count as wrong: wrong tone, not repeated, wrong
+// fixed character, wrong rhyme.
+constexpr bool IsWrongStatus(TCellStatus status) {
+    return status == TCellStatus::csWrongTone || status == TCellStatus::csNotRepeated ||
+           status == TCellStatus::csWrongFixed || status == TCellStatus::csWrongRhyme;
+}
 
 }  // namespace yb

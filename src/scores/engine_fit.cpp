@@ -13,7 +13,7 @@ namespace yb {
 
 namespace {
 
-bool IsScore(const fpoem& article) { return article.TextType == 2 && article.UniqueId != 0; }
+bool IsScore(const fpoem& article) { return article.TextType == ttScore && article.UniqueId != 0; }
 
 // The hanzi of a text in order, two bytes each.
 std::string HanziOf(const std::string& text) {
@@ -39,16 +39,17 @@ bool TitleMatches(const fpoem& article, const std::string& title) {
 }  // namespace
 
 const char* CellStatusName(TCellStatus status) {
-    static const char* const kNames[8] = {"correct",      "empty",       "filler",
-                                          "wrong_tone",   "not_repeated", "wrong_fixed",
-                                          "wrong_rhyme",  "vague"};
-    return status < 8 ? kNames[status] : "unknown";
+    static const char* const kNames[kCellStatusCount] = {
+        "correct",      "empty",       "filler",      "wrong_tone",
+        "not_repeated", "wrong_fixed", "wrong_rhyme", "vague"};
+    const auto index = static_cast<std::size_t>(status);
+    return index < std::size(kNames) ? kNames[index] : "unknown";
 }
 
 bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
               int system, TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, part, chapter, article);
-    if (a == nullptr || a->TextType != 2) return false;
+    if (a == nullptr || a->TextType != ttScore) return false;
     fit = TScoreFit{};
     fit.part = part;
     fit.chapter = chapter;
@@ -73,13 +74,13 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
             if (cell.IsFiller()) continue;
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if (IsWrongStatus(cell.status)) ++fit.wrong;
-            if (cell.status == csVague) ++fit.vague;
+            if (cell.status == TCellStatus::csVague) ++fit.vague;
             const bool character_cell =
                 (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
                 (cell.flags & cfInserted) == 0;
             if (!character_cell) continue;
             character_cells.push_back(cell);
-            if (cell.status == csEmpty) ++fit.empty;
+            if (cell.status == TCellStatus::csEmpty) ++fit.empty;
         }
     }
     fit.mismatches = MismatchCount(character_cells, HanziOf(text));

@@ -1,5 +1,6 @@
 #include "scores/poem.h"
 
+#include "books/book.h"
 #include "text/codepage.h"
 
 namespace yb {
@@ -102,13 +103,13 @@ TPoemCounts CountCells(const tpoemText& lines) {
     TPoemCounts counts;
     for (const tLine& line : lines) {
         for (const tPoemChar& cell : line.cells) {
-            if (!cell.IsFiller() && cell.text_type == 2 &&
+            if (!cell.IsFiller() && cell.text_type == ttScore &&
                 (SymbolMask(cell.symbol) & sfPunct) == 0) {
                 ++counts.score_cells;
             } else if (cell.IsFiller() || cell.IsEmpty()) {
                 ++counts.empty;
             } else if (IsBig5Hanzi(cell.ch)) {
-                if (cell.text_type == 0 || cell.text_type == 8)
+                if (cell.text_type == ttPoem || cell.text_type == ttTextPoem)
                     ++counts.hanzi;
                 else
                     ++counts.other_filled;

@@ -13,17 +13,19 @@
 
 namespace yb {
 
-// Check status of a cell.  Outside writing mode only 0 (text), 1 (score cell)
-// and 2 (filler) are used.
-using TCellStatus = std::uint8_t;
-inline constexpr TCellStatus csCorrect = 0;
-inline constexpr TCellStatus csEmpty = 1;
-inline constexpr TCellStatus csFiller = 2;
-inline constexpr TCellStatus csWrongTone = 3;
-inline constexpr TCellStatus csNotRepeated = 4;
-inline constexpr TCellStatus csWrongFixed = 5;
-inline constexpr TCellStatus csWrongRhyme = 6;
-inline constexpr TCellStatus csVague = 7;
+// Check status of a cell.  Outside writing mode only csCorrect (text), csEmpty
+// (score cell) and csFiller are used.  Stored as one byte in collections.
+enum class TCellStatus : std::uint8_t {
+    csCorrect = 0,
+    csEmpty = 1,
+    csFiller = 2,
+    csWrongTone = 3,
+    csNotRepeated = 4,
+    csWrongFixed = 5,
+    csWrongRhyme = 6,
+    csVague = 7,
+};
+inline constexpr int kCellStatusCount = 8;
 
 // Cell flags.
 inline constexpr std::uint16_t cfInserted = 0x0001;      // character inserted by the writer
@@ -63,13 +65,13 @@ struct tPoemChar {
     std::int32_t note = 0;
     std::int32_t click_script = 0;
     std::int32_t change_script = 0;
-    TCellStatus status = csFiller;
+    TCellStatus status = TCellStatus::csFiller;
     std::uint16_t flags = 0;
     std::uint32_t codes = 0;  // inline codes open at this character
     std::string ch;           // Big5 character or one/two ASCII bytes, at most 2 bytes
     std::string glyph;        // display glyph (score cells) or the fixed character
 
-    bool IsFiller() const { return status == csFiller; }
+    bool IsFiller() const { return status == TCellStatus::csFiller; }
     // No character, or the full-width blank.
     bool IsEmpty() const { return ch.empty() || ch == kBlank; }
 };

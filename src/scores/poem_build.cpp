@@ -146,7 +146,7 @@ private:
     void Char(const TextUnit& unit) {
         const auto b = static_cast<unsigned char>(unit.code);
         if (b < 0x80) {
-            if (current.text_type == 6 || current.text_type == 7) {
+            if (current.text_type == ttWindings || current.text_type == ttAnsi) {
                 AddCell(std::string(1, static_cast<char>(b)));
             } else if (pending_ascii_) {
                 AddCell(std::string{*pending_ascii_, static_cast<char>(b)});
@@ -158,7 +158,7 @@ private:
         }
         FlushAscii();
         if (unit.bytes.size() < 2) return;  // a lead byte without its trail byte
-        if (score_only_ && current.text_type != 2) return;
+        if (score_only_ && current.text_type != ttScore) return;
         AddCell(std::string(unit.bytes));
     }
 
@@ -177,12 +177,12 @@ private:
         cell.change_script = current.change_script;
         cell.codes = current.codes;
         cell.symbol = SymbolOfGlyph(ch, current.text_type, (current.codes & kRhymeBit) != 0);
-        if (current.text_type == 2) {
+        if (current.text_type == ttScore) {
             cell.glyph = DisplayGlyph(cell.symbol, ch);
-            cell.status = csEmpty;
+            cell.status = TCellStatus::csEmpty;
             if (writing_) ch = kBlank;
         } else {
-            cell.status = csCorrect;
+            cell.status = TCellStatus::csCorrect;
         }
         cell.ch = std::move(ch);
         Target().back().cells.push_back(std::move(cell));
@@ -285,8 +285,8 @@ std::string ArticleTextOf(const fbook& book, int part, int chapter, int article,
         for (const tPoemChar& cell : poem.lines[l].cells) {
             if (cell.IsFiller()) continue;
             const std::uint32_t mask = SymbolMask(cell.symbol);
-            if (cell.text_type == 2 && (mask & sfClick) != 0) continue;
-            if (cell.text_type == 2 && cell.IsEmpty() && !cell.glyph.empty()) {
+            if (cell.text_type == ttScore && (mask & sfClick) != 0) continue;
+            if (cell.text_type == ttScore && cell.IsEmpty() && !cell.glyph.empty()) {
                 text += kBlank;
                 continue;
             }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "books/book.h"
+
 namespace yb {
 
 namespace {
@@ -162,7 +164,7 @@ int FindBreak(const tLine& line) {
     while (i >= 0 && line.cells[static_cast<std::size_t>(i)].IsFiller()) --i;
     if (i < 0) return -1;
     const std::uint8_t type = line.cells[static_cast<std::size_t>(i)].text_type;
-    if (type != 0 && type != 2) return -1;
+    if (type != ttPoem && type != ttScore) return -1;
     while (i >= 0) {
         const std::uint32_t mask = SymbolMask(line.cells[static_cast<std::size_t>(i)].symbol);
         if ((mask & sfPunct) != 0 && (mask & sfNoBreak) == 0) break;
@@ -187,7 +189,7 @@ void TrimEmptyLines(tpoemText& lines) {
 tPoemChar MakeInsertedCell(const std::string& ch, const std::string& glyph,
                            std::uint8_t text_type, std::uint16_t cell_flags) {
     tPoemChar fresh;
-    fresh.status = csCorrect;
+    fresh.status = TCellStatus::csCorrect;
     fresh.flags = cell_flags;
     fresh.text_type = text_type;
     fresh.ch = ch.substr(0, 2);

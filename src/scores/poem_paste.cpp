@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "books/book.h"
 #include "chars/char_database.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem_layout.h"
@@ -63,7 +64,7 @@ int CountFillableCells(const tpoemText& lines) {
     int count = 0;
     for (const tLine& line : lines) {
         for (const tPoemChar& cell : line.cells) {
-            if (!cell.IsFiller() && cell.text_type == 2 &&
+            if (!cell.IsFiller() && cell.text_type == ttScore &&
                 (SymbolMask(cell.symbol) & sfPunct) == 0) {
                 ++count;
             }
@@ -96,7 +97,7 @@ tPoemChar& At(tpoemText& lines, const TCellPos& pos) {
 void Store(tPoemChar& cell, const std::string& ch) {
     if (cell.ch != ch) cell.redraw = 1;
     cell.ch = ch;
-    cell.status = csCorrect;
+    cell.status = TCellStatus::csCorrect;
 }
 
 }  // namespace

@@ -429,7 +429,7 @@ std::vector<int> ScoreExamples(const fbook& book, int part, int chapter, int art
     if (ArticleAt(book, part, chapter, article) == nullptr) return examples;
     const fchapter& c = book.Parts[static_cast<std::size_t>(part)].Chapters[static_cast<std::size_t>(chapter)];
     for (std::size_t i = static_cast<std::size_t>(article) + 1; i < c.Articles.size(); ++i) {
-        if (c.Articles[i].TextType == 2) break;
+        if (c.Articles[i].TextType == ttScore) break;
         examples.push_back(static_cast<int>(i));
     }
     return examples;

@@ -44,25 +44,26 @@ std::string TitleOf(const fbook& b, const tPoemSearchRecord& h) {
 }
 
 const char* const kToggleCaptions[7] = {"作者", "作者生平", "標題", "正文", "注釋", "說明", "翻譯"};
-const std::uint8_t kToggleFlags[7] = {sfAuthor, sfBiography,   sfTitle,      sfText,
-                                      sfNotes,  sfDescription, sfTranslation};
+const SearchField kToggleFlags[7] = {
+    SearchField::Author, SearchField::Biography,   SearchField::Title,      SearchField::Text,
+    SearchField::Notes,  SearchField::Description, SearchField::Translation};
 const char* const kColumnCaptions[scColumnCount] = {"作者", "題目", "正文", "分析",
                                                     "翻譯", "生平", "注釋"};
 
 }  // namespace
 
-std::uint8_t FieldOfColumn(int column) {
+SearchField FieldOfColumn(int column) {
     switch (column) {
         case scDescription:
-            return sfDescription;
+            return SearchField::Description;
         case scTranslation:
-            return sfTranslation;
+            return SearchField::Translation;
         case scBiography:
-            return sfBiography;
+            return SearchField::Biography;
         case scNotes:
-            return sfNotes;
+            return SearchField::Notes;
         default:
-            return 0;
+            return SearchField::None;
     }
 }
 
@@ -88,21 +89,21 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !records_ || !book_ || index.row() >= rowCount()) return {};
     const tPoemSearchRecord& h = records_->Hits[static_cast<size_t>(index.row())];
     const int column = index.column();
-    const std::uint8_t field = FieldOfColumn(column);
+    const SearchField field = FieldOfColumn(column);
     if (role == Qt::DisplayRole) {
         if (column == scAuthor) return U(AuthorName(*book_, h));
         if (column == scTitle) return U(TitleOf(*book_, h));
         if (column == scExcerpt) return U(h.Excerpt);
-        return (h.Fields & field) ? QString::fromUtf8("✓") : QString();
+        return HasField(h.Fields, field) ? QString::fromUtf8("✓") : QString();
     }
     if (role == Qt::ForegroundRole) {
         const QColor darkRed(0x8B, 0, 0), green(0, 0x80, 0);
-        if (column == scAuthor) return (h.Fields & sfAuthor) ? darkRed : green;
-        if (column == scTitle) return (h.Fields & sfTitle) ? darkRed : green;
+        if (column == scAuthor) return HasField(h.Fields, SearchField::Author) ? darkRed : green;
+        if (column == scTitle) return HasField(h.Fields, SearchField::Title) ? darkRed : green;
         if (column == scExcerpt) return darkRed;
         return darkRed;
     }
-    if (role == Qt::TextAlignmentRole && field) return int(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole && field != SearchField::None) return int(Qt::AlignCenter);
     return {};
 }
 
@@ -124,7 +125,7 @@ std::string SearchCellMessage(const fbook& book, const tPoemSearchRecords& recor
     if (row < 0 || row >= static_cast<int>(records.Hits.size())) return {};
     const tPoemSearchRecord& h = records.Hits[static_cast<size_t>(row)];
     std::string text;
-    if (const std::uint8_t field = FieldOfColumn(column))
+    if (const SearchField field = FieldOfColumn(column); field != SearchField::None)
         text = NoteFieldExcerpt(book, records, h, field);
     else if (column == scAuthor)
         text = AuthorName(book, h);
@@ -221,13 +222,13 @@ void TSearchForm::ShowForBook(const fbook* book) {
 
 void TSearchForm::SetQuery(const QString& text) { query_->setText(text); }
 
-void TSearchForm::SetFields(std::uint8_t fields) {
+void TSearchForm::SetFields(SearchField fields) {
     for (int i = 0; i < 7; ++i)
-        toggles_[static_cast<size_t>(i)]->setChecked(fields & kToggleFlags[i]);
+        toggles_[static_cast<size_t>(i)]->setChecked(HasField(fields, kToggleFlags[i]));
 }
 
-std::uint8_t TSearchForm::Fields() const {
-    std::uint8_t fields = 0;
+SearchField TSearchForm::Fields() const {
+    SearchField fields = SearchField::None;
     for (int i = 0; i < 7; ++i)
         if (toggles_[static_cast<size_t>(i)]->isChecked()) fields |= kToggleFlags[i];
     return fields;

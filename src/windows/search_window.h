@@ -32,7 +32,7 @@ enum SearchColumn : int {
 };
 
 /// The field flag shown by a flag column (0 for the text columns).
-std::uint8_t FieldOfColumn(int column);
+SearchField FieldOfColumn(int column);
 
 /// The hits as a table.
 class SearchResultModel : public QAbstractTableModel {
@@ -68,8 +68,8 @@ class TSearchForm : public QDialog {
     /// Runs the query of the box with the chosen fields.
     void RunSearch();
     void SetQuery(const QString& text);
-    void SetFields(std::uint8_t fields);
-    std::uint8_t Fields() const;
+    void SetFields(SearchField fields);
+    SearchField Fields() const;
     const tPoemSearchRecords& Results() const { return records_; }
     /// The next hit after the selected one, wrapping; false without hits.
     bool NextResult(int& part, int& chapter, int& article);

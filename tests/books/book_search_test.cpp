@@ -23,18 +23,18 @@ TEST(SearchBook, EveryWordMustOccurInSomeSelectedField) {
     fbook book = test::LoadBody(kBody);
     const struct {
         const char* query;
-        std::uint8_t fields;
+        SearchField fields;
         std::vector<int> articles;
     } cases[] = {
-        {"明月 太白", sfAll, {0}},  // text and biography
-        {"明月 杜甫", sfAll, {}},   // one word nowhere
-        {"月光", sfTranslation, {0}},
-        {"月光", sfTitle, {}},
-        {"birds", sfNotes, {1}},  // case-insensitive
-        {"題解", sfNotes, {1}},
-        {"  春  ", sfAll, {1}},
-        {"", sfAll, {}},
-        {"明月", 0, {}},
+        {"明月 太白", SearchField::All, {0}},  // text and biography
+        {"明月 杜甫", SearchField::All, {}},   // one word nowhere
+        {"月光", SearchField::Translation, {0}},
+        {"月光", SearchField::Title, {}},
+        {"birds", SearchField::Notes, {1}},  // case-insensitive
+        {"題解", SearchField::Notes, {1}},
+        {"  春  ", SearchField::All, {1}},
+        {"", SearchField::All, {}},
+        {"明月", SearchField::None, {}},
     };
     for (const auto& c : cases) {
         tPoemSearchRecords result = SearchBook(book, c.fields, Big5(c.query));
@@ -46,17 +46,17 @@ TEST(SearchBook, EveryWordMustOccurInSomeSelectedField) {
 
 TEST(SearchBook, CountsFlagsAndExcerpt) {
     fbook book = test::LoadBody(kBody);
-    tPoemSearchRecords result = SearchBook(book, sfAll, Big5("明月 太白"));
+    tPoemSearchRecords result = SearchBook(book, SearchField::All, Big5("明月 太白"));
     ASSERT_EQ(result.Hits.size(), 1u);
     const tPoemSearchRecord& hit = result.Hits[0];
     EXPECT_EQ(hit.Count, 3);
-    EXPECT_EQ(hit.Fields, sfText | sfBiography);
+    EXPECT_EQ(hit.Fields, SearchField::Text | SearchField::Biography);
     EXPECT_EQ(hit.BiographyWord, 1);
     EXPECT_EQ(hit.Excerpt, Big5("床前明月光，"));
-    EXPECT_EQ(NoteFieldExcerpt(book, result, hit, sfBiography), Big5("字太白"));
-    EXPECT_EQ(NoteFieldExcerpt(book, result, hit, sfNotes), "");
+    EXPECT_EQ(NoteFieldExcerpt(book, result, hit, SearchField::Biography), Big5("字太白"));
+    EXPECT_EQ(NoteFieldExcerpt(book, result, hit, SearchField::Notes), "");
 
-    tPoemSearchRecords notes = SearchBook(book, sfNotes, "sing");
+    tPoemSearchRecords notes = SearchBook(book, SearchField::Notes, "sing");
     ASSERT_EQ(notes.Hits.size(), 1u);
     EXPECT_EQ(book.Notes[static_cast<size_t>(notes.Hits[0].Note)].Text, "Birds sing");
 }

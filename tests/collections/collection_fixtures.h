@@ -45,7 +45,8 @@ inline std::string FileBytes(const std::filesystem::path& path) {
 }
 
 // A cell of a poem being written.
-inline tPoemChar Cell(std::string_view utf8, TSymbolCode symbol = 18, TCellStatus status = 0) {
+inline tPoemChar Cell(std::string_view utf8, TSymbolCode symbol = 18,
+                      TCellStatus status = TCellStatus::csCorrect) {
     tPoemChar cell;
     cell.symbol = symbol;
     cell.text_type = 2;
@@ -73,7 +74,7 @@ inline tEditPoem MakePoem(const std::string& title, const std::vector<std::strin
             tPoemChar cell;
             cell.symbol = 18;
             cell.text_type = 2;
-            cell.status = 0;
+            cell.status = TCellStatus::csCorrect;
             cell.ch = big5.substr(i, 2);
             line.cells.push_back(cell);
         }

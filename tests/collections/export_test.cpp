@@ -73,9 +73,9 @@ TEST(PoemExport, BBCodeNestsItsTags) {
     tEditPoem edit = MakePoem("秋興", {});
     tLine line;
     line.cells = {test::Cell("玉", kLevel),
-                  test::Cell("露", kLevel, csWrongTone),
-                  test::Cell("凋", kLevel, csVague),
-                  test::Cell("傷", kRhyme, csWrongRhyme),
+                  test::Cell("露", kLevel, TCellStatus::csWrongTone),
+                  test::Cell("凋", kLevel, TCellStatus::csVague),
+                  test::Cell("傷", kRhyme, TCellStatus::csWrongRhyme),
                   test::Cell("", kComma),
                   tPoemChar{}};
     line.cells[0].codes = kPaddingBit;

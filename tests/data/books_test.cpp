@@ -158,7 +158,7 @@ TEST(BundledBooks, SearchFindsTheQuietNightPoem) {
     const fbook& ts300 = Book("ts300");
     const Where w = Find(ts300, "靜夜思");
     ASSERT_GE(w.part, 0);
-    const tPoemSearchRecords hits = SearchBook(ts300, 0xFF, B5("明月"));
+    const tPoemSearchRecords hits = SearchBook(ts300, static_cast<SearchField>(0xFF), B5("明月"));
     bool found = false;
     for (const tPoemSearchRecord& h : hits.Hits) {
         found |= h.Part == w.part && h.Chapter == w.chapter && h.Article == w.article;

@@ -112,7 +112,7 @@ protected:
                 if (n-- == 0) return cell.status;
             }
         }
-        return csFiller;
+        return TCellStatus::csFiller;
     }
 
     static int Wrong(const tpoem& poem) {
@@ -131,7 +131,7 @@ TEST_F(CheckDengaoTest, ChecksCleanUnderPingshui) {
     const tpoem poem = Checked(B5(kDengao));
     EXPECT_EQ(Wrong(poem), 0);
     EXPECT_EQ(poem.Rhymes[1], (TToneRhyme{1, 11}));  // 上平十灰
-    EXPECT_EQ(StatusOfCharacter(poem, 55), csCorrect);  // 杯
+    EXPECT_EQ(StatusOfCharacter(poem, 55), TCellStatus::csCorrect);  // 杯
 }
 
 TEST_F(CheckDengaoTest, MarksTheChangedCells) {
@@ -142,8 +142,8 @@ TEST_F(CheckDengaoTest, MarksTheChangedCells) {
         TCellStatus status;
     };
     const Case cases[] = {
-        {"臺", "東", 41, csWrongRhyme},  // a rhyme outside 十灰
-        {"急", "天", 1, csWrongTone},    // a level character where only oblique will do
+        {"臺", "東", 41, TCellStatus::csWrongRhyme},  // a rhyme outside 十灰
+        {"急", "天", 1, TCellStatus::csWrongTone},  // a level character where only oblique will do
     };
     for (const Case& c : cases) {
         std::string text(kDengao);

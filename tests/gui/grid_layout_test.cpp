@@ -9,7 +9,7 @@
 namespace yb::app {
 namespace {
 
-tPoemChar Char(std::uint8_t type = 0, TCellStatus status = csCorrect) {
+tPoemChar Char(std::uint8_t type = 0, TCellStatus status = TCellStatus::csCorrect) {
     tPoemChar c;
     c.ch = "\xA4\xEB";  // 月
     c.text_type = type;

@@ -43,12 +43,12 @@ struct Fixture {
                 tPoemChar c;
                 c.ch = "\xA4\x40";  // 一
                 c.text_type = 0;
-                c.status = csCorrect;
+                c.status = TCellStatus::csCorrect;
                 line.cells.push_back(c);
             }
             poem.lines.push_back(line);
         }
-        poem.lines[0].cells[1].status = csWrongTone;
+        poem.lines[0].cells[1].status = TCellStatus::csWrongTone;
     }
 
     QImage Render(bool horizontal, bool writing, std::function<bool(int, int)> selected = {}) {

@@ -217,7 +217,7 @@ TEST(GridHint, NoteAndTranslationFollowTheReadings) {
     line.paragraph = 1;
     tPoemChar c;
     c.ch = "\xA4\xEB";
-    c.status = csCorrect;
+    c.status = TCellStatus::csCorrect;
     c.text_type = 1;  // plain text: no readings
     c.note = 1;
     line.cells = {c, tPoemChar()};

@@ -88,7 +88,7 @@ TEST_F(CheckEngineTest, ToneStatuses) {
     poem_ = Score("＋");
     poem_.lines[0].cells[0].ch = "\xFA\x40";
     CheckPoem(poem_);
-    EXPECT_EQ(poem_.lines[0].cells[0].status, csWrongTone);
+    EXPECT_EQ(poem_.lines[0].cells[0].status, TCellStatus::csWrongTone);
 }
 
 TEST_F(CheckEngineTest, TheVoteDecidesTheRhyme) {

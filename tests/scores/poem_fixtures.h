@@ -171,7 +171,7 @@ inline std::string Statuses(const tpoemText& lines) {
     std::string out;
     for (const tLine& line : lines) {
         for (const tPoemChar& cell : line.cells) {
-            if (!cell.IsFiller()) out += static_cast<char>('0' + cell.status);
+            if (!cell.IsFiller()) out += static_cast<char>('0' + static_cast<int>(cell.status));
         }
     }
     return out;

@@ -146,7 +146,7 @@ TEST_F(PoemLayoutTest, BuildPoemReadsMarkupTypesAndHiddenStyles) {
     EXPECT_EQ(rhyme.symbol, 20);
     EXPECT_EQ(rhyme.glyph, B5("○"));
     EXPECT_EQ(rhyme.ch, kBlank);
-    EXPECT_EQ(rhyme.status, csEmpty);
+    EXPECT_EQ(rhyme.status, TCellStatus::csEmpty);
     EXPECT_EQ(score.lines[0].cells[3].symbol, kSymbolGivenRhyme);
     EXPECT_EQ(score.lines[0].cells[3].glyph, B5("風"));
     EXPECT_EQ(score.unique_id, ShiId(4, 1));
