@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "collections/collection_lock.h"
 #include "collections/pfd_time.h"
 #include "collections/poem_record.h"
 #include "text/codepage.h"
@@ -41,6 +42,14 @@ std::string BadFormatMessage(const std::string& file_name) {
     return FillIn("%s不是韻筆使用的詩詞文件格式。", file_name);
 }
 
+std::string ExistingFileMessage(const std::string& file_name) {
+    return FillIn("%s已經存在，沒有覆蓋。", file_name);
+}
+
+std::string BusyFileMessage(const std::string& file_name) {
+    return FillIn("%s正被另一個程式寫入，請稍後再試。", file_name);
+}
+
 std::string PoemFileTitle(const tPoemFileRec& rec) {
     if (rec.kind == kPfdCollection) return rec.title;
     return Utf8ToBig5("獨立文件");
@@ -73,6 +82,10 @@ bool TPoemCollection::MissingError(const std::filesystem::path& path) {
     return Fail(MissingCollectionMessage(Big5Name(path)));
 }
 
+bool TPoemCollection::BusyError(const std::filesystem::path& path) {
+    return Fail(BusyFileMessage(Big5Name(path)));
+}
+
 bool TPoemCollection::ReadImage(const std::filesystem::path& path, tPfdImage& image,
                                 bool for_writing) {
     std::error_code ec;
@@ -99,9 +112,16 @@ void TPoemCollection::Changed(const std::filesystem::path& path, double old_age)
     if (on_change_) on_change_(path.string(), old_age, FileAgeDays(path));
 }
 
-bool TPoemCollection::CreateCollection(const std::filesystem::path& path,
-                                       const std::string& title) {
+bool TPoemCollection::CreateCollection(const std::filesystem::path& path, const std::string& title,
+                                       bool replace) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
+    std::error_code ec;
+    if (!replace &&
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+        return Fail(ExistingFileMessage(Big5Name(path)));
+    }
     tBookFileInfo info;
     info.created = info.modified = NowDays();
     info.strings[biTitle] = title;
@@ -120,6 +140,8 @@ bool TPoemCollection::SavePoem(const std::filesystem::path& path, int entry, tEd
     } catch (const StreamError& e) {
         return Fail(e.what());
     }
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
 
     if (entry == 0) {
         const double old_age = FileAgeDays(path);
@@ -237,6 +259,8 @@ bool TPoemCollection::LoadPoem(const std::filesystem::path& path, int entry,
 
 bool TPoemCollection::DeleteEntry(const std::filesystem::path& path, int entry) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);
@@ -273,6 +297,8 @@ bool TPoemCollection::ReadCollectionInfo(const std::filesystem::path& path, tBoo
 bool TPoemCollection::WriteCollectionInfo(const std::filesystem::path& path,
                                           const tBookFileInfo& info) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);
@@ -345,6 +371,8 @@ int TPoemCollection::LatestEntry(const std::filesystem::path& path) {
 bool TPoemCollection::SetEntryMark(const std::filesystem::path& path, int entry,
                                    std::uint8_t mark) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);

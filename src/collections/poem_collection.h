@@ -6,7 +6,9 @@
 // Every change to a file builds the whole new file in memory and replaces the
 // old one only when it is complete (a temporary file, flushed, renamed into
 // place), so an interrupted save leaves either the old or the new file and
-// never loses the poems already in it.
+// never loses the poems already in it.  Each change holds the file's lock
+// (collections/collection_lock.h) from its read to its write, so two programs
+// adding to one collection at once both keep their poems.
 
 #include <cstdint>
 #include <filesystem>
@@ -65,8 +67,10 @@ class TPoemCollection {
     // The message of the last failure (Big5), empty after a success.
     const std::string& LastError() const { return error_; }
 
-    // A new, empty collection (replacing any file of that name).
-    bool CreateCollection(const std::filesystem::path& path, const std::string& title);
+    // A new, empty collection.  An existing file of that name is kept and the
+    // call fails, unless `replace` is set (the user confirmed replacing it).
+    bool CreateCollection(const std::filesystem::path& path, const std::string& title,
+                          bool replace = false);
 
     // Entry 0 writes a standalone file; -1 (or a number above the count)
     // appends to a collection; any other number replaces that entry.  On
@@ -111,6 +115,7 @@ class TPoemCollection {
     bool Fail(std::string message);
     bool FormatError(const std::filesystem::path& path);
     bool MissingError(const std::filesystem::path& path);
+    bool BusyError(const std::filesystem::path& path);
     // Reads and parses; on failure sets the format error (or the missing one
     // when `missing_is_write_error`).
     bool ReadImage(const std::filesystem::path& path, tPfdImage& image, bool for_writing);
@@ -125,5 +130,7 @@ class TPoemCollection {
 // The messages (Big5) with the file name put in.
 std::string MissingCollectionMessage(const std::string& file_name);
 std::string BadFormatMessage(const std::string& file_name);
+std::string ExistingFileMessage(const std::string& file_name);
+std::string BusyFileMessage(const std::string& file_name);
 
 }  // namespace yb
