@@ -10,7 +10,9 @@
 //   --entry one poem (OUT "-" prints BBCode or text to standard output).
 //   OUT is never the collection itself.
 // Texts are UTF-8 on the terminal; files are written in Big5 (GB for --format gb).
-// Exit 0 on success, 1 when an added poem has wrong cells, 2 on errors.
+// Exit 0 on success, 1 when an added poem has wrong cells or when list or
+// export found the collection damaged (the readable poems are still given and
+// the damage is reported by byte position), 2 on errors.
 
 #include <unistd.h>
 
@@ -129,6 +131,15 @@ bool OpenScoreBook(const std::string& path, fbook& book, std::string& error) {
 
 std::string PoemError(const TPoemCollection& pc) { return Big5ToUtf8(pc.LastError()); }
 
+// A damaged collection still lists and exports the poems that can be read;
+// the damage is reported and the exit code is 1.
+int WarnIfDamaged(const std::string& file, std::int64_t damaged_at) {
+    if (damaged_at < 0) return 0;
+    std::fprintf(stderr, "yunbi-cli collection: %s\n",
+                 Big5ToUtf8(DamagedFileMessage(Utf8ToBig5(file), damaged_at)).c_str());
+    return 1;
+}
+
 int RunCreate(const Options& o) {
     if (o.positional.size() != 1) return Fail("create needs one FILE");
     TPoemCollection pc;
@@ -171,7 +182,7 @@ int RunList(const Options& o) {
         }
     }
     std::fputs(out.c_str(), stdout);
-    return 0;
+    return WarnIfDamaged(o.positional[0], rec.damaged_at);
 }
 
 const char* StatusMark(TCellStatus status) {
@@ -309,7 +320,7 @@ int RunExport(const Options& o) {
         if (!ReadStringBook(file, strings, error)) return Fail(Big5ToUtf8(error));
         const bool xml = UpperCaseBig5(std::filesystem::path(out).extension().string()) == ".PBX";
         if (!ExportCollection(strings, out, xml, error)) return Fail(error);
-        return 0;
+        return WarnIfDamaged(file, strings.damaged_at);
     }
     fbook book;
     bool have_book = false;

@@ -50,6 +50,11 @@ std::string BusyFileMessage(const std::string& file_name) {
     return FillIn("%s正被另一個程式寫入，請稍後再試。", file_name);
 }
 
+std::string DamagedFileMessage(const std::string& file_name, std::int64_t position) {
+    return FillIn("%s", file_name) +
+           FillIn("在第%s位元組處損壞，其後的詩作無法讀取。", std::to_string(position));
+}
+
 std::string PoemFileTitle(const tPoemFileRec& rec) {
     if (rec.kind == kPfdCollection) return rec.title;
     return Utf8ToBig5("獨立文件");
@@ -86,6 +91,10 @@ bool TPoemCollection::BusyError(const std::filesystem::path& path) {
     return Fail(BusyFileMessage(Big5Name(path)));
 }
 
+bool TPoemCollection::DamagedError(const std::filesystem::path& path, std::int64_t position) {
+    return Fail(DamagedFileMessage(Big5Name(path), position));
+}
+
 bool TPoemCollection::ReadImage(const std::filesystem::path& path, tPfdImage& image,
                                 bool for_writing) {
     std::error_code ec;
@@ -99,6 +108,7 @@ bool TPoemCollection::ReadImage(const std::filesystem::path& path, tPfdImage& im
     } catch (const StreamError&) {
         return FormatError(path);
     }
+    if (for_writing && image.damaged_at >= 0) return DamagedError(path, image.damaged_at);
     return true;
 }
 
@@ -236,6 +246,9 @@ bool TPoemCollection::LoadPoem(const std::filesystem::path& path, int entry,
             header = EntryHeaderOf(image.body);
             record = EntryRecordOf(image.body);
         } else {
+            if (entry > static_cast<int>(image.entries.size()) && image.damaged_at >= 0) {
+                return DamagedError(path, image.damaged_at);
+            }
             if (entry < 1 || entry > static_cast<int>(image.entries.size())) {
                 return FormatError(path);
             }
@@ -336,15 +349,22 @@ bool TPoemCollection::ListCollection(const std::filesystem::path& path, tPoemFil
         rec.title = info.strings[biTitle];
         rec.author = info.strings[biAuthor];
         rec.flags = info.flags;
+        rec.damaged_at = image.damaged_at;
         for (std::size_t i = 0; i < image.entries.size(); ++i) {
             const std::string& content = image.entries[i].content;
-            const tEntryHeader header = EntryHeaderOf(content);
-            if (header.deleted != 0) continue;
-            const tPoemRecordHead head =
-                ReadPoemRecordHead(EntryRecordOf(content), RecordVersionOf(image));
-            rec.entries.push_back({head.author, head.title, head.score_book,
-                                   static_cast<std::int32_t>(i + 1), header.flag, header.mark,
-                                   head.score_id, head.modified});
+            try {
+                const tEntryHeader header = EntryHeaderOf(content);
+                if (header.deleted != 0) continue;
+                const tPoemRecordHead head =
+                    ReadPoemRecordHead(EntryRecordOf(content), RecordVersionOf(image));
+                rec.entries.push_back({head.author, head.title, head.score_book,
+                                       static_cast<std::int32_t>(i + 1), header.flag, header.mark,
+                                       head.score_id, head.modified});
+            } catch (const StreamError&) {
+                // One bad record costs that poem only.
+                const auto at = static_cast<std::int64_t>(image.entries[i].position);
+                if (rec.damaged_at < 0 || at < rec.damaged_at) rec.damaged_at = at;
+            }
         }
     } catch (const StreamError&) {
         rec = tPoemFileRec{};

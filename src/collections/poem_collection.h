@@ -45,6 +45,10 @@ struct tPoemFileRec {
     std::vector<tPoemFilePoemRec> entries;
     std::int32_t flags = 0;  // collections: information flags
     std::uint8_t display = 0;
+    // A damaged collection: the byte position of the first slot or record
+    // that could not be read (-1 when all could); the entries that could are
+    // listed all the same.
+    std::int64_t damaged_at = -1;
 };
 
 // The name shown for a registered file: "獨立文件" for standalone files, the
@@ -91,7 +95,8 @@ class TPoemCollection {
     bool ReadCollectionInfo(const std::filesystem::path& path, tBookFileInfo& info);
     bool WriteCollectionInfo(const std::filesystem::path& path, const tBookFileInfo& info);
 
-    // The live entries, numbered by slot position.
+    // The live entries, numbered by slot position.  A damaged collection is
+    // listed as far as it can be read, with rec.damaged_at set (and true).
     bool ListCollection(const std::filesystem::path& path, tPoemFileRec& rec);
     // The entry with the latest modified time: 0 for standalone files, -1 on
     // an error or an empty collection.
@@ -116,8 +121,10 @@ class TPoemCollection {
     bool FormatError(const std::filesystem::path& path);
     bool MissingError(const std::filesystem::path& path);
     bool BusyError(const std::filesystem::path& path);
-    // Reads and parses; on failure sets the format error (or the missing one
-    // when `missing_is_write_error`).
+    bool DamagedError(const std::filesystem::path& path, std::int64_t position);
+    // Reads and parses; on failure sets the format error (or, `for_writing`,
+    // the missing one).  A damaged collection is refused for writing, since
+    // writing it back would drop the poems beyond the damage.
     bool ReadImage(const std::filesystem::path& path, tPfdImage& image, bool for_writing);
     bool WriteImage(const std::filesystem::path& path, const tPfdImage& image);
     void Changed(const std::filesystem::path& path, double old_age);
@@ -132,5 +139,6 @@ std::string MissingCollectionMessage(const std::string& file_name);
 std::string BadFormatMessage(const std::string& file_name);
 std::string ExistingFileMessage(const std::string& file_name);
 std::string BusyFileMessage(const std::string& file_name);
+std::string DamagedFileMessage(const std::string& file_name, std::int64_t position);
 
 }  // namespace yb

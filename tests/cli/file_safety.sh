@@ -80,6 +80,20 @@ printf 'old export' > "$dir/old.txt"
     2> /dev/null && fail "bbcode export past the file-size limit exited 0"
 [ "$(cat "$dir/old.txt")" = "old export" ] || fail "a failed export damaged the old file"
 
+# A collection cut by one byte still lists and exports the poems before the
+# cut; the damage is reported (exit 1) and no add is written over it.
+head -c "$(( $(stat -c %s "$dir/many.pfd") - 1 ))" "$dir/many.pfd" > "$dir/cut.pfd"
+out="$("$cli" collection list "$dir/cut.pfd" 2> "$dir/err")"; rc=$?
+[ $rc -eq 1 ] || fail "list of a cut collection: exit $rc"
+[ "$(grep -c '^[0-9]*\. ' <<<"$out")" = "9" ] || fail "cut collection lists: $out"
+grep -q '損壞' "$dir/err" || fail "no damage reported: $(cat "$dir/err")"
+"$cli" collection show "$dir/cut.pfd" 9 > /dev/null || fail "show before the cut"
+"$cli" collection export "$dir/cut.pfd" "$dir/cut.pbx" 2> /dev/null; rc=$?
+[ $rc -eq 1 ] && [ -s "$dir/cut.pbx" ] || fail "export of a cut collection: exit $rc"
+before="$(md5sum < "$dir/cut.pfd")"
+"$cli" collection add "$dir/cut.pfd" "$dir/poem.txt" "${book[@]}" > /dev/null 2>&1 && fail "add into a cut collection"
+[ "$(md5sum < "$dir/cut.pfd")" = "$before" ] || fail "add changed a cut collection"
+
 # One verdict for poem input: check and add refuse the same inputs.
 mkdir "$dir/folder"
 : > "$dir/empty.txt"

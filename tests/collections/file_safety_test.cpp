@@ -10,6 +10,7 @@
 #include <set>
 
 #include "collection_fixtures.h"
+#include "collections/collection_export.h"
 #include "collections/collection_lock.h"
 #include "collections/poem_collection.h"
 
@@ -82,6 +83,78 @@ TEST(CollectionSafety, ParallelAddsKeepEveryPoem) {
     for (const auto& e : rec.entries) authors.insert(e.author);
     EXPECT_EQ(rec.entries.size(), std::size_t{kWriters * kPoemsEach});
     EXPECT_EQ(authors.size(), std::size_t{kWriters * kPoemsEach});
+}
+
+// A collection cut short or with one broken slot or record loses only what is
+// broken: the rest lists and loads, the damage is reported by byte position,
+// and no change is written over it (that would drop the poems beyond).
+TEST(CollectionSafety, DamagedCollectionKeepsItsWholeEntries) {
+    TempFolder dir;
+    const auto good = dir / "good.pfd";
+    TPoemCollection pc;
+    ASSERT_TRUE(pc.CreateCollection(good, B5("集")));
+    for (const char* title : {"一", "二", "三"}) {
+        tEditPoem edit = test::MakePoem(title, {"白日依山盡"});
+        ASSERT_TRUE(pc.SavePoem(good, -1, edit)) << pc.LastError();
+    }
+    const std::string bytes = test::FileBytes(good);
+    // The 16-byte file head, the information slot, then the entries, each slot
+    // an 8-byte slot head and one 256-byte unit.
+    const std::size_t entry2 = 16 + 8 + 256 + 8 + 256;
+    const std::size_t entry3 = entry2 + 8 + 256;
+    ASSERT_EQ(entry3 + 8 + 256, bytes.size());
+    std::string bad_record = bytes;
+    bad_record[entry2 + 8 + kEntryHeaderBytes + 4 + 8 + 8] = '\x7F';  // a huge title length
+    std::string bad_slot = bytes;
+    bad_slot[entry2 + 7] = '\x7F';  // a slot size beyond the file
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> titles;
+        std::int64_t damaged_at;
+    };
+    const Case cases[] = {
+        {"cut by one byte", bytes.substr(0, bytes.size() - 1), {"一", "二"}, entry3},
+        {"cut inside a slot head", bytes.substr(0, entry2 + 3), {"一"}, entry2},
+        {"cut after a whole slot", bytes.substr(0, entry3), {"一", "二"}, entry3},
+        {"a slot size beyond the file", bad_slot, {"一"}, entry2},
+        {"a broken record", bad_record, {"一", "三"}, entry2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "damaged.pfd";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(file, c.bytes, error)) << error;
+        tPoemFileRec rec;
+        ASSERT_TRUE(pc.ListCollection(file, rec)) << pc.LastError();
+        EXPECT_EQ(rec.damaged_at, c.damaged_at);
+        std::vector<std::string> titles;
+        for (const auto& e : rec.entries) {
+            titles.push_back(Big5ToUtf8(e.title));
+            tEditPoem loaded;
+            EXPECT_TRUE(pc.LoadPoem(file, e.entry, nullptr, loaded)) << pc.LastError();
+            EXPECT_EQ(loaded.title, e.title);
+        }
+        EXPECT_EQ(titles, c.titles);
+        tStringBook strings;
+        ASSERT_TRUE(ReadStringBook(file, strings, error)) << error;
+        EXPECT_EQ(strings.poems.size(), c.titles.size());
+        EXPECT_EQ(strings.damaged_at, c.damaged_at);
+
+        tEditPoem edit = test::MakePoem("四", {"黃河入海流"});
+        if (c.titles.size() < 2 || c.damaged_at == entry3) {
+            EXPECT_FALSE(pc.SavePoem(file, -1, edit));
+            EXPECT_NE(pc.LastError().find(B5("損壞")), std::string::npos);
+            EXPECT_EQ(test::FileBytes(file), c.bytes);
+        }
+    }
+    // Loading a poem beyond the damage names the damage, not a wrong format.
+    const auto cut = dir / "cut.pfd";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 1);
+    tEditPoem loaded;
+    EXPECT_FALSE(pc.LoadPoem(cut, 3, nullptr, loaded));
+    EXPECT_EQ(pc.LastError(), DamagedFileMessage(B5(cut.string()), entry3));
 }
 
 TEST(CollectionSafety, LockKeepsASecondWriterOut) {
