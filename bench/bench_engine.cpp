@@ -146,4 +146,30 @@ void BM_BestFitInScoreBook(benchmark::State& state) {
 }
 BENCHMARK(BM_BestFitInScoreBook)->Unit(benchmark::kMillisecond);
 
+// `yunbi-cli check` on the largest input it takes (1 MiB): the work must not
+// grow with the input beyond what the largest score can hold.
+void BM_BestFitHugeInput(benchmark::State& state) {
+    if (!LoadOnce()) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return;
+    }
+    static yb::fbook scores;
+    static const bool opened = [] {
+        std::string error;
+        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
+    }();
+    if (!opened) {
+        state.SkipWithError("score.pbz not found");
+        return;
+    }
+    const std::string line = yb::Utf8ToBig5("風急天高猿嘯哀，渚清沙白鳥飛迴。\n");
+    std::string text;
+    while (text.size() + line.size() <= (std::size_t{1} << 20)) text += line;
+    for (auto _ : state) {
+        auto fits = yb::RankScores(scores, text, -1, {}, yb::TFitOrder::kBestFit, 1);
+        benchmark::DoNotOptimize(fits);
+    }
+}
+BENCHMARK(BM_BestFitHugeInput)->Unit(benchmark::kMillisecond);
+
 }  // namespace

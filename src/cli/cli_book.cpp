@@ -295,6 +295,11 @@ int Search(const Options& o) {
 
 int Pack(const Options& o) {
     if (o.positional.size() != 2) return Usage();
+    if (SameFile(o.positional[0], o.positional[1])) {
+        std::fprintf(stderr, "yunbi-cli book pack: the output '%s' is the book itself\n",
+                     o.positional[1].c_str());
+        return 1;
+    }
     std::string error;
     if (!PackBookFile(o.positional[0], o.positional[1], error)) {
         std::fprintf(stderr, "yunbi-cli book pack: %s: %s\n", o.positional[0].c_str(),

@@ -83,21 +83,6 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
     return {};
 }
 
-bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-    if (!ReadPoemInput(name, text, error)) return false;
-    bool any_hanzi = false;
-    for (std::size_t i = 0; i + 1 < text.size() && !any_hanzi;) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b >= 0xA4 && b <= 0xF9) any_hanzi = true;
-        i += b >= 0x80 ? 2 : 1;
-    }
-    if (!any_hanzi) {
-        error = "the input holds no Chinese characters";
-        return false;
-    }
-    return true;
-}
-
 bool Prepare(const char* command, const Options& o, fbook& book) {
     std::string message;
     if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
@@ -250,7 +235,7 @@ int RunCheck(const Arguments& args) {
     if (!error.empty()) return Fail("check", error);
     std::string text;
     std::string read_error;
-    if (!ReadInput(o.input, text, read_error)) return Fail("check", read_error);
+    if (!ReadPoemInput(o.input, text, read_error)) return Fail("check", read_error);
     fbook book;
     if (!Prepare("check", o, book)) return 2;
 
@@ -276,7 +261,7 @@ int RunFit(const Arguments& args) {
     if (!error.empty()) return Fail("fit", error);
     std::string text;
     std::string read_error;
-    if (!ReadInput(o.input, text, read_error)) return Fail("fit", read_error);
+    if (!ReadPoemInput(o.input, text, read_error)) return Fail("fit", read_error);
     fbook book;
     if (!Prepare("fit", o, book)) return 2;
 

@@ -1,4 +1,5 @@
-// yunbi-cli collection create FILE [--title TITLE]
+// yunbi-cli collection create FILE [--title TITLE] [--force]
+//   an existing FILE is kept unless --force (a read-only one always).
 // yunbi-cli collection list FILE [--json]
 // yunbi-cli collection show FILE ENTRY [--marks] [--book SCOREBOOK]
 // yunbi-cli collection add FILE POEM|- [--book SCOREBOOK] [--score TITLE] [--system N|NAME]
@@ -7,8 +8,11 @@
 // yunbi-cli collection export FILE OUT [--entry N --format text|gb|html|bbcode] [--book B]
 //   a whole collection as book XML (OUT ending in .pbx) or one HTML page; with
 //   --entry one poem (OUT "-" prints BBCode or text to standard output).
+//   OUT is never the collection itself.
 // Texts are UTF-8 on the terminal; files are written in Big5 (GB for --format gb).
-// Exit 0 on success, 1 when an added poem has wrong cells, 2 on errors.
+// Exit 0 on success, 1 when an added poem has wrong cells or when list or
+// export found the collection damaged (the readable poems are still given and
+// the damage is reported by byte position), 2 on errors.
 
 #include <unistd.h>
 
@@ -57,6 +61,7 @@ struct Options {
     bool has_entry = false;
     bool json = false;
     bool marks = false;
+    bool force = false;
 };
 
 bool ParseInt(const std::string& text, int& value) {
@@ -81,6 +86,8 @@ std::string ParseOptions(const Arguments& args, Options& o) {
         std::string number;
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--force") {
+            o.force = true;
         } else if (a == "--marks") {
             o.marks = true;
         } else if (a == "--book") {
@@ -124,10 +131,23 @@ bool OpenScoreBook(const std::string& path, fbook& book, std::string& error) {
 
 std::string PoemError(const TPoemCollection& pc) { return Big5ToUtf8(pc.LastError()); }
 
+// A damaged collection still lists and exports the poems that can be read;
+// the damage is reported and the exit code is 1.
+int WarnIfDamaged(const std::string& file, std::int64_t damaged_at) {
+    if (damaged_at < 0) return 0;
+    std::fprintf(stderr, "yunbi-cli collection: %s\n",
+                 Big5ToUtf8(DamagedFileMessage(Utf8ToBig5(file), damaged_at)).c_str());
+    return 1;
+}
+
 int RunCreate(const Options& o) {
     if (o.positional.size() != 1) return Fail("create needs one FILE");
     TPoemCollection pc;
-    if (!pc.CreateCollection(o.positional[0], Utf8ToBig5(o.title))) return Fail(PoemError(pc));
+    if (!pc.CreateCollection(o.positional[0], Utf8ToBig5(o.title), o.force)) {
+        std::string error = PoemError(pc);
+        if (!o.force && std::filesystem::exists(o.positional[0])) error += " (--force replaces it)";
+        return Fail(error);
+    }
     return 0;
 }
 
@@ -162,7 +182,7 @@ int RunList(const Options& o) {
         }
     }
     std::fputs(out.c_str(), stdout);
-    return 0;
+    return WarnIfDamaged(o.positional[0], rec.damaged_at);
 }
 
 const char* StatusMark(TCellStatus status) {
@@ -234,14 +254,10 @@ int RunShow(const Options& o) {
     return 0;
 }
 
-bool ReadInput(const std::string& name, std::string& text, std::string& error) {
-    return ReadPoemInput(name, text, error);
-}
-
 int RunAdd(const Options& o) {
     if (o.positional.size() != 2) return Fail("add needs FILE and a POEM file (or -)");
     std::string text, error;
-    if (!ReadInput(o.positional[1], text, error)) return Fail(error);
+    if (!ReadPoemInput(o.positional[1], text, error)) return Fail(error);
     std::string message;
     if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
         return Fail("character database: " + message);
@@ -297,12 +313,15 @@ int RunExport(const Options& o) {
     const std::string& file = o.positional[0];
     const std::string& out = o.positional[1];
     std::string error;
+    if (out != "-" && SameFile(file, out)) {
+        return Fail("the output '" + out + "' is the collection itself");
+    }
     if (!o.has_entry) {
         tStringBook strings;
         if (!ReadStringBook(file, strings, error)) return Fail(Big5ToUtf8(error));
         const bool xml = UpperCaseBig5(std::filesystem::path(out).extension().string()) == ".PBX";
         if (!ExportCollection(strings, out, xml, error)) return Fail(error);
-        return 0;
+        return WarnIfDamaged(file, strings.damaged_at);
     }
     fbook book;
     bool have_book = false;
@@ -332,10 +351,10 @@ int RunExport(const Options& o) {
     } else if (format == "html") {
         kind = TPoemFileKind::kHtml;
     } else if (format == "bbcode") {
-        std::string message;
-        std::ofstream f(out, std::ios::binary | std::ios::trunc);
-        f << PoemBBCode(edit, score_book, TBBCodeTags{}, false);
-        return f ? 0 : Fail("cannot write '" + out + "'");
+        if (!WriteOutputFile(out, PoemBBCode(edit, score_book, TBBCodeTags{}, false), error)) {
+            return Fail(error);
+        }
+        return 0;
     } else {
         return Fail("unknown format '" + format + "'");
     }

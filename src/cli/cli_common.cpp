@@ -1,6 +1,7 @@
 #include "cli/cli_common.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -43,12 +44,22 @@ std::string JsonString(std::string_view utf8) {
 
 bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error) {
     constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
+    big5.clear();
     std::vector<char> buffer(kMaxInput + 1);
     std::size_t got = 0;
     if (name == "-") {
         std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         got = static_cast<std::size_t>(std::cin.gcount());
+        if (std::cin.bad()) {
+            error = "cannot read standard input";
+            return false;
+        }
     } else {
+        std::error_code ec;
+        if (std::filesystem::is_directory(name, ec)) {
+            error = "'" + name + "' is a folder, not a poem";
+            return false;
+        }
         std::ifstream file(name, std::ios::binary);
         if (!file) {
             error = "cannot open '" + name + "'";
@@ -56,13 +67,51 @@ bool ReadPoemInput(const std::string& name, std::string& big5, std::string& erro
         }
         file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         got = static_cast<std::size_t>(file.gcount());
+        if (file.bad()) {
+            error = "cannot read '" + name + "'";
+            return false;
+        }
     }
     if (got > kMaxInput) {
         error = "the input is larger than 1 MiB";
         return false;
     }
-    big5 = Utf8ToBig5(std::string_view(buffer.data(), got));
+    const std::string_view text(buffer.data(), got);
+    if (text.size() >= 2 &&
+        ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
+        error = "the input is UTF-16; give the poem as UTF-8 text";
+        return false;
+    }
+    if (text.find('\0') != std::string_view::npos) {
+        error = "the input holds NUL bytes; give the poem as UTF-8 text";
+        return false;
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        error = "the input is empty";
+        return false;
+    }
+    big5 = Utf8ToBig5(text);
+    bool any_hanzi = false;
+    for (std::size_t i = 0; i + 1 < big5.size() && !any_hanzi;) {
+        const auto b = static_cast<unsigned char>(big5[i]);
+        if (b >= 0xA4 && b <= 0xF9) any_hanzi = true;
+        i += b >= 0x80 ? 2 : 1;
+    }
+    if (!any_hanzi) {
+        big5.clear();
+        error = "the input holds no Chinese characters";
+        return false;
+    }
     return true;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+bool WriteOutputFile(const std::string& name, std::string_view bytes, std::string& error) {
+    return WriteFileAtomically(name, bytes, error);
 }
 
 }  // namespace yb::cli

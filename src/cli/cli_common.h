@@ -16,8 +16,18 @@ using yb::ExecutableFolder;
 std::string JsonString(std::string_view utf8);
 
 // Reads a poem given on the command line: a file name, or "-" for standard
-// input, at most 1 MiB of UTF-8, returned as Big5.  False with a message in
-// `error` when it cannot be read or is too large.
+// input, at most 1 MiB of UTF-8, returned as Big5.  Every command that takes a
+// poem reads it here, so they all give the same verdict: false with a message
+// in `error` for a folder, a file that cannot be read or is too large, an
+// empty input, UTF-16 or other text with NUL bytes, and text that holds no
+// Chinese character.
 bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error);
+
+// True when both names lead to one existing file (also through links), so
+// that writing the one would destroy the other.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Writes a file the safe way (text/files.h): false with a message in `error`.
+bool WriteOutputFile(const std::string& name, std::string_view bytes, std::string& error);
 
 }  // namespace yb::cli

@@ -4,6 +4,8 @@
 // Draws one article of a book the way the poem grid shows it, into a PNG:
 // for documentation, tests and people without a screen.  N is the article's
 // serial number (from 0); TEXT (UTF-8) picks the first article with that title.
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +21,7 @@
 #include "cli/command.h"
 #include "scores/poem_build.h"
 #include "text/codepage.h"
+#include "text/files.h"
 
 namespace yb::cli {
 namespace {
@@ -171,7 +174,17 @@ int Run(const Arguments& args) {
     app::PaintPoemGrid(painter, layout, poem, &book, style, app::StartView(layout, style, size),
                        size);
     painter.end();
-    if (!image.save(QString::fromStdString(png), "PNG")) return Fail("cannot write " + png);
+    // Encoded in memory first, then put in place whole: a full disk leaves an
+    // older picture of that name as it was.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return Fail("cannot encode the picture");
+    if (!WriteFileAtomically(
+            png, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())),
+            error)) {
+        return Fail(error);
+    }
     std::printf("%s\n", png.c_str());
     return 0;
 }

@@ -2,6 +2,7 @@
 // Big5 inside; sub-commands live in cli_*.cpp files.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,6 +38,17 @@ void PrintHelp() {
     std::printf("\nText is read and written as UTF-8; --json gives machine-readable output.\n");
 }
 
+// Output that did not reach its destination (a full disk, a closed pipe) is an
+// error, not a success: a script reading our output must not take a cut-off
+// result for a whole one.
+int FinishOutput(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "yunbi-cli: cannot write the output: %s\n", std::strerror(errno));
+        return 2;
+    }
+    return status;
+}
+
 }  // namespace
 }  // namespace yb::cli
 
@@ -53,7 +65,8 @@ int main(int argc, char** argv) {
     }
     for (const Command& command : Commands()) {
         if (command.name == argv[1]) {
-            return command.run(Arguments(argv + 2, argv + argc));
+            const int status = command.run(Arguments(argv + 2, argv + argc));
+            return FinishOutput(status);
         }
     }
     std::fprintf(stderr, "yunbi-cli: unknown command '%s' (see yunbi-cli --help)\n", argv[1]);

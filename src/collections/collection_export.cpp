@@ -262,11 +262,21 @@ bool ReadStringBook(const std::filesystem::path& path, tStringBook& book, std::s
         if (image.kind != kPfdCollection) throw StreamError("not a collection");
         const tBookFileInfo info = DecodeBookFileInfo(image.info.content);
         book.info = info.strings;
+        book.damaged_at = image.damaged_at;
         for (const tPfdSlot& slot : image.entries) {
-            if (EntryHeaderOf(slot.content).deleted != 0) continue;
-            const std::string_view record = EntryRecordOf(slot.content);
             tEditPoem edit;
-            DecodePoemRecord(record, kPoemRecordV3, nullptr, edit);
+            std::string text;
+            try {
+                if (EntryHeaderOf(slot.content).deleted != 0) continue;
+                const std::string_view record = EntryRecordOf(slot.content);
+                DecodePoemRecord(record, kPoemRecordV3, nullptr, edit);
+                text = PoemRecordText(record, kPoemRecordV3);
+            } catch (const StreamError&) {
+                // One bad record costs that poem only.
+                const auto at = static_cast<std::int64_t>(slot.position);
+                if (book.damaged_at < 0 || at < book.damaged_at) book.damaged_at = at;
+                continue;
+            }
             tStringPoem poem;
             poem.score_id = edit.poem.unique_id;
             poem.author = edit.author;
@@ -274,7 +284,7 @@ bool ReadStringBook(const std::filesystem::path& path, tStringBook& book, std::s
             poem.preface = edit.preface;
             poem.comment = edit.comment;
             poem.notes = edit.remark;
-            poem.text = PoemRecordText(record, kPoemRecordV3);
+            poem.text = std::move(text);
             book.poems.push_back(std::move(poem));
         }
     } catch (const StreamError&) {

@@ -23,9 +23,13 @@ struct tStringPoem {
 struct tStringBook {
     std::array<std::string, kBookInfoStrings> info;  // indexed by biTitle ..
     std::vector<tStringPoem> poems;                  // live entries in entry order
+    // A damaged collection: the byte position of the first slot or record that
+    // could not be read (-1 when all could); `poems` holds the ones that could.
+    std::int64_t damaged_at = -1;
 };
 
 // Reads a collection file.  False with the format message (Big5) in `error`.
+// A damaged collection gives the poems that can be read, with `damaged_at`.
 bool ReadStringBook(const std::filesystem::path& path, tStringBook& book, std::string& error);
 
 std::string CollectionToXml(const tStringBook& book);

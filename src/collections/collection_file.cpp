@@ -1,5 +1,7 @@
 #include "collections/collection_file.h"
 
+#include <algorithm>
+
 #include "collections/poem_record.h"
 
 namespace yb {
@@ -8,6 +10,7 @@ namespace {
 constexpr std::size_t kMaxSlots = 1u << 24;
 
 tPfdSlot ReadSlot(ByteReader& r) {
+    const std::size_t position = r.Position();
     const std::int32_t used = r.ReadInt32();
     const std::int32_t size = r.ReadInt32();
     if (used < 0 || size < used || static_cast<std::size_t>(size) > r.Remaining()) {
@@ -15,6 +18,7 @@ tPfdSlot ReadSlot(ByteReader& r) {
     }
     tPfdSlot slot;
     slot.size = static_cast<std::uint32_t>(size);
+    slot.position = position;
     slot.content = std::string(r.ReadBytes(static_cast<std::size_t>(used)));
     r.Skip(static_cast<std::size_t>(size - used));
     return slot;
@@ -92,15 +96,26 @@ tPfdImage ParsePfd(std::string_view bytes) {
     image.kind = kPfdCollection;
     const std::int32_t count = r.ReadInt32();
     image.deleted = r.ReadInt32();
-    // Every slot takes at least its 8-byte head.
-    if (count < 0 || static_cast<std::size_t>(count) > kMaxSlots ||
-        static_cast<std::size_t>(count) > r.Remaining() / 8) {
+    if (count < 0 || static_cast<std::size_t>(count) > kMaxSlots) {
         throw StreamError("bad entry count");
     }
     if (image.deleted < 0 || image.deleted > count) throw StreamError("bad deleted count");
     image.info = ReadSlot(r);
-    image.entries.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count; ++i) image.entries.push_back(ReadSlot(r));
+    // Every slot takes at least its 8-byte head, so a count the rest of the
+    // file cannot hold reserves no more than the file could.
+    image.entries.reserve(std::min(static_cast<std::size_t>(count), r.Remaining() / 8));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::size_t position = r.Position();
+        try {
+            image.entries.push_back(ReadSlot(r));
+        } catch (const StreamError&) {
+            image.damaged_at = static_cast<std::int64_t>(position);
+            break;
+        }
+    }
+    if (image.damaged_at >= 0) {
+        image.deleted = std::min(image.deleted, static_cast<std::int32_t>(image.entries.size()));
+    }
     return image;
 }
 

@@ -70,7 +70,8 @@ std::string EncodeEntryHeader(const tEntryHeader& header);
 // One slot: its content (the used bytes) and its size on disk.
 struct tPfdSlot {
     std::string content;
-    std::uint32_t size = 0;  // >= content.size()
+    std::uint32_t size = 0;    // >= content.size()
+    std::size_t position = 0;  // read files: where the slot's head starts
 };
 // The slot size for content of `used` bytes: the next multiple of 256, at least 256.
 std::uint32_t SlotSizeFor(std::size_t used);
@@ -82,11 +83,17 @@ struct tPfdImage {
     tPfdSlot info;                  // collections: the information block
     std::vector<tPfdSlot> entries;  // collections: entry n is entries[n - 1]
     std::string body;               // standalone: entry header + record; old: the record
+    // Collections cut short or damaged: the byte position of the first slot
+    // that could not be read (-1 when every slot was read).  The entries
+    // before it are all in `entries`; the ones from it on are missing.
+    std::int64_t damaged_at = -1;
 };
 
-// Parses a whole file.  Throws StreamError when it is not a poem file or is
-// malformed: wrong magic or kind, a count or slot size that the data cannot
-// hold, a deleted count outside the entry count.
+// Parses a whole file.  Throws StreamError when it is not a poem file or its
+// head is malformed: wrong magic or kind, an entry count beyond any file, a
+// deleted count outside the entry count, a broken information slot.  A
+// collection whose entry slots break off (a file cut short, a bad slot size)
+// is read up to the last whole slot and marked with `damaged_at`.
 tPfdImage ParsePfd(std::string_view bytes);
 // The bytes of a file.
 std::string SerializePfd(const tPfdImage& image);

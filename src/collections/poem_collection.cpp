@@ -3,6 +3,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "collections/collection_lock.h"
 #include "collections/pfd_time.h"
 #include "collections/poem_record.h"
 #include "text/codepage.h"
@@ -41,6 +42,19 @@ std::string BadFormatMessage(const std::string& file_name) {
     return FillIn("%s不是韻筆使用的詩詞文件格式。", file_name);
 }
 
+std::string ExistingFileMessage(const std::string& file_name) {
+    return FillIn("%s已經存在，沒有覆蓋。", file_name);
+}
+
+std::string BusyFileMessage(const std::string& file_name) {
+    return FillIn("%s正被另一個程式寫入，請稍後再試。", file_name);
+}
+
+std::string DamagedFileMessage(const std::string& file_name, std::int64_t position) {
+    return FillIn("%s", file_name) +
+           FillIn("在第%s位元組處損壞，其後的詩作無法讀取。", std::to_string(position));
+}
+
 std::string PoemFileTitle(const tPoemFileRec& rec) {
     if (rec.kind == kPfdCollection) return rec.title;
     return Utf8ToBig5("獨立文件");
@@ -73,6 +87,14 @@ bool TPoemCollection::MissingError(const std::filesystem::path& path) {
     return Fail(MissingCollectionMessage(Big5Name(path)));
 }
 
+bool TPoemCollection::BusyError(const std::filesystem::path& path) {
+    return Fail(BusyFileMessage(Big5Name(path)));
+}
+
+bool TPoemCollection::DamagedError(const std::filesystem::path& path, std::int64_t position) {
+    return Fail(DamagedFileMessage(Big5Name(path), position));
+}
+
 bool TPoemCollection::ReadImage(const std::filesystem::path& path, tPfdImage& image,
                                 bool for_writing) {
     std::error_code ec;
@@ -86,6 +108,7 @@ bool TPoemCollection::ReadImage(const std::filesystem::path& path, tPfdImage& im
     } catch (const StreamError&) {
         return FormatError(path);
     }
+    if (for_writing && image.damaged_at >= 0) return DamagedError(path, image.damaged_at);
     return true;
 }
 
@@ -99,9 +122,16 @@ void TPoemCollection::Changed(const std::filesystem::path& path, double old_age)
     if (on_change_) on_change_(path.string(), old_age, FileAgeDays(path));
 }
 
-bool TPoemCollection::CreateCollection(const std::filesystem::path& path,
-                                       const std::string& title) {
+bool TPoemCollection::CreateCollection(const std::filesystem::path& path, const std::string& title,
+                                       bool replace) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
+    std::error_code ec;
+    if (!replace &&
+        std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found) {
+        return Fail(ExistingFileMessage(Big5Name(path)));
+    }
     tBookFileInfo info;
     info.created = info.modified = NowDays();
     info.strings[biTitle] = title;
@@ -120,6 +150,8 @@ bool TPoemCollection::SavePoem(const std::filesystem::path& path, int entry, tEd
     } catch (const StreamError& e) {
         return Fail(e.what());
     }
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
 
     if (entry == 0) {
         const double old_age = FileAgeDays(path);
@@ -214,6 +246,9 @@ bool TPoemCollection::LoadPoem(const std::filesystem::path& path, int entry,
             header = EntryHeaderOf(image.body);
             record = EntryRecordOf(image.body);
         } else {
+            if (entry > static_cast<int>(image.entries.size()) && image.damaged_at >= 0) {
+                return DamagedError(path, image.damaged_at);
+            }
             if (entry < 1 || entry > static_cast<int>(image.entries.size())) {
                 return FormatError(path);
             }
@@ -237,6 +272,8 @@ bool TPoemCollection::LoadPoem(const std::filesystem::path& path, int entry,
 
 bool TPoemCollection::DeleteEntry(const std::filesystem::path& path, int entry) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);
@@ -273,6 +310,8 @@ bool TPoemCollection::ReadCollectionInfo(const std::filesystem::path& path, tBoo
 bool TPoemCollection::WriteCollectionInfo(const std::filesystem::path& path,
                                           const tBookFileInfo& info) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);
@@ -310,15 +349,22 @@ bool TPoemCollection::ListCollection(const std::filesystem::path& path, tPoemFil
         rec.title = info.strings[biTitle];
         rec.author = info.strings[biAuthor];
         rec.flags = info.flags;
+        rec.damaged_at = image.damaged_at;
         for (std::size_t i = 0; i < image.entries.size(); ++i) {
             const std::string& content = image.entries[i].content;
-            const tEntryHeader header = EntryHeaderOf(content);
-            if (header.deleted != 0) continue;
-            const tPoemRecordHead head =
-                ReadPoemRecordHead(EntryRecordOf(content), RecordVersionOf(image));
-            rec.entries.push_back({head.author, head.title, head.score_book,
-                                   static_cast<std::int32_t>(i + 1), header.flag, header.mark,
-                                   head.score_id, head.modified});
+            try {
+                const tEntryHeader header = EntryHeaderOf(content);
+                if (header.deleted != 0) continue;
+                const tPoemRecordHead head =
+                    ReadPoemRecordHead(EntryRecordOf(content), RecordVersionOf(image));
+                rec.entries.push_back({head.author, head.title, head.score_book,
+                                       static_cast<std::int32_t>(i + 1), header.flag, header.mark,
+                                       head.score_id, head.modified});
+            } catch (const StreamError&) {
+                // One bad record costs that poem only.
+                const auto at = static_cast<std::int64_t>(image.entries[i].position);
+                if (rec.damaged_at < 0 || at < rec.damaged_at) rec.damaged_at = at;
+            }
         }
     } catch (const StreamError&) {
         rec = tPoemFileRec{};
@@ -345,6 +391,8 @@ int TPoemCollection::LatestEntry(const std::filesystem::path& path) {
 bool TPoemCollection::SetEntryMark(const std::filesystem::path& path, int entry,
                                    std::uint8_t mark) {
     error_.clear();
+    const TCollectionLock lock(path);
+    if (lock.Busy()) return BusyError(path);
     tPfdImage image;
     if (!ReadImage(path, image, true)) return false;
     const double old_age = FileAgeDays(path);

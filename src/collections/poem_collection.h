@@ -6,7 +6,9 @@
 // Every change to a file builds the whole new file in memory and replaces the
 // old one only when it is complete (a temporary file, flushed, renamed into
 // place), so an interrupted save leaves either the old or the new file and
-// never loses the poems already in it.
+// never loses the poems already in it.  Each change holds the file's lock
+// (collections/collection_lock.h) from its read to its write, so two programs
+// adding to one collection at once both keep their poems.
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +45,10 @@ struct tPoemFileRec {
     std::vector<tPoemFilePoemRec> entries;
     std::int32_t flags = 0;  // collections: information flags
     std::uint8_t display = 0;
+    // A damaged collection: the byte position of the first slot or record
+    // that could not be read (-1 when all could); the entries that could are
+    // listed all the same.
+    std::int64_t damaged_at = -1;
 };
 
 // The name shown for a registered file: "獨立文件" for standalone files, the
@@ -65,8 +71,10 @@ class TPoemCollection {
     // The message of the last failure (Big5), empty after a success.
     const std::string& LastError() const { return error_; }
 
-    // A new, empty collection (replacing any file of that name).
-    bool CreateCollection(const std::filesystem::path& path, const std::string& title);
+    // A new, empty collection.  An existing file of that name is kept and the
+    // call fails, unless `replace` is set (the user confirmed replacing it).
+    bool CreateCollection(const std::filesystem::path& path, const std::string& title,
+                          bool replace = false);
 
     // Entry 0 writes a standalone file; -1 (or a number above the count)
     // appends to a collection; any other number replaces that entry.  On
@@ -87,7 +95,8 @@ class TPoemCollection {
     bool ReadCollectionInfo(const std::filesystem::path& path, tBookFileInfo& info);
     bool WriteCollectionInfo(const std::filesystem::path& path, const tBookFileInfo& info);
 
-    // The live entries, numbered by slot position.
+    // The live entries, numbered by slot position.  A damaged collection is
+    // listed as far as it can be read, with rec.damaged_at set (and true).
     bool ListCollection(const std::filesystem::path& path, tPoemFileRec& rec);
     // The entry with the latest modified time: 0 for standalone files, -1 on
     // an error or an empty collection.
@@ -111,8 +120,11 @@ class TPoemCollection {
     bool Fail(std::string message);
     bool FormatError(const std::filesystem::path& path);
     bool MissingError(const std::filesystem::path& path);
-    // Reads and parses; on failure sets the format error (or the missing one
-    // when `missing_is_write_error`).
+    bool BusyError(const std::filesystem::path& path);
+    bool DamagedError(const std::filesystem::path& path, std::int64_t position);
+    // Reads and parses; on failure sets the format error (or, `for_writing`,
+    // the missing one).  A damaged collection is refused for writing, since
+    // writing it back would drop the poems beyond the damage.
     bool ReadImage(const std::filesystem::path& path, tPfdImage& image, bool for_writing);
     bool WriteImage(const std::filesystem::path& path, const tPfdImage& image);
     void Changed(const std::filesystem::path& path, double old_age);
@@ -125,5 +137,8 @@ class TPoemCollection {
 // The messages (Big5) with the file name put in.
 std::string MissingCollectionMessage(const std::string& file_name);
 std::string BadFormatMessage(const std::string& file_name);
+std::string ExistingFileMessage(const std::string& file_name);
+std::string BusyFileMessage(const std::string& file_name);
+std::string DamagedFileMessage(const std::string& file_name, std::int64_t position);
 
 }  // namespace yb

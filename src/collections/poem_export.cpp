@@ -3,9 +3,9 @@
 #include <array>
 
 #include "collections/pfd_time.h"
+#include "rhyme/score_symbol.h"
 #include "scores/check.h"
 #include "scores/poem_build.h"
-#include "rhyme/score_symbol.h"
 #include "text/big5.h"
 #include "text/codepage.h"
 #include "text/files.h"
@@ -34,6 +34,14 @@ std::string TuneLine(const tEditPoem& edit, const fbook* score_book) {
     return B5("格律【") + TuneTitle(edit.poem.unique_id, score->Title, true) + B5("】");
 }
 
+// A Big5 character: a lead byte 0x81..0xFE and a trail byte 0x40..0x7E or
+// 0xA1..0xFE.
+bool IsBig5Pair(char lead, char trail) {
+    const auto l = static_cast<unsigned char>(lead);
+    const auto t = static_cast<unsigned char>(trail);
+    return l >= 0x81 && l <= 0xFE && ((t >= 0x40 && t <= 0x7E) || (t >= 0xA1 && t <= 0xFE));
+}
+
 }  // namespace
 
 std::string RhymeSystemExportName(int system) {
@@ -48,10 +56,17 @@ std::string EscapeMarkup(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (IsLeadByte(c) && i + 1 < text.size()) {
-            // A trail byte may be any of these characters' codes; never escape it.
-            out += c;
-            out += text[++i];
+        if (IsLeadByte(c)) {
+            // A whole Big5 character is copied as it is.  A high byte without a
+            // proper trail byte is not text and becomes "?", and the byte after
+            // it is looked at on its own: a crafted title of a lone high byte and
+            // "<script>" must not smuggle the "<" past the escaping.
+            if (i + 1 < text.size() && IsBig5Pair(c, text[i + 1])) {
+                out += c;
+                out += text[++i];
+            } else {
+                out += '?';
+            }
             continue;
         }
         switch (c) {

@@ -15,7 +15,9 @@ namespace yb {
 std::string RhymeSystemExportName(int system);
 
 // Escapes the double quote, ampersand, apostrophe, less-than and
-// greater-than signs for XML and HTML.
+// greater-than signs for XML and HTML.  Big5 is read by whole characters; a
+// high byte that starts no valid character becomes "?", and the byte after it
+// is escaped like any other.
 std::string EscapeMarkup(std::string_view text);
 
 // "標題《title》" CR LF "作者author".

@@ -36,6 +36,70 @@ bool TitleMatches(const fpoem& article, const std::string& title) {
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
+// Where the `limit`-th hanzi of a text ends (hanzi as a paste counts them:
+// outside "<...>" markup); the whole text when it has fewer.
+std::size_t EndAfterHanzi(std::string_view text, int limit) {
+    int kept = 0;
+    bool inside = false;
+    std::size_t i = 0;
+    while (i < text.size() && kept < limit) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (b == '<') inside = true;
+            if (b == '>') inside = false;
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && b >= 0xA4 && b <= 0xF9 && !inside) ++kept;
+        i += 2;
+    }
+    return std::min(i, text.size());
+}
+
+// The characters a paste that has run out of cells counts as left over: all
+// but blanks, outside "<...>" markup.
+int CountLeftOver(std::string_view text) {
+    const std::string normal = NormalizePasteText(text);
+    int count = 0;
+    bool padding = false;
+    for (std::size_t i = 0; i < normal.size();) {
+        const char b = normal[i];
+        if (b == '<' || b == '>') {
+            padding = b == '<';
+            ++i;
+            continue;
+        }
+        const std::string_view ch = std::string_view(normal).substr(i, 2);
+        i += 2;
+        const auto lead = static_cast<unsigned char>(ch[0]);
+        if (lead >= 0xA1 && lead <= 0xF9 && !padding && ch != kBlank) ++count;
+    }
+    return count;
+}
+
+// A score takes at most a few times as many characters as its own text has
+// bytes (one cell per symbol, the tune doubled once, cells inserted for extra
+// characters); a longer poem is fitted only that far, and the rest is counted
+// as left over without being pasted.  This keeps a huge input from costing a
+// full paste and check per score.
+int FitLimit(const fpoem& score) {
+    return static_cast<int>(std::min<std::size_t>(4 * score.Text.size() + 256, 1u << 20));
+}
+
+// The part of a text that is fitted, and what the rest adds to the left over.
+struct TFitText {
+    std::string text;
+    int beyond = 0;
+};
+
+TFitText BoundText(const std::string& text, int limit) {
+    const std::size_t end = EndAfterHanzi(text, limit);
+    return {text.substr(0, end), CountLeftOver(std::string_view(text).substr(end))};
+}
+
+bool FitBoundedText(const fbook& book, int part, int chapter, int article, const TFitText& bounded,
+                    int system, TScoreFit& fit);
+
 }  // namespace
 
 const char* CellStatusName(TCellStatus status) {
@@ -49,7 +113,17 @@ const char* CellStatusName(TCellStatus status) {
 bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
               int system, TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, part, chapter, article);
+    if (a == nullptr) return false;
+    return FitBoundedText(book, part, chapter, article, BoundText(text, FitLimit(*a)), system, fit);
+}
+
+namespace {
+
+bool FitBoundedText(const fbook& book, int part, int chapter, int article, const TFitText& bounded,
+                    int system, TScoreFit& fit) {
+    const fpoem* a = ArticleAt(book, part, chapter, article);
     if (a == nullptr || a->TextType != ttScore) return false;
+    const std::string& text = bounded.text;
     fit = TScoreFit{};
     fit.part = part;
     fit.chapter = chapter;
@@ -62,7 +136,7 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
 
     const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
     fit.inserted = paste.inserted;
-    fit.left_over = paste.left_over;
+    fit.left_over = paste.left_over + bounded.beyond;
     LayoutLines(fit.poem.lines, fit.poem.lines, kLayoutUnwrapped);
 
     SetRhymeSystem(fit.system);
@@ -86,6 +160,8 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
     fit.mismatches = MismatchCount(character_cells, HanziOf(text));
     return true;
 }
+
+}  // namespace
 
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep) {
@@ -112,9 +188,15 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
                      [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
     std::vector<std::pair<int, TScoreFit>> fits;
     fits.reserve(candidates.size());
+    // One cut for all: as much as the largest score could take.
+    int limit = 0;
+    for (const Candidate& c : candidates) {
+        limit = std::max(limit, FitLimit(*ArticleAt(book, c.part, c.chapter, c.article)));
+    }
+    const TFitText bounded = BoundText(text, limit);
     for (const Candidate& c : candidates) {
         TScoreFit fit;
-        if (FitScore(book, c.part, c.chapter, c.article, text, c.system, fit)) {
+        if (FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system, fit)) {
             fits.emplace_back(c.index, std::move(fit));
         }
     }

@@ -33,6 +33,9 @@ struct TScoreFit {
 
 // Fills and checks one score with a Big5 text.  `system` -1 takes the
 // score kind's default system.  False when the position is not a score.
+// Only as much of a very long text as the score could hold is pasted; the
+// characters beyond are counted in `left_over` without being fitted, so the
+// work is bounded by the score, not by the input.
 bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
               int system, TScoreFit& fit);
 

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -121,6 +123,52 @@ bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
     return true;
 }
 
+namespace {
+
+// Temporary files of a save are named "." + target name + ".tmp" + process id + "-" + random
+// digits, so that a later save can tell which ones a killed writer left behind.
+std::string TemporaryPrefix(const fs::path& path) {
+    return "." + path.filename().string() + ".tmp";
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the temporary files that earlier saves of `path` left behind when they were killed:
+// those whose writer process is gone, and any older than an hour (also those of older versions,
+// which carried no process id).  Files of a save still running are left alone.
+void RemoveStaleTemporaries(const fs::path& folder, const fs::path& path) {
+    const std::string prefix = TemporaryPrefix(path);
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        const auto dash = rest.find('-');
+        const std::string_view pidText = dash == std::string_view::npos ? "" : rest.substr(0, dash);
+        const std::string_view random =
+            dash == std::string_view::npos ? rest : rest.substr(dash + 1);
+        if (!AllDigits(random) || (dash != std::string_view::npos && !AllDigits(pidText))) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        bool stale = false;
+        if (!pidText.empty() && pidText.size() < 10) {
+            const long pid = std::stol(std::string(pidText));
+            stale = pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+                    errno == ESRCH;
+        }
+        std::error_code timeError;
+        const auto written = fs::last_write_time(it->path(), timeError);
+        if (!timeError && now - written > std::chrono::hours(1)) stale = true;
+        if (stale) ::unlink(it->path().c_str());
+    }
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const fs::path& givenPath, std::string_view bytes, std::string& error) {
     error.clear();
     if (givenPath.empty() || !givenPath.has_filename()) {
@@ -137,7 +185,9 @@ bool WriteFileAtomically(const fs::path& givenPath, std::string_view bytes, std:
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
 
-    // Keep the permission bits of a file being replaced.
+    // Only a regular file is replaced, and only one we may write: renaming over a fifo or a
+    // device would swap it for a plain file, and over a read-only file would ignore its
+    // protection (the folder's write permission is all a rename needs).
     mode_t mode = 0;
     bool keepMode = false;
     struct stat st {};
@@ -146,17 +196,25 @@ bool WriteFileAtomically(const fs::path& givenPath, std::string_view bytes, std:
             error = "Cannot write \"" + path.string() + "\": it is a folder";
             return false;
         }
+        if (!S_ISREG(st.st_mode)) {
+            error = "Cannot write \"" + path.string() + "\": not a regular file";
+            return false;
+        }
+        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+            error = "Cannot write \"" + path.string() + "\": the file is read-only";
+            return false;
+        }
         mode = st.st_mode & 07777;
         keepMode = true;
     }
 
+    RemoveStaleTemporaries(folder, path);
     std::string tmpName;
     int rawFd = -1;
     std::random_device rd;
+    const std::string prefix = TemporaryPrefix(path) + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        tmpName =
-            (folder / ("." + path.filename().string() + ".tmp" + std::to_string(rd() % 1000000)))
-                .string();
+        tmpName = (folder / (prefix + std::to_string(rd() % 1000000))).string();
         rawFd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST) break;
     }

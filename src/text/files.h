@@ -32,7 +32,9 @@ std::string ExecutableFolder();
 /// flushes it to disk (fsync), then renames it over the target.  On any failure the old file is
 /// left intact, the temporary file is removed, false is returned and `error` names the problem.
 /// An existing file's permission bits are kept; a symbolic link is followed, so the file it
-/// points to is replaced and the link stays.
+/// points to is replaced and the link stays.  A target that is not a regular file (a fifo, a
+/// device) or that is read-only is refused and left as it is.  Temporary files that earlier
+/// saves of the same target left behind when they were killed are removed first.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string& error);
 

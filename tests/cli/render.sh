@@ -38,4 +38,13 @@ for args in "$work/missing.pbx --png $work/x.png" "$work/t.pbx --article 7 --png
     fi
 done
 [[ ! -e "$work/x.png" ]] || { echo "FAIL: a PNG was written for a failed render" >&2; fail=1; }
+# A render that cannot be written whole (here a file-size limit, as a full
+# disk) is an error and leaves the older picture of that name as it was.
+cp "$work/out--vertical.png" "$work/keep.png"
+if (trap '' XFSZ; ulimit -f 1; "$cli" render "$work/t.pbx" --png "$work/keep.png") >/dev/null 2>&1; then
+    echo "FAIL: render past the file-size limit exited 0" >&2
+    fail=1
+fi
+cmp -s "$work/out--vertical.png" "$work/keep.png" ||
+    { echo "FAIL: a failed render damaged the older PNG" >&2; fail=1; }
 exit $fail

@@ -331,7 +331,6 @@ TEST(PoemCollection, FormatErrors) {
     const auto coll = dir / "c.pfd";
     const auto single = dir / "s.pfd";
     const auto junk = dir / "junk.pfd";
-    const auto cut = dir / "cut.pfd";
     ASSERT_TRUE(pc.CreateCollection(coll, B5("集")));
     tEditPoem p = MakePoem("詩", {"床前明月光"});
     ASSERT_TRUE(pc.SavePoem(coll, -1, p));
@@ -339,10 +338,8 @@ TEST(PoemCollection, FormatErrors) {
     ASSERT_TRUE(pc.DeleteEntry(coll, 2));
     ASSERT_TRUE(pc.SavePoem(single, 0, p));
     { std::ofstream(junk, std::ios::binary) << "not a poem file at all"; }
-    {
-        const std::string bytes = test::FileBytes(coll);
-        std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() - 100);
-    }
+    // A collection cut short keeps its whole entries readable: see
+    // CollectionSafety.CutCollectionKeepsItsWholeEntries.
     enum Op { kLoad, kDelete, kSave, kList };
     struct Case {
         const char* what;
@@ -363,7 +360,6 @@ TEST(PoemCollection, FormatErrors) {
         {"delete a deleted entry", coll, kDelete, 2},
         {"delete beyond the count", coll, kDelete, 3},
         {"delete entry 1 of a standalone file", single, kDelete, 1},
-        {"truncated collection", cut, kLoad, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,12 +5,12 @@
 
 #include "../scores/poem_fixtures.h"
 #include "books/book_xml.h"
+#include "collection_fixtures.h"
 #include "collections/collection_export.h"
 #include "collections/poem_collection.h"
 #include "collections/poem_export.h"
-#include "collection_fixtures.h"
-#include "scores/poem_build.h"
 #include "rhyme/score_symbol.h"
+#include "scores/poem_build.h"
 
 namespace yb {
 namespace {
@@ -201,6 +201,47 @@ TEST(CollectionExport, LinksOnlyForWebAndMailAddresses) {
             EXPECT_EQ(std::string::npos, html.find("<a href=")) << c.value;
             EXPECT_NE(std::string::npos, html.find(EscapeMarkup(c.value))) << c.value;
         }
+    }
+}
+
+// A crafted .pfd can put any bytes in a title, preface or note.  A high byte
+// in front of markup must not swallow the "<": every export keeps it escaped.
+TEST(CollectionExport, HighBytesDoNotSmuggleMarkup) {
+    const std::string payloads[] = {
+        "\x81<img src=x onerror=alert(1)>",
+        "\xFF<svg onload=alert(2)>",
+        "\xA4\xA4\xA4<script>alert(3)</script>",
+        "\x80\"><img src=y onerror=alert(4)>",
+    };
+    TempFolder dir;
+    const auto file = dir / "crafted.pfd";
+    TPoemCollection pc;
+    ASSERT_TRUE(pc.CreateCollection(file, B5("集")));
+    for (const std::string& payload : payloads) {
+        tEditPoem edit = MakePoem("", {"白日依山盡"}, test::ShiId(20, 1));
+        edit.title = payload;
+        edit.author = payload;
+        edit.preface = payload;
+        edit.comment = payload;
+        edit.remark = payload;
+        ASSERT_TRUE(pc.SavePoem(file, -1, edit)) << pc.LastError();
+        SCOPED_TRACE(payload);
+        const std::string page = PoemHtmlPage(edit, nullptr);
+        for (const char* live : {"<img", "<svg", "<script>alert"}) {
+            EXPECT_EQ(std::string::npos, page.find(live)) << live;
+        }
+    }
+    tStringBook strings;
+    std::string error;
+    ASSERT_TRUE(ReadStringBook(file, strings, error)) << error;
+    ASSERT_EQ(std::size(payloads), strings.poems.size());
+    EXPECT_EQ(payloads[0], strings.poems[0].title);
+    for (const std::string& out : {CollectionToHtml(strings), CollectionToXml(strings)}) {
+        for (const char* live : {"<img", "<svg", "<script>alert"}) {
+            EXPECT_EQ(std::string::npos, out.find(live)) << live;
+        }
+        EXPECT_NE(std::string::npos, out.find("?&lt;img src=x onerror=alert(1)&gt;"));
+        EXPECT_NE(std::string::npos, out.find("\xA4\xA4?&lt;script&gt;"));
     }
 }
 

@@ -178,6 +178,35 @@ TEST_F(CheckDengaoTest, FindsTheScoreTheTextFills) {
     EXPECT_EQ(titled[0].article, 2);
 }
 
+// A poem far longer than any score is fitted only as far as a score could
+// take it; every character beyond is still counted as left over, and the
+// rest of the verdict is the same as for a shorter text.
+TEST_F(CheckDengaoTest, AHugeInputIsCountedNotFitted) {
+    auto repeated = [](int copies) {
+        std::string text;
+        for (int i = 0; i < copies; ++i) text += B5(kDengao);
+        return text;
+    };
+    constexpr int kCharsPerCopy = 64;  // 56 characters and 8 punctuation marks
+    const std::vector<TScoreFit> some =
+        RankScores(book_, repeated(50), -1, {}, TFitOrder::kBestFit, 0);
+    const std::vector<TScoreFit> huge =
+        RankScores(book_, repeated(5000), -1, {}, TFitOrder::kBestFit, 0);
+    ASSERT_EQ(huge.size(), some.size());
+    for (std::size_t i = 0; i < huge.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(huge[i].article, some[i].article);
+        EXPECT_EQ(huge[i].wrong, some[i].wrong);
+        EXPECT_EQ(huge[i].empty, some[i].empty);
+        EXPECT_EQ(huge[i].mismatches, some[i].mismatches);
+        EXPECT_EQ(huge[i].left_over - some[i].left_over, 4950 * kCharsPerCopy);
+        TScoreFit single;
+        ASSERT_TRUE(FitScore(book_, huge[i].part, huge[i].chapter, huge[i].article, repeated(5000),
+                             -1, single));
+        EXPECT_EQ(single.left_over, huge[i].left_over);
+    }
+}
+
 TEST_F(CheckDengaoTest, BundledScoreBookHasAVerseItFitsCleanly) {
     const std::string path = std::string(YUNBI_APP_DIR) + "/score.pbz";
     fbook bundled;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -139,6 +140,63 @@ TEST_F(FilesTest, FailedWriteLeavesOldFile) {
 
     EXPECT_FALSE(WriteFileAtomically(root_ / "nofolder" / "x", "new", error));
     EXPECT_FALSE(WriteFileAtomically(root_, "new", error));  // a folder
+}
+
+// The writer replaces only what it may: a fifo (like a device) stays what it is, a read-only
+// file keeps its content.
+TEST_F(FilesTest, WriterRefusesTargetsItMustNotReplace) {
+    ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0644), 0);
+    Write("locked.pfd", "old");
+    ::chmod((root_ / "locked.pfd").c_str(), 0444);
+    struct Case {
+        fs::path target;
+        const char* why;
+    };
+    const Case cases[] = {
+        {root_ / "pipe", "not a regular file"},
+        {root_ / "locked.pfd", "read-only"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(c.target, "new", error)) << c.target;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.target << ": " << error;
+        EXPECT_NE(error.find(c.target.filename().string()), std::string::npos) << error;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat((root_ / "pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::string bytes, error;
+    ASSERT_TRUE(ReadWholeFile(root_ / "locked.pfd", bytes, error));
+    EXPECT_EQ(bytes, "old");
+    // Nothing but the fifo and the read-only file is in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 2);
+}
+
+// A save killed between creating its temporary file and renaming it leaves the temporary file;
+// the next save of the same file removes it, and leaves other files alone.
+TEST_F(FilesTest, NextSaveRemovesTemporariesOfKilledSaves) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a process id that is surely gone
+    const std::time_t twoHoursAgo = std::time(nullptr) - 7200;
+    const std::string dead = ".c.pfd.tmp" + std::to_string(child) + "-123456";
+    const std::string alive = ".c.pfd.tmp" + std::to_string(::getppid()) + "-654321";
+    Write(dead, "partial");
+    Write(alive, "being written");
+    Write(".c.pfd.tmp424242", "old-style, old", twoHoursAgo);
+    Write(".c.pfd.tmp434343", "old-style, recent");
+    Write(".d.pfd.tmp424242", "another file's", twoHoursAgo);
+    Write(".c.pfd.tmpnotours", "not ours", twoHoursAgo);
+
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(root_ / "c.pfd", "new", error)) << error;
+    EXPECT_FALSE(fs::exists(root_ / dead));
+    EXPECT_FALSE(fs::exists(root_ / ".c.pfd.tmp424242"));
+    EXPECT_TRUE(fs::exists(root_ / alive));
+    EXPECT_TRUE(fs::exists(root_ / ".c.pfd.tmp434343"));
+    EXPECT_TRUE(fs::exists(root_ / ".d.pfd.tmp424242"));
+    EXPECT_TRUE(fs::exists(root_ / ".c.pfd.tmpnotours"));
 }
 
 TEST(FileMask, MatchesLikeTheClassicSearch) {
