@@ -179,4 +179,66 @@ void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poe
     }
 }
 
+GridExtent ExtentInView(const GridLayout& layout, const GridStyle& s, const GridView& v,
+                        QSize size) {
+    GridExtent e;
+    const int total = layout.Horizontal ? layout.Rows : layout.Columns;
+    if (total <= 0) return e;
+    const int shown =
+        layout.Horizontal ? VisibleRows(s, size.height()) : VisibleColumns(s, size.width());
+    // Lines passed before the view, in reading order.
+    const int before =
+        layout.Horizontal ? v.TopRow : std::max(0, layout.Columns - v.LeftColumn - shown);
+    const int inView = std::min(shown, total - before);
+    e.Earlier = before > 0;
+    e.More = before + inView < total;
+    e.Start = static_cast<double>(before) / total;
+    e.Span = static_cast<double>(std::max(0, inView)) / total;
+    return e;
+}
+
+void PaintExtent(QPainter& p, const GridExtent& e, QSize size, bool horizontal, QColor track,
+                 QColor mark) {
+    if (!e.Earlier && !e.More) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const int thick = 4;
+    track.setAlpha(110);
+    if (horizontal) {
+        const QRectF bar(size.width() - thick - 1, 2, thick, size.height() - 4);
+        p.setBrush(track);
+        p.drawRoundedRect(bar, 2, 2);
+        p.setBrush(mark);
+        p.drawRoundedRect(QRectF(bar.left(), bar.top() + e.Start * bar.height(), thick,
+                                 std::max(8.0, e.Span * bar.height())),
+                          2, 2);
+    } else {
+        // The reading goes right to left: the part read first lies at the right.
+        const QRectF bar(2, size.height() - thick - 1, size.width() - 4, thick);
+        p.setBrush(track);
+        p.drawRoundedRect(bar, 2, 2);
+        const double width = std::max(8.0, e.Span * bar.width());
+        p.setBrush(mark);
+        p.drawRoundedRect(
+            QRectF(bar.right() - e.Start * bar.width() - width, bar.top(), width, thick), 2, 2);
+    }
+    // An arrow where more follows.
+    if (e.More) {
+        const double a = 7;
+        QPolygonF arrow;
+        if (horizontal) {
+            const QPointF tip(size.width() / 2.0, size.height() - thick - 3);
+            arrow << tip << tip + QPointF(-a, -a) << tip + QPointF(a, -a);
+        } else {
+            const QPointF tip(3, size.height() / 2.0);
+            arrow << tip << tip + QPointF(a, -a) << tip + QPointF(a, a);
+        }
+        mark.setAlpha(200);
+        p.setBrush(mark);
+        p.drawPolygon(arrow);
+    }
+    p.restore();
+}
+
 }  // namespace yb::app
