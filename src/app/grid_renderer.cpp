@@ -92,8 +92,13 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     Look look;
     look.Text = s.Text;
     look.Back = theme::ToQColor(g.Color, QColor(0xFB, 0xF6, 0xEA), s.Theme);
-    look.HiText = theme::ToQColor(g.HighlightText, Qt::white, s.Theme);
-    look.HiBack = theme::ToQColor(g.Highlight, QColor(0xB2, 0x2C, 0x22), s.Theme);
+    // A grid without selection colours of its own takes the theme's for body
+    // text rather than the desktop's (no stock blue over the paper).
+    const bool ownHighlight = g.Highlight != SystemColor(kSysColorHighlight) || !s.Theme;
+    look.HiText = theme::ToQColor(ownHighlight ? g.HighlightText : MakeCategoryReference(0, 2),
+                                  Qt::white, s.Theme);
+    look.HiBack = theme::ToQColor(ownHighlight ? g.Highlight : MakeCategoryReference(0, 3),
+                                  QColor(0xB2, 0x2C, 0x22), s.Theme);
     look.Alignment = g.Alignment;
     paint.GridColour = look.Back;
     paint.SpacingColour = theme::ToQColor(g.SpacingColor, look.Back, s.Theme);

@@ -46,14 +46,19 @@ QString HintHtml(const QString& text, const HintLook& look) {
             first = 1;
         }
     }
+    // The readings run to the first empty line; notes and translation follow.
+    bool readings = first > 0;
     for (int i = first; i < lines.size(); ++i) {
         QString label, rest;
-        if (SplitLabel(lines[i], label, rest)) {
-            rows << QString(
-                        "<td style='color:%1; padding-right:6px' valign='top'>%2</td>"
-                        "<td>%3</td>")
+        if (lines[i].trimmed().isEmpty()) {
+            readings = false;
+        } else if (readings && SplitLabel(lines[i], label, rest)) {
+            rows << QString("<td style='color:%1; padding-right:6px' valign='top'>%2</td>"
+                            "<td>%3</td>")
                         .arg(accent, Esc(label), Esc(rest));
-        } else if (!lines[i].trimmed().isEmpty()) {
+        } else if (readings) {  // the rhyme groups
+            rows << QString("<td colspan='2' style='color:%1'>%2</td>").arg(accent, Esc(lines[i]));
+        } else {
             paragraphs += "<p style='margin-top:6px; margin-bottom:0'>" + Esc(lines[i]) + "</p>";
         }
     }

@@ -25,9 +25,10 @@ struct HintLook {
 int HintBodyPixels(int gridPixels);
 
 /// The hint text (UTF-8 lines joined by "\n") as rich text. A first line of the
-/// form "字：groups" puts the character large beside the groups; lines that
-/// begin with a bracketed label ("（國）", "（粵）") become rows of label and
-/// readings; other lines follow as paragraphs.
+/// form "字：" (groups may follow) puts the character large beside the
+/// readings: up to the first empty line, lines that begin with a bracketed
+/// label ("（國）", "（粵）") become rows of label and readings, others (the
+/// rhyme groups) rows of their own; later lines follow as paragraphs.
 QString HintHtml(const QString& text, const HintLook& look);
 
 /// Where a hint of `size` goes for a `cell` (both in screen pixels): beside the

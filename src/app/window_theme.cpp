@@ -367,14 +367,17 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
                 QString("QComboBox { background: %1; color: %2; border: 1px solid %2;"
                         " border-radius: 3px; padding: 1px 6px; }"
                         "QComboBox::drop-down { border: none; width: 18px; }"
-                        "QComboBox::down-arrow { width: 0; height: 0; border-left: 5px solid"
-                        " transparent; border-right: 5px solid transparent; border-top: 6px"
-                        " solid %2; }"
+                        "QComboBox::down-arrow { image: url(:/res/combo_arrow_%5.svg);"
+                        " width: 10px; height: 6px; }"
                         "QComboBox QAbstractItemView { background: %1; color: %2;"
                         " border: 1px solid %2; outline: 0;"
                         " selection-background-color: %3; selection-color: %4; }")
-                    .arg(colour.alpha() == 0 ? ink.Paper.name() : colour.name(), text.name(),
-                         ink.Selection.name(), ink.SelectedText.name()));
+                    .arg(colour.alpha() == 0 || c.Color == SystemColor(kSysColorWindow)
+                             ? ink.Paper.name()
+                             : colour.name(),
+                         text.name(),
+                         ink.Selection.name(), ink.SelectedText.name(),
+                         QString(text.lightness() > 128 ? "light" : "dark")));
             break;
         }
         case ControlKind::StringGrid: {

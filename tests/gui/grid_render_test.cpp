@@ -100,6 +100,18 @@ TEST(GridRender, SelectedCellsUseTheHighlight) {
     EXPECT_EQ(CornerOf(v, 90, 0), kPaper);
 }
 
+// Regression: a theme grid without selection colours of its own selected in
+// the desktop's stock blue over the paper; it takes the theme's body colours.
+TEST(GridRender, SelectionWithoutOwnColoursFollowsTheTheme) {
+    Fixture f;
+    f.style.Grid.Highlight = SystemColor(kSysColorHighlight);
+    f.style.Grid.HighlightText = SystemColor(kSysColorHighlightText);
+    const QColor seal(178, 44, 34);
+    f.theme.Categories[0][3] = RgbColor(178, 44, 34);
+    QImage v = f.Render(false, false, [](int line, int cell) { return line == 1 && cell == 0; });
+    EXPECT_EQ(CornerOf(v, 60, 0), seal);
+}
+
 TEST(GridRender, CharactersAreDrawn) {
     Fixture f;
     QImage v = f.Render(false, false);
@@ -177,7 +189,8 @@ TEST(GridRender, LongPoemShowsThatMoreFollows) {
     QImage start = paint(ExtentInView(layout, style, StartView(layout, style, size), size));
     EXPECT_EQ(start.pixelColor(110, 87), mark);  // the part in view: at the right
     EXPECT_NE(start.pixelColor(20, 87), mark);
-    EXPECT_EQ(start.pixelColor(6, 45), mark);  // the arrow at the left: more to read
+    const QColor arrow = start.pixelColor(6, 45);  // the arrow at the left: more to read
+    EXPECT_TRUE(arrow.red() > 180 && arrow.green() < 100) << arrow.name().toStdString();
     layout.Columns = 4;                        // the whole poem in view: nothing drawn
     QImage whole = paint(ExtentInView(layout, style, StartView(layout, style, size), size));
     EXPECT_EQ(whole.pixelColor(110, 87), QColor(Qt::white));

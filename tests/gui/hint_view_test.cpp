@@ -38,12 +38,14 @@ TEST(CharacterHint, CharacterLargeAndReadingsInRows) {
     look.Font.setPixelSize(18);
     look.CharacterPixels = 40;
     const QString html =
-        HintHtml(QString::fromUtf8("月：入聲六月\n（國）yuè\n（粵）jyut6\n\n明月"), look);
+        HintHtml(QString::fromUtf8("月：\n入聲六月\n（國）yuè\n（粵）jyut6\n\n明月"), look);
     EXPECT_TRUE(html.contains("font-size:40px")) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8(">月</td>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8(">（國）</td><td>yuè</td>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8(">（粵）</td><td>jyut6</td>")))
         << html.toStdString();
+    EXPECT_TRUE(html.contains(QString::fromUtf8(">入聲六月</td>"))) << html.toStdString();
+    EXPECT_LT(html.indexOf(QString::fromUtf8("入聲六月")), html.indexOf(QString::fromUtf8("（國）")));
     EXPECT_TRUE(html.contains(QString::fromUtf8(">明月</p>"))) << html.toStdString();
     EXPECT_TRUE(html.contains("font-size:18px")) << html.toStdString();
     EXPECT_EQ(HintBodyPixels(34), 17);

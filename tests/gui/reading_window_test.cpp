@@ -469,7 +469,7 @@ TEST_F(ReadingWindowTest, OwnBackgroundColourReplacesTheThemes) {
 // Regression: every start after the first failed to open the book. The first
 // start found the book beside the program (no "Books" folder) and saved
 // "BookCase=" and "RecentBook1=TS300.PBZ"; the next start looked for it in
-// "Books". Three starts, each with a normal exit, land on the poem left.
+// "Books". Ten starts, each with a normal exit, land on the poem left.
 TEST(Restart, EveryStartLandsOnThePoemLeft) {
     InitResources();
     QTemporaryDir app;
@@ -477,7 +477,7 @@ TEST(Restart, EveryStartLandsOnThePoemLeft) {
     std::string writeError;
     ASSERT_TRUE(WritePackedBook(StubBook(), folder + "TS300.PBZ", writeError)) << writeError;
     const std::string iniPath = folder + "yunbi.ini";
-    for (int start = 1; start <= 3; ++start) {
+    for (int start = 1; start <= 10; ++start) {
         SCOPED_TRACE(start);
         Settings settings;
         IniFile ini;
