@@ -53,8 +53,9 @@ QString HintHtml(const QString& text, const HintLook& look) {
         if (lines[i].trimmed().isEmpty()) {
             readings = false;
         } else if (readings && SplitLabel(lines[i], label, rest)) {
-            rows << QString("<td style='color:%1; padding-right:6px' valign='top'>%2</td>"
-                            "<td>%3</td>")
+            rows << QString(
+                        "<td style='color:%1; padding-right:6px' valign='top'>%2</td>"
+                        "<td>%3</td>")
                         .arg(accent, Esc(label), Esc(rest));
         } else if (readings) {  // the rhyme groups
             rows << QString("<td colspan='2' style='color:%1'>%2</td>").arg(accent, Esc(lines[i]));

@@ -375,8 +375,7 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
                     .arg(colour.alpha() == 0 || c.Color == SystemColor(kSysColorWindow)
                              ? ink.Paper.name()
                              : colour.name(),
-                         text.name(),
-                         ink.Selection.name(), ink.SelectedText.name(),
+                         text.name(), ink.Selection.name(), ink.SelectedText.name(),
                          QString(text.lightness() > 128 ? "light" : "dark")));
             break;
         }

@@ -191,7 +191,7 @@ TEST(GridRender, LongPoemShowsThatMoreFollows) {
     EXPECT_NE(start.pixelColor(20, 87), mark);
     const QColor arrow = start.pixelColor(6, 45);  // the arrow at the left: more to read
     EXPECT_TRUE(arrow.red() > 180 && arrow.green() < 100) << arrow.name().toStdString();
-    layout.Columns = 4;                        // the whole poem in view: nothing drawn
+    layout.Columns = 4;  // the whole poem in view: nothing drawn
     QImage whole = paint(ExtentInView(layout, style, StartView(layout, style, size), size));
     EXPECT_EQ(whole.pixelColor(110, 87), QColor(Qt::white));
 }

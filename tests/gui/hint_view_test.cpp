@@ -45,7 +45,8 @@ TEST(CharacterHint, CharacterLargeAndReadingsInRows) {
     EXPECT_TRUE(html.contains(QString::fromUtf8(">（粵）</td><td>jyut6</td>")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QString::fromUtf8(">入聲六月</td>"))) << html.toStdString();
-    EXPECT_LT(html.indexOf(QString::fromUtf8("入聲六月")), html.indexOf(QString::fromUtf8("（國）")));
+    EXPECT_LT(html.indexOf(QString::fromUtf8("入聲六月")),
+              html.indexOf(QString::fromUtf8("（國）")));
     EXPECT_TRUE(html.contains(QString::fromUtf8(">明月</p>"))) << html.toStdString();
     EXPECT_TRUE(html.contains("font-size:18px")) << html.toStdString();
     EXPECT_EQ(HintBodyPixels(34), 17);
