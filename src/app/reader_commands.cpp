@@ -14,7 +14,9 @@
 #include "books/packed_book.h"
 #include "scores/poem_build.h"
 #include "theme/big5_text.h"
+#include "theme/colour_qt.h"
 #include "windows/contents_window.h"
+#include "windows/dialog_style.h"
 #include "windows/search_window.h"
 
 namespace yb::app {
@@ -27,6 +29,23 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString AcceleratorPrefix(int n) {
     const char key = MenuAccelerator(n);
     return key ? QString("(&%1) ").arg(QChar(key)) : QString("     ");
+}
+
+// The side windows in the theme's colours: its background around lists on
+// its paper, in its ink and selection.
+windows::SideWindowColours SideColoursOf(const theme::ThemeDocument& theme) {
+    windows::SideWindowColours c;
+    auto slot = [&theme](int n, QColor fallback) {
+        return theme::ToQColor(MakeCategoryReference(0, n), fallback, &theme);
+    };
+    c.Ink = slot(0, c.Ink);
+    c.Paper = slot(1, c.Paper);
+    c.SelectedInk = slot(2, c.SelectedInk);
+    c.Selection = slot(3, c.Selection);
+    c.Window = theme::ToQColor(theme.Header.BackgroundColor, c.Window, &theme);
+    c.Line = QColor((c.Ink.red() + c.Paper.red()) / 2, (c.Ink.green() + c.Paper.green()) / 2,
+                    (c.Ink.blue() + c.Paper.blue()) / 2);
+    return c;
 }
 
 }  // namespace
@@ -66,6 +85,7 @@ void TPoemForm::ToggleContentsWindow() {
         toc->hide();
         return;
     }
+    toc->setStyleSheet(windows::SideWindowStyle(SideColoursOf(theme_)));
     toc->SetTocSource(0, &book_, true, -1);
     if (settings_.Options.TreeviewAutoExpand) toc->Tree()->expandAll();
     const BookPos p = Position();
@@ -78,6 +98,7 @@ void TPoemForm::ToggleContentsWindow() {
 void TPoemForm::ShowSearchWindow() {
     windows::TSearchForm* s = SearchWindow();
     s->JumpToFirst = settings_.Options.SearchAutoGoto;
+    s->setStyleSheet(windows::SideWindowStyle(SideColoursOf(theme_)));
     s->ShowForBook(&book_);
     s->show();
     s->raise();

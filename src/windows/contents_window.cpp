@@ -11,6 +11,7 @@
 
 #include "books/book_search.h"
 #include "theme/big5_text.h"
+#include "windows/dialog_style.h"
 
 namespace yb::windows {
 
@@ -61,12 +62,7 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     layout->addWidget(search_);
     layout->addWidget(tree_, 1);
     layout->addLayout(buttons);
-    setStyleSheet(
-        "QDialog { background: #f4ecd8; } QTreeView { background: #fbf6ea; color: #2a2522;"
-        " border: 1px solid #8c7b6b; font-size: 15px; } QTreeView::item:selected { background: "
-        "#b22c22;"
-        " color: #fbf6ea; } QLineEdit, QComboBox { background: #fbf6ea; border: 1px solid #8c7b6b;"
-        " padding: 2px 6px; }");
+    setStyleSheet(SideWindowStyle({}));
 
     connect(list_, QOverload<int>::of(&QComboBox::activated), this,
             [this](int row) { SelectToc(list_->itemData(row).toInt()); });

@@ -466,6 +466,19 @@ TEST_F(ReadingWindowTest, OwnBackgroundColourReplacesTheThemes) {
     EXPECT_EQ(shot.pixelColor(2, shot.height() - 3).name(), QString("#996633"));
 }
 
+// The side windows wear the theme: the night theme's contents and search
+// windows are dark, not the paper of the built-in look.
+TEST_F(ReadingWindowTest, SideWindowsFollowTheTheme) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("night.ptx", &error)) << error.toStdString();
+    Trigger("AC_TABLE_OF_CONTENTS");
+    EXPECT_TRUE(window_->Contents()->styleSheet().contains("#1f1c1a"));
+    window_->Contents()->Tree()->expandAll();
+    Save("reading_contents_night.png", window_->Contents()->grab().toImage());
+    Trigger("AC_SEARCH");
+    EXPECT_TRUE(window_->SearchWindow()->styleSheet().contains("#1f1c1a"));
+}
+
 // Regression: every start after the first failed to open the book. The first
 // start found the book beside the program (no "Books" folder) and saved
 // "BookCase=" and "RecentBook1=TS300.PBZ"; the next start looked for it in
