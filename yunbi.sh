@@ -9,7 +9,8 @@
 #   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
 #   ./yunbi.sh fuzz [SECONDS]  build the libFuzzer targets with clang (build-fuzz/) and run each
 #
-# BUILD_DIR overrides the main build folder (default: build).
+# BUILD_DIR overrides the main build folder (default: build). Installing needs
+# root or sudo and Debian's package network; nothing is installed twice.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,21 +18,27 @@ cd "$ROOT"
 BUILD_DIR="${BUILD_DIR:-build}"
 JOBS="${JOBS:-$(nproc)}"
 
-PACKAGES=(
+# What each command needs from Debian: running and building the program, then
+# what only the tests, the benchmarks or the fuzzers add.
+RUNTIME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev libgl1-mesa-dev
+  qt6-translations-l10n
   libopencc-dev opencc
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-arphic-ukai fonts-arphic-uming
-  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  clang libclang-rt-14-dev xvfb xauth
-  unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5 libbz2-dev
+  libbz2-dev
+  unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5
 )
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth)
+BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
+# install_packages PACKAGE... : installs those not yet installed (as root, or through sudo).
 install_packages() {
   local missing=()
   local package
-  for package in "${PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$package")
     fi
@@ -71,23 +78,23 @@ command="${1:-run}"
 [ $# -gt 0 ] && shift
 case "$command" in
   build)
-    install_packages
-    build "$BUILD_DIR"
+    install_packages "${RUNTIME_PACKAGES[@]}"
+    build "$BUILD_DIR" -DYUNBI_TESTS=OFF
     ;;
   test)
-    install_packages
-    build "$BUILD_DIR"
+    install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build "$BUILD_DIR" -DYUNBI_TESTS=ON
     run_tests "$BUILD_DIR"
     ;;
   sanitize)
-    install_packages
+    install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     # The desktop program's tests stay in the plain build: under the sanitizers
     # Qt doubles the CI time for little gain over the core's own checks.
     build build-asan -DYUNBI_SANITIZE=ON -DYUNBI_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
   bench)
-    install_packages
+    install_packages "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
     for program in build-bench/bin/bench_*; do
       [ -x "$program" ] || continue
@@ -96,7 +103,7 @@ case "$command" in
     done
     ;;
   fuzz)
-    install_packages
+    install_packages "${RUNTIME_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
     seconds="${1:-30}"
     CC=clang CXX=clang++ build build-fuzz -DYUNBI_FUZZ=ON -DYUNBI_TESTS=OFF -DYUNBI_GUI=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -112,16 +119,20 @@ case "$command" in
     done
     ;;
   run)
-    install_packages
-    build "$BUILD_DIR"
+    install_packages "${RUNTIME_PACKAGES[@]}"
+    build "$BUILD_DIR" -DYUNBI_TESTS=OFF
     if [ -x "$BUILD_DIR/bin/yunbi" ]; then
       exec "$BUILD_DIR/bin/yunbi" "$@"
     else
       exec "$BUILD_DIR/bin/yunbi-cli" --help
     fi
     ;;
+  help | -h | --help)
+    sed -n '2,/^[^#]/p' "$0" | sed '/^[^#]/d; s/^# \{0,1\}//'
+    ;;
   *)
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    # The comment block at the top, without the "#!" line.
+    sed -n '2,/^[^#]/p' "$0" | sed '/^[^#]/d; s/^# \{0,1\}//'
     exit 2
     ;;
 esac

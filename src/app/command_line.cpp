@@ -65,6 +65,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     return line;
 }
 
+std::string ImmediateAnswer(const std::vector<std::string>& args, const std::string& version) {
+    for (const std::string& arg : args) {
+        if (arg == "--version" || arg == "-v") return "yunbi " + version + "\n";
+        if (arg == "--help" || arg == "-h")
+            return "用法: yunbi [選項] [書籍文件]\n"
+                   "Usage: yunbi [OPTIONS] [BOOK.pbz|BOOK.pbx]\n"
+                   "\n"
+                   "Opens the book given, else the book read last, in the reading window.\n"
+                   "\n"
+                   "      --config=DIR    keep the settings and bookmarks in DIR\n"
+                   "  -h, --help          print this text and exit\n"
+                   "  -v, --version       print the version and exit\n";
+    }
+    return {};
+}
+
 bool HasPoemSignature(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     unsigned char bytes[4] = {};

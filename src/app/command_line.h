@@ -14,7 +14,7 @@ struct CommandLine {
     std::string BookFile;      ///< absolute; the leftmost book given
     std::string PoemFile;      ///< absolute; the leftmost poem collection given
     std::string Screenshot;    ///< --screenshot=FILE: grab the window, write it, quit
-    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|about|message|notice
+    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|about|message|notice|hint
     std::string ConfigFolder;  ///< --config=DIR: settings folder used instead of the usual one
 };
 
@@ -24,6 +24,10 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& workingFolder,
                              const std::function<bool(const std::string&)>& fileExists,
                              const std::function<bool(const std::string&)>& isPoemFile);
+
+/// What `--help` (`-h`) or `--version` (`-v`) print (UTF-8) before any window
+/// opens; empty when neither is given. The first of them on the line wins.
+std::string ImmediateAnswer(const std::vector<std::string>& args, const std::string& version);
 
 /// Whether the first four bytes of a file carry a poem collection's signature.
 bool HasPoemSignature(const std::string& path);

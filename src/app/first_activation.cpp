@@ -38,8 +38,13 @@ void TPoemForm::FirstActivation() {
             return true;
         },
         folderBooks);
+    // The book read last, else the first of the list that still opens.
     QString error;
-    if (!OpenBookFile(first, &error)) Message(error);
+    bool opened = OpenBookFile(first, &error);
+    for (size_t i = 0; !opened && i < recent.size(); ++i)
+        if (recent[i].FileName != first) opened = OpenBookFile(recent[i].FileName, nullptr);
+    if (!opened) UpdateActions();  // nothing to move through without a book
+    if (!error.isEmpty() && (!opened || !commandLine_.BookFile.empty())) Message(error);
     if (!commandLine_.PoemFile.empty() || commandLine_.Editor) SetMode(kModeWriting);
     if (settings_.Options.HintMsgFirst) {
         QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");

@@ -93,8 +93,13 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     Look look;
     look.Text = s.Text;
     look.Back = theme::ToQColor(g.Color, QColor(0xFB, 0xF6, 0xEA), s.Theme);
-    look.HiText = theme::ToQColor(g.HighlightText, Qt::white, s.Theme);
-    look.HiBack = theme::ToQColor(g.Highlight, QColor(0xB2, 0x2C, 0x22), s.Theme);
+    // A grid without selection colours of its own takes the theme's for body
+    // text rather than the desktop's (no stock blue over the paper).
+    const bool ownHighlight = g.Highlight != SystemColor(kSysColorHighlight) || !s.Theme;
+    look.HiText = theme::ToQColor(ownHighlight ? g.HighlightText : MakeCategoryReference(0, 2),
+                                  Qt::white, s.Theme);
+    look.HiBack = theme::ToQColor(ownHighlight ? g.Highlight : MakeCategoryReference(0, 3),
+                                  QColor(0xB2, 0x2C, 0x22), s.Theme);
     look.Alignment = g.Alignment;
     paint.GridColour = look.Back;
     paint.SpacingColour = theme::ToQColor(g.SpacingColor, look.Back, s.Theme);
@@ -178,6 +183,68 @@ void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poe
                                    CellRect(layout, s, v, size, col, row), look);
         }
     }
+}
+
+GridExtent ExtentInView(const GridLayout& layout, const GridStyle& s, const GridView& v,
+                        QSize size) {
+    GridExtent e;
+    const int total = layout.Horizontal ? layout.Rows : layout.Columns;
+    if (total <= 0) return e;
+    const int shown =
+        layout.Horizontal ? VisibleRows(s, size.height()) : VisibleColumns(s, size.width());
+    // Lines passed before the view, in reading order.
+    const int before =
+        layout.Horizontal ? v.TopRow : std::max(0, layout.Columns - v.LeftColumn - shown);
+    const int inView = std::min(shown, total - before);
+    e.Earlier = before > 0;
+    e.More = before + inView < total;
+    e.Start = static_cast<double>(before) / total;
+    e.Span = static_cast<double>(std::max(0, inView)) / total;
+    return e;
+}
+
+void PaintExtent(QPainter& p, const GridExtent& e, QSize size, bool horizontal, QColor track,
+                 QColor mark) {
+    if (!e.Earlier && !e.More) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const int thick = 4;
+    track.setAlpha(110);
+    if (horizontal) {
+        const QRectF bar(size.width() - thick - 1, 2, thick, size.height() - 4);
+        p.setBrush(track);
+        p.drawRoundedRect(bar, 2, 2);
+        p.setBrush(mark);
+        p.drawRoundedRect(QRectF(bar.left(), bar.top() + e.Start * bar.height(), thick,
+                                 std::max(8.0, e.Span * bar.height())),
+                          2, 2);
+    } else {
+        // The reading goes right to left: the part read first lies at the right.
+        const QRectF bar(2, size.height() - thick - 1, size.width() - 4, thick);
+        p.setBrush(track);
+        p.drawRoundedRect(bar, 2, 2);
+        const double width = std::max(8.0, e.Span * bar.width());
+        p.setBrush(mark);
+        p.drawRoundedRect(
+            QRectF(bar.right() - e.Start * bar.width() - width, bar.top(), width, thick), 2, 2);
+    }
+    // An arrow where more follows.
+    if (e.More) {
+        const double a = 7;
+        QPolygonF arrow;
+        if (horizontal) {
+            const QPointF tip(size.width() / 2.0, size.height() - thick - 3);
+            arrow << tip << tip + QPointF(-a, -a) << tip + QPointF(a, -a);
+        } else {
+            const QPointF tip(3, size.height() / 2.0);
+            arrow << tip << tip + QPointF(a, -a) << tip + QPointF(a, a);
+        }
+        mark.setAlpha(200);
+        p.setBrush(mark);
+        p.drawPolygon(arrow);
+    }
+    p.restore();
 }
 
 }  // namespace yb::app

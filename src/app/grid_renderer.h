@@ -56,4 +56,19 @@ void PaintPoemGrid(QPainter& painter, const GridLayout& layout, const tpoem& poe
                    const fbook* book, const GridStyle& style, const GridView& view, QSize size,
                    const std::function<bool(int line, int cell)>& selected = {});
 
+/// How much of the poem is in view along its reading direction (columns from
+/// the right in a vertical grid, rows from the top in a horizontal one), as
+/// fractions of the whole, and whether more comes before or after the view.
+struct GridExtent {
+    bool Earlier = false, More = false;
+    double Start = 0, Span = 1;
+};
+GridExtent ExtentInView(const GridLayout& layout, const GridStyle& style, const GridView& view,
+                        QSize size);
+/// Shows a long poem's extent: a slim bar along the bottom (vertical grids) or
+/// the right edge (horizontal ones) with the part in view marked, and an arrow
+/// on the side where more follows. Nothing when the whole poem is in view.
+void PaintExtent(QPainter& painter, const GridExtent& extent, QSize size, bool horizontal,
+                 QColor track, QColor mark);
+
 }  // namespace yb::app

@@ -5,12 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "app/grid_hint.h"
+#include "app/hint_view.h"
 #include "theme/big5_text.h"
+#include "theme/colour_qt.h"
 
 namespace yb::app {
 
@@ -105,6 +106,11 @@ void TPoemGrid::paintEvent(QPaintEvent*) {
     style_.Focused = hasFocus() || !style_.Grid.HideSelection;
     PaintPoemGrid(painter, layout_, poem_, book_, style_, view_, size(),
                   [this](int line, int cell) { return IsSelected(line, cell); });
+    // A long poem shows that more follows.
+    const QColor mark =
+        theme::ToQColor(MakeCategoryReference(0, 3), QColor(0xb2, 0x2c, 0x22), style_.Theme);
+    PaintExtent(painter, ExtentInView(layout_, style_, view_, size()), size(),
+                style_.Grid.Horizontal, style_.Text, mark);
 }
 
 void TPoemGrid::ScrollSteps(int steps) {
@@ -147,7 +153,7 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
     lastHintCell_ = here;
     if (!onChar || !hint_) {
         setToolTip(QString());
-        QToolTip::hideText();
+        if (hintPopup_) hintPopup_->hide();
         unsetCursor();
         return;
     }
@@ -159,22 +165,40 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
         unsetCursor();
     QString text = QString::fromStdString(theme::Big5ToUtf8Text(big5)).replace("\r\n", "\n");
     if (text.isEmpty()) {
-        QToolTip::hideText();
+        if (hintPopup_) hintPopup_->hide();
         return;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int maxWidth =
         HintWindowWidth(screen ? screen->size().width() : 1024, static_cast<int>(big5.size()));
-    QString html = "<div style='white-space:pre-wrap'>" + text.toHtmlEscaped() + "</div>";
-    QToolTip::showText(event->globalPosition().toPoint() + QPoint(12, 16),
-                       "<qt><table width=" + QString::number(std::min(maxWidth, 420)) +
-                           "><tr><td>" + html + "</td></tr></table></qt>",
-                       this);
+    // The hint at the grid's scale and in the theme's colours, beside the cell.
+    HintLook look;
+    const int gridPixels = style_.Font.pixelSize() > 0 ? style_.Font.pixelSize() : 32;
+    look.Font = style_.Font;
+    look.Font.setBold(false);
+    look.Font.setPixelSize(HintBodyPixels(gridPixels));
+    look.CharacterPixels = std::max(gridPixels, 2 * look.Font.pixelSize());
+    if (style_.Theme) {
+        look.Text = theme::ToQColor(style_.Theme->HintTextColor, look.Text, style_.Theme);
+        look.Background = theme::ToQColor(style_.Theme->HintColor, look.Background, style_.Theme);
+        // The accent is the selection colour of body text (category 0, slot 3).
+        look.Accent = theme::ToQColor(MakeCategoryReference(0, 3), look.Accent, style_.Theme);
+    }
+    int column = 0, row = 0;
+    CellAtPoint(layout_, style_, view_, size(), event->position().toPoint(), column, row);
+    const QRect box = CellRect(layout_, style_, view_, size(), column, row);
+    if (!hintPopup_) hintPopup_ = new HintPopup(this);
+    hintPopup_->ShowFor(text, look, QRect(mapToGlobal(box.topLeft()), box.size()),
+                        !style_.Grid.Horizontal, std::max(look.Font.pixelSize() * 16, maxWidth));
+}
+
+const QWidget* TPoemGrid::HintWindow() const {
+    return hintPopup_ && hintPopup_->isVisible() ? hintPopup_ : nullptr;
 }
 
 void TPoemGrid::leaveEvent(QEvent*) {
     lastHintCell_ = {-1, -1};
-    QToolTip::hideText();
+    if (hintPopup_) hintPopup_->hide();
 }
 
 void TPoemGrid::mousePressEvent(QMouseEvent* event) {

@@ -12,6 +12,8 @@
 
 namespace yb::app {
 
+class HintPopup;
+
 class TPoemGrid : public QWidget {
     Q_OBJECT
   public:
@@ -45,6 +47,8 @@ class TPoemGrid : public QWidget {
     /// The character range selected, in reading order; false when none.
     bool Selection(TCellPos& first, TCellPos& last) const;
     QString SelectedText() const;
+    /// The character hint's popup while it shows (for tests), else null.
+    const QWidget* HintWindow() const;
 
   signals:
     /// The wrap width changed: the owner lays the poem out again.
@@ -83,6 +87,7 @@ class TPoemGrid : public QWidget {
     TCellPos lastHintCell_{-1, -1};
     int wheelRemainder_ = 0;
     std::function<std::string(int, int)> hint_;
+    HintPopup* hintPopup_ = nullptr;  // made on first use, owned by the grid
 };
 
 }  // namespace yb::app

@@ -31,6 +31,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectReaderActions();
     ConnectContentsCombos();
     registry_.FixRegistered();
+    UpdateActions();  // no book yet: nothing to move through
     // The window takes the monitor's size less a strip for the panel.
     QScreen* screen = QGuiApplication::primaryScreen();
     QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);

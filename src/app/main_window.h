@@ -45,8 +45,9 @@ class TPoemForm : public QWidget {
     /// the (UTF-8) message when it cannot be loaded; the window then keeps no
     /// theme controls. Unknown action names are collected in Warnings().
     bool ApplyTheme(const std::string& theme, QString* error);
-    /// The theme named in the settings, or the built-in one when that fails.
-    void ApplyThemeFromSettings();
+    /// The theme named in the settings, or the built-in one when that fails;
+    /// the built-in theme's own settings are then read from `ini`.
+    void ApplyThemeFromSettings(const IniFile* ini = nullptr);
     const theme::ThemeDocument& Theme() const { return theme_; }
     const QStringList& Warnings() const { return warnings_; }
 
@@ -146,9 +147,28 @@ class TPoemForm : public QWidget {
     windows::TTocForm* Contents();
     windows::TSearchForm* SearchWindow();
 
+    /// Fills a menu with the book's bookmarks (those that lead to an article)
+    /// and the actions to delete and add one.
+    void FillBookmarkMenu(QMenu& menu);
+
   private:
     void ConnectReaderActions();
+    void ConnectReaderLabelsAndGrid();
     void ConnectContentsCombos();
+    // What the reading actions do (reader_commands.cpp).
+    void ToggleOption(bool TOptions::*field);
+    void ShowCommentOrTitleNote();
+    void ShowBookFacts();
+    void ToggleHorizontal();
+    void ToggleGridLine();
+    void ToggleContentsWindow();
+    void ShowSearchWindow();
+    void SearchNext();
+    void AddBookmarkHere();
+    void ShowBookmarkMenu();
+    void ShowRecentBookMenu();
+    void SaveBookAs();
+    void CopyFromControl();
     void UpdateReaderActions();
     void ShowArticleInGrid();
     void ShowArticleInfo();

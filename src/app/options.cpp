@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "chars/char_database.h"
+#include "rhyme/rhyme_system.h"
+#include "rhyme/score_symbol.h"
+#include "scores/check_tone_mask.h"
 #include "theme/big5_text.h"
 
 namespace yb::app {
@@ -241,7 +245,7 @@ void ResolveFontFamily(TFontFamily& family,
 std::string ResolveFolder(const std::string& value, const std::string& base) {
     std::string v = Trim(value);
     std::replace(v.begin(), v.end(), '\\', '/');
-    if (v.empty() || v == "/") return WithSlash(base);
+    if (v.empty() || v == "/" || v == "." || v == "./") return WithSlash(base);
     if (v.front() == '/' || v.find(':') != std::string::npos) return WithSlash(v);
     return WithSlash(WithSlash(base) + v);
 }
@@ -275,7 +279,8 @@ std::string CurrentThemeSection(const Settings& s) {
 }
 
 void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
-                  const std::function<bool(const std::string&)>& installed) {
+                  const std::function<bool(const std::string&)>& installed,
+                  const std::function<bool(const std::string&)>& isFolder) {
     TOptions& o = s.Options;
     if (section.empty()) {
         o = TOptions();
@@ -291,6 +296,9 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         };
         d.Themes = folder("ThemeBase", "Themes");
         d.Books = folder("BookCase", "Books");
+        // Without a "Books" folder the bundled books lie beside the program.
+        if (ini.ReadString(kMain, "BookCase", "").empty() && isFolder && !isFolder(d.Books))
+            d.Books = WithSlash(d.App);
         d.Poems = folder("PoemBase", "Poems");
         d.SystemPoems = ResolveFolder("Poems", d.App);
         o.PoemFolder = d.Poems;
@@ -345,14 +353,21 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
     }
     const Folders& d = s.Dirs;
     auto folder = [&](const char* key, const std::string& value, const char* fallback) {
-        if (WithSlash(value) == ResolveFolder(fallback, d.App))
+        if (WithSlash(value) == ResolveFolder(fallback, d.App)) {
             ini.DeleteKey(kMain, key);
-        else
-            ini.WriteString(kMain, key,
-                            theme::Utf8ToBig5Text(RelativeTo(WithSlash(value), d.Settings)));
+            return;
+        }
+        // An empty value means the default folder: the settings folder itself is ".".
+        std::string relative = RelativeTo(WithSlash(value), d.Settings);
+        if (relative.empty()) relative = ".";
+        ini.WriteString(kMain, key, theme::Utf8ToBig5Text(relative));
     };
     folder("ThemeBase", d.Themes, "Themes");
-    folder("BookCase", d.Books, "Books");
+    // The program's folder as book folder is the default's own fallback.
+    if (WithSlash(d.Books) == WithSlash(d.App))
+        ini.DeleteKey(kMain, "BookCase");
+    else
+        folder("BookCase", d.Books, "Books");
     folder("PoemBase", d.Poems, "Poems");
     for (int i = 0; i < kMaxRecentBooks; ++i) {
         std::string key = "RecentBook" + std::to_string(i + 1);
@@ -442,6 +457,16 @@ void RefreshRecentBooks(std::vector<tBookInfo>& list, int maximum,
     }
     if (static_cast<int>(kept.size()) > maximum) kept.resize(maximum);
     list = std::move(kept);
+}
+
+void ApplyEngineSettings(const TOptions& o, bool withRhymeSystem) {
+    SetPinyinStyle(o.PingyinMethod == 1 ? 1 : 0);
+    SetCantoneseStyle(CantoneseStyleFromListPosition(o.CantoneseMethod));
+    SetScoreSymbolStyle(o.CodeCharSet);
+    if (withRhymeSystem)
+        SetRhymeSystem(o.RhymeSystem);
+    else
+        SetCurrentRhymeSystem(o.RhymeSystem);
 }
 
 bool InputConversionState(const TOptions& options, bool simplifiedSystem) {

@@ -169,9 +169,13 @@ std::string CurrentThemeSection(const Settings& settings);
 
 /// Reads everything (section empty) or only the named theme section. Without a
 /// section the defaults come first, then the folders, the recent list and the
-/// current theme's section. Fonts are resolved through `installed`.
+/// current theme's section. Fonts are resolved through `installed`. Without a
+/// "BookCase" key the book folder is the program's "Books" folder, or the
+/// program's folder itself when `isFolder` says there is no such folder; the
+/// recent books are resolved against the folder so chosen.
 void LoadSettings(const IniFile& ini, const std::string& section, Settings& settings,
-                  const std::function<bool(const std::string&)>& installed = {});
+                  const std::function<bool(const std::string&)>& installed = {},
+                  const std::function<bool(const std::string&)>& isFolder = {});
 /// Writes everything (section empty) or only the named theme section.
 void SaveSettings(IniFile& ini, const std::string& section, const Settings& settings);
 
@@ -192,6 +196,13 @@ struct BookHeader {
 void RefreshRecentBooks(std::vector<tBookInfo>& list, int maximum,
                         const std::function<bool(const std::string&, BookHeader&)>& readHeader,
                         const std::vector<std::string>& bookFolderFiles);
+
+/// Hands the settings that the core keeps as process-wide state to it: the
+/// Mandarin and Cantonese romanisations (`PingyinMethod`, `CantoneseMethod` as
+/// the options list orders it), the score-symbol set (`CodeCharSet`) and the
+/// rhyme system. The rhyme system's tone table needs the character data: with
+/// `withRhymeSystem` false only the system's number is set.
+void ApplyEngineSettings(const TOptions& options, bool withRhymeSystem);
 
 /// Whether typed simplified text is converted: off with the built-in input method,
 /// else 1/3 on, 2 off, 0 on only on a simplified-Chinese system.

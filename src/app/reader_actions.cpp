@@ -1,13 +1,7 @@
 // The reading side of the poem window: the grid, the memo, the navigation
 // keys, bookmarks, book statistics, the contents and search windows.
-#include <QApplication>
-#include <QClipboard>
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +12,7 @@
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
+#include "scores/check_tone_mask.h"
 #include "scores/poem_build.h"
 #include "theme/big5_text.h"
 #include "windows/contents_window.h"
@@ -30,15 +25,17 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The character database serves the hints; it is read once, on first need.
-void EnsureCharDatabase(const std::string& appFolder) {
+// Returns whether this call read it, and why it could not be read.
+bool EnsureCharDatabase(const std::string& appFolder, std::string& failure) {
     static bool tried = false;
-    if (tried) return;
+    if (tried) return false;
     tried = true;
+    const std::string file = appFolder + "YBCHAR.DAT";
     std::string message;
-    LoadCharDatabase(appFolder + "YBCHAR.DAT", kAllCharBlocks, true, message);
+    if (!LoadCharDatabase(file, kAllCharBlocks, true, message))
+        failure = file + (message.empty() ? std::string() : ": " + message);
+    return true;
 }
-
-const char kAccelerators[] = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 }  // namespace
 
@@ -72,7 +69,13 @@ void TPoemForm::ShowArticleInGrid() {
         grid->SetPoem(tpoem(), nullptr);
         return;
     }
-    EnsureCharDatabase(settings_.Dirs.App);
+    std::string failure;
+    if (EnsureCharDatabase(settings_.Dirs.App, failure)) {
+        if (!failure.empty())
+            Message(U("無法讀取字庫，讀音及韻部提示不可用。\n") + QString::fromStdString(failure));
+        InvalidateToneMasks();
+        ApplyEngineSettings(settings_.Options, true);
+    }
     const ArticleRef& r = articles_[static_cast<size_t>(article_)];
     tpoem poem;
     if (!BuildPoem(book_, r.part, r.chapter, r.article, std::string(),
@@ -174,8 +177,127 @@ windows::TSearchForm* TPoemForm::SearchWindow() {
 
 void TPoemForm::RebuildBookMenus() { UpdateReaderActions(); }
 
+void TPoemForm::ToggleOption(bool TOptions::*field) {
+    settings_.Options.*field = !(settings_.Options.*field);
+    UpdateReaderActions();
+}
+
 void TPoemForm::ConnectReaderActions() {
     setAcceptDrops(true);
+    ConnectReaderLabelsAndGrid();
+    // One row per action: its name, caption, key, whether it shows a state,
+    // and what it does. Actions no theme names are made here, so their keys work.
+    using Run = void (*)(TPoemForm&);
+    struct ReaderAction {
+        const char* Name;
+        const char* Caption;
+        QKeyCombination Key;
+        bool Checkable;
+        Run Do;
+    };
+    using enum Qt::Key;
+    const QKeyCombination none;
+    const auto shift = [](Qt::Key key) { return QKeyCombination(Qt::SHIFT, key); };
+    const auto alt = [](Qt::Key key) { return QKeyCombination(Qt::ALT, key); };
+    const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::CTRL, key); };
+    const ReaderAction table[] = {
+        {"AC_SHOW_TRANSLATION", "翻譯", shift(Key_F5), true,
+         [](TPoemForm& w) { w.ShowInfo(mkTranslation); }},
+        {"AC_SHOW_POEM_COMMENT", "本篇說明", shift(Key_F6), true,
+         [](TPoemForm& w) { w.ShowInfo(mkPoemComment); }},
+        {"AC_SHOW_TITLE_NOTE", "題目注釋", none, true,
+         [](TPoemForm& w) { w.ShowInfo(mkTitleNote); }},
+        {"AC_SHOW_POEM_COMMENT_TITLE_NOTE", "本篇介紹", none, false,
+         [](TPoemForm& w) { w.ShowCommentOrTitleNote(); }},
+        {"AC_SHOW_AUTHOR_INFO", "作者簡介", shift(Key_F7), true,
+         [](TPoemForm& w) { w.ShowInfo(mkAuthorInfo); }},
+        {"AC_SHOW_BOOK_COMMENT", "本書簡介", shift(Key_F8), true,
+         [](TPoemForm& w) { w.ShowInfo(mkBookComment); }},
+        {"AC_SHOW_THEME_COMMENT", "畫面主題說明", shift(Key_F10), true,
+         [](TPoemForm& w) { w.ShowInfo(mkThemeComment); }},
+        {"AC_BOOK_FACTS", "本書資料", shift(Key_F9), false,
+         [](TPoemForm& w) { w.ShowBookFacts(); }},
+        {"AC_TOGGLE_HORIZONTAL", "橫排顯示", none, true,
+         [](TPoemForm& w) { w.ToggleHorizontal(); }},
+        {"AC_TOGGLE_SHOW_GRIDLINE", "顯示格線", none, true,
+         [](TPoemForm& w) { w.ToggleGridLine(); }},
+        {"AC_TOGGLE_SHOW_PINGSHUI", "顯示平水韻", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowSoundPS); }},
+        {"AC_TOGGLE_SHOW_PINGYIN", "顯示普通話讀音", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowSoundPY); }},
+        {"AC_TOGGLE_SHOW_CANTONESE", "顯示粵語讀音", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowSoundCT); }},
+        {"AC_TOGGLE_SHOW_PINGYIN_DETAIL", "普通話讀音詳情", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowPingyinDetail); }},
+        {"AC_TOGGLE_SHOW_CANTONESE_DETAIL", "粵語讀音詳情", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowCantoneseDetail); }},
+        {"AC_TOGGLE_SHOW_NOTES", "顯示注釋", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::ShowNote); }},
+        {"AC_TOGGLE_AUTO_SHOW_NOTES", "單擊顯示注釋", none, true,
+         [](TPoemForm& w) { w.ToggleOption(&TOptions::AutoShowNote); }},
+        {"AC_TOGGLE_HIDABLE", "顯示可隱藏部分", ctrl(Key_J), true,
+         [](TPoemForm& w) {
+             w.ToggleOption(&TOptions::ShowHidable);
+             w.ShowArticleInGrid();
+         }},
+        // The Alt keys move by part, chapter and article.
+        {"AC_ALT_PART_PREVIOUS", "本部開頭／上一部", alt(Key_PageUp), false,
+         [](TPoemForm& w) { w.AltMoveTo(AltMove::PartStartOrPrevious); }},
+        {"AC_ALT_PART_NEXT", "下一部", alt(Key_PageDown), false,
+         [](TPoemForm& w) { w.AltMoveTo(AltMove::NextPart); }},
+        {"AC_ALT_CHAPTER_PREVIOUS", "本章開頭／上一章", alt(Key_Up), false,
+         [](TPoemForm& w) { w.AltMoveTo(AltMove::ChapterStartOrPrevious); }},
+        {"AC_ALT_CHAPTER_NEXT", "下一章", alt(Key_Down), false,
+         [](TPoemForm& w) { w.AltMoveTo(AltMove::NextChapter); }},
+        {"AC_ALT_FIRST", "首篇", alt(Key_Home), false, [](TPoemForm& w) { w.ShowArticle(0); }},
+        {"AC_ALT_LAST", "末篇", alt(Key_End), false,
+         [](TPoemForm& w) { w.ShowArticle(w.ArticleCount() - 1); }},
+        {"AC_ALT_PREVIOUS", "上一篇", alt(Key_Left), false,
+         [](TPoemForm& w) {
+             if (w.article_ > 0) w.ShowArticle(w.article_ - 1);
+         }},
+        {"AC_ALT_NEXT", "下一篇", alt(Key_Right), false,
+         [](TPoemForm& w) {
+             if (w.article_ + 1 < w.ArticleCount()) w.ShowArticle(w.article_ + 1);
+         }},
+        {"AC_TABLE_OF_CONTENTS", "目錄", QKeyCombination(Key_F2), false,
+         [](TPoemForm& w) { w.ToggleContentsWindow(); }},
+        {"AC_SEARCH", "搜尋", ctrl(Key_F), false, [](TPoemForm& w) { w.ShowSearchWindow(); }},
+        {"AC_SEARCH_NEXT", "搜尋下一個", QKeyCombination(Key_F3), false,
+         [](TPoemForm& w) { w.SearchNext(); }},
+        {"AC_ADD_BOOKMARK", "加入書籤", ctrl(Key_D), false,
+         [](TPoemForm& w) { w.AddBookmarkHere(); }},
+        {"AC_BOOKMARK_MENU", "書籤", QKeyCombination(Key_F5), false,
+         [](TPoemForm& w) { w.ShowBookmarkMenu(); }},
+        {"AC_OPEN_BOOK_MENU", "最近打開的書", ctrl(Key_B), false,
+         [](TPoemForm& w) { w.ShowRecentBookMenu(); }},
+        {"AC_SAVE_BOOK", "另存為壓縮書籍", none, false, [](TPoemForm& w) { w.SaveBookAs(); }},
+        {"AC_COPY", "複製", ctrl(Key_C), false, [](TPoemForm& w) { w.CopyFromControl(); }},
+        {"AC_HIDE_SELECTION", "隱藏選擇", none, false,
+         [](TPoemForm& w) {
+             w.PoemGrid()->clearFocus();
+             w.setFocus();
+         }},
+    };
+    for (const ReaderAction& row : table) {
+        QAction* action = FindAction(row.Name);
+        if (!action) {  // keys of our own that no theme names
+            action = new QAction(this);
+            action->setObjectName(row.Name);
+            addAction(action);
+            actions_.push_back(action);
+        }
+        action->setText(U(row.Caption));
+        action->setToolTip(U(row.Caption));
+        action->setCheckable(row.Checkable);
+        if (row.Key.key() != Qt::Key_unknown) action->setShortcut(QKeySequence(row.Key));
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, [this, run = row.Do] { run(*this); });
+    }
+    UpdateReaderActions();
+}
+
+void TPoemForm::ConnectReaderLabelsAndGrid() {
     // The book, title and author labels show their notes when clicked.
     auto onClick = [this](const char* label, std::function<void()> show) {
         if (auto* l = qobject_cast<theme::ShadowLabel*>(fixed_[label]))
@@ -215,237 +337,6 @@ void TPoemForm::ConnectReaderActions() {
             PoemHintText(&book_, shownPoem_, line, cell, matches, matches, twice, false, s);
         if (!text.empty()) ShowInfo(mkCharInfo, text);
     });
-
-    auto offer = [this](const char* name, const QString& text, QKeySequence key,
-                        std::function<void()> run, bool checkable = false) {
-        QAction* action = FindAction(name);
-        if (!action) {  // keys of our own that no theme names
-            action = new QAction(this);
-            action->setObjectName(name);
-            addAction(action);
-            actions_.push_back(action);
-        }
-        action->setText(text);
-        action->setToolTip(text);
-        action->setCheckable(checkable);
-        if (!key.isEmpty()) action->setShortcut(key);
-        action->setEnabled(true);
-        connect(action, &QAction::triggered, this, std::move(run));
-    };
-    offer(
-        "AC_SHOW_TRANSLATION", U("翻譯"), QKeySequence(Qt::SHIFT | Qt::Key_F5),
-        [this] { ShowInfo(mkTranslation); }, true);
-    offer(
-        "AC_SHOW_POEM_COMMENT", U("本篇說明"), QKeySequence(Qt::SHIFT | Qt::Key_F6),
-        [this] { ShowInfo(mkPoemComment); }, true);
-    offer(
-        "AC_SHOW_TITLE_NOTE", U("題目注釋"), {}, [this] { ShowInfo(mkTitleNote); }, true);
-    offer("AC_SHOW_POEM_COMMENT_TITLE_NOTE", U("本篇介紹"), {}, [this] {
-        const ArticleNotes n = NotesOf(book_, Position());
-        if (n.Comment && memoKind_ != mkPoemComment)
-            ShowInfo(mkPoemComment);
-        else if (n.TitleNote)
-            ShowInfo(mkTitleNote);
-    });
-    offer(
-        "AC_SHOW_AUTHOR_INFO", U("作者簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F7),
-        [this] { ShowInfo(mkAuthorInfo); }, true);
-    offer(
-        "AC_SHOW_BOOK_COMMENT", U("本書簡介"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
-        [this] { ShowInfo(mkBookComment); }, true);
-    offer(
-        "AC_SHOW_THEME_COMMENT", U("畫面主題說明"), QKeySequence(Qt::SHIFT | Qt::Key_F10),
-        [this] { ShowInfo(mkThemeComment); }, true);
-    offer("AC_BOOK_FACTS", U("本書資料"), QKeySequence(Qt::SHIFT | Qt::Key_F9), [this] {
-        Message(Text(BookFactsText(book_, RelativeBookPath())).replace("\r\n", "\n"));
-    });
-    offer(
-        "AC_TOGGLE_HORIZONTAL", U("橫排顯示"), {},
-        [this] {
-            PoemGrid()->SetHorizontal(!PoemGrid()->Horizontal());
-            ShowArticleInGrid();
-            UpdateReaderActions();
-        },
-        true);
-    offer(
-        "AC_TOGGLE_SHOW_GRIDLINE", U("顯示格線"), {},
-        [this] {
-            const theme::tExControlInfo* info = registry_.Find("SG_POEM");
-            (void)info;
-            const bool noGap = PoemGrid()->Style().LineGap == 0;
-            settings_.Options.SysGridLine = noGap ? 1 : 2;
-            int themeWidth = 1;
-            for (const theme::ThemeControl& c : theme_.Controls)
-                if (c.Name == "SG_POEM") themeWidth = c.Grid.GridLineWidth;
-            PoemGrid()->SetLineGap(LineGapFor(settings_.Options.SysGridLine, themeWidth));
-            ShowArticleInGrid();
-            UpdateReaderActions();
-        },
-        true);
-    auto toggle = [this, offer](const char* name, const char* text, bool TOptions::*field) {
-        offer(
-            name, U(text), {},
-            [this, field] {
-                settings_.Options.*field = !(settings_.Options.*field);
-                UpdateReaderActions();
-            },
-            true);
-    };
-    toggle("AC_TOGGLE_SHOW_PINGSHUI", "顯示平水韻", &TOptions::ShowSoundPS);
-    toggle("AC_TOGGLE_SHOW_PINGYIN", "顯示普通話讀音", &TOptions::ShowSoundPY);
-    toggle("AC_TOGGLE_SHOW_CANTONESE", "顯示粵語讀音", &TOptions::ShowSoundCT);
-    toggle("AC_TOGGLE_SHOW_PINGYIN_DETAIL", "普通話讀音詳情", &TOptions::ShowPingyinDetail);
-    toggle("AC_TOGGLE_SHOW_CANTONESE_DETAIL", "粵語讀音詳情", &TOptions::ShowCantoneseDetail);
-    toggle("AC_TOGGLE_SHOW_NOTES", "顯示注釋", &TOptions::ShowNote);
-    toggle("AC_TOGGLE_AUTO_SHOW_NOTES", "單擊顯示注釋", &TOptions::AutoShowNote);
-    offer(
-        "AC_TOGGLE_HIDABLE", U("顯示可隱藏部分"), QKeySequence(Qt::CTRL | Qt::Key_J),
-        [this] {
-            settings_.Options.ShowHidable = !settings_.Options.ShowHidable;
-            ShowArticleInGrid();
-            UpdateReaderActions();
-        },
-        true);
-
-    // The Alt keys move by part, chapter and article.
-    offer("AC_ALT_PART_PREVIOUS", U("本部開頭／上一部"), QKeySequence(Qt::ALT | Qt::Key_PageUp),
-          [this] { AltMoveTo(AltMove::PartStartOrPrevious); });
-    offer("AC_ALT_PART_NEXT", U("下一部"), QKeySequence(Qt::ALT | Qt::Key_PageDown),
-          [this] { AltMoveTo(AltMove::NextPart); });
-    offer("AC_ALT_CHAPTER_PREVIOUS", U("本章開頭／上一章"), QKeySequence(Qt::ALT | Qt::Key_Up),
-          [this] { AltMoveTo(AltMove::ChapterStartOrPrevious); });
-    offer("AC_ALT_CHAPTER_NEXT", U("下一章"), QKeySequence(Qt::ALT | Qt::Key_Down),
-          [this] { AltMoveTo(AltMove::NextChapter); });
-    offer("AC_ALT_FIRST", U("首篇"), QKeySequence(Qt::ALT | Qt::Key_Home),
-          [this] { ShowArticle(0); });
-    offer("AC_ALT_LAST", U("末篇"), QKeySequence(Qt::ALT | Qt::Key_End),
-          [this] { ShowArticle(ArticleCount() - 1); });
-    offer("AC_ALT_PREVIOUS", U("上一篇"), QKeySequence(Qt::ALT | Qt::Key_Left), [this] {
-        if (article_ > 0) ShowArticle(article_ - 1);
-    });
-    offer("AC_ALT_NEXT", U("下一篇"), QKeySequence(Qt::ALT | Qt::Key_Right), [this] {
-        if (article_ + 1 < ArticleCount()) ShowArticle(article_ + 1);
-    });
-
-    offer("AC_TABLE_OF_CONTENTS", U("目錄"), QKeySequence(Qt::Key_F2), [this] {
-        windows::TTocForm* toc = Contents();
-        if (toc->isVisible()) {
-            toc->hide();
-            return;
-        }
-        toc->SetTocSource(0, &book_, true, -1);
-        const BookPos p = Position();
-        toc->SetTocPosition(0, p.Part, p.Chapter, p.Article);
-        toc->show();
-        toc->raise();
-        toc->activateWindow();
-    });
-    offer("AC_SEARCH", U("搜尋"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] {
-        windows::TSearchForm* s = SearchWindow();
-        s->ShowForBook(&book_);
-        s->show();
-        s->raise();
-        s->activateWindow();
-    });
-    offer("AC_SEARCH_NEXT", U("搜尋下一個"), QKeySequence(Qt::Key_F3), [this] {
-        windows::TSearchForm* s = SearchWindow();
-        int part = 0, chapter = 0, article = 0;
-        if (s->Book() == &book_ && s->NextResult(part, chapter, article)) {
-            GoTo(part, chapter, article);
-            return;
-        }
-        s->ShowForBook(&book_);
-        s->show();
-    });
-    offer("AC_ADD_BOOKMARK", U("加入書籤"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
-        if (article_ < 0) return;
-        AddBookmark(book_.Bookmarks,
-                    book_.Parts[Position().Part]
-                        .Chapters[Position().Chapter]
-                        .Articles[Position().Article]
-                        .Serial,
-                    0);
-        StoreState();
-        UpdateReaderActions();
-    });
-    offer("AC_BOOKMARK_MENU", U("書籤"), QKeySequence(Qt::Key_F5), [this] {
-        QMenu menu(this);
-        QMenu* remove = new QMenu(U("刪除書籤"), &menu);
-        int shown = 0;
-        for (int i = 1; i <= 24 && i < TBookmarkBlock::kEntries; ++i) {
-            const int serial = book_.Bookmarks.Entries[static_cast<size_t>(i)].Article;
-            if (serial < 0) continue;
-            const QString caption = QString("(&%1) ").arg(QChar(kAccelerators[shown % 36])) +
-                                    Text(FormatTitle(book_, serial, 0));
-            menu.addAction(caption, this, [this, serial] { GoToSerial(serial); });
-            remove->addAction(caption, this, [this, i] {
-                DeleteBookmark(book_.Bookmarks, i);
-                StoreState();
-            });
-            ++shown;
-        }
-        if (shown) menu.addMenu(remove);
-        if (QAction* add = FindAction("AC_ADD_BOOKMARK")) menu.addAction(add);
-        menu.exec(QCursor::pos());
-    });
-    offer("AC_OPEN_BOOK_MENU", U("最近打開的書"), QKeySequence(Qt::CTRL | Qt::Key_B), [this] {
-        QMenu menu(this);
-        const auto& recent = settings_.RecentBooks;
-        int item = 0;
-        for (size_t i = 1; i < recent.size() && item < 36; ++i) {
-            const tBookInfo& b = recent[i];
-            if (b.FileName.empty()) continue;
-            QString caption = QString("(&%1) ").arg(QChar(kAccelerators[item++]));
-            if (!b.Packed) caption += "<PBX> ";
-            caption += Text(b.Title.empty() ? b.FileName : b.Title);
-            if (!b.Extra.empty()) caption += " --- " + Text(b.Extra);
-            const std::string file = b.FileName;
-            menu.addAction(caption, this, [this, file] {
-                QString error;
-                if (!OpenBookFile(file, &error)) Message(error);
-            });
-        }
-        menu.addSeparator();
-        if (QAction* open = FindAction("AC_OPEN_BOOK_DIALOG")) menu.addAction(open);
-        menu.exec(QCursor::pos());
-    });
-    offer("AC_SAVE_BOOK", U("另存為壓縮書籍"), {}, [this] {
-        QString file = QFileDialog::getSaveFileName(this, U("儲存書籍"),
-                                                    QString::fromStdString(settings_.Dirs.Books),
-                                                    U("書籍文件 (*.pbz);;所有文件 (*)"));
-        if (file.isEmpty()) return;
-        if (QFileInfo(file).suffix().isEmpty()) file += ".pbz";
-        std::string error;
-        if (WritePackedBook(book_, file.toStdString(), error)) {
-            RegisterRecentBook(settings_.RecentBooks, file.toStdString(), book_.Title, false, false,
-                               true, book_.ScoreBook, "");
-            Message(U("書籍儲存成功。"));
-        } else {
-            Message(U("書籍儲存失敗，請清空及保證磁碟可讀寫後再試。"));
-        }
-    });
-    offer("AC_COPY", U("複製"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
-        // The control the context menu opened over, else the one with the focus.
-        QWidget* target = menuControl_ ? menuControl_.data() : QApplication::focusWidget();
-        QClipboard* clipboard = QApplication::clipboard();
-        if (target == PoemGrid()) {
-            clipboard->setText(PoemGrid()->SelectedText());
-        } else if (auto* memo = qobject_cast<QTextEdit*>(target)) {
-            if (memo->textCursor().hasSelection())
-                memo->copy();
-            else
-                clipboard->setText(memo->toPlainText());
-        } else if (auto* label = qobject_cast<theme::ShadowLabel*>(target)) {
-            clipboard->setText(label->Text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
-            clipboard->setText(combo->currentText());
-        }
-    });
-    offer("AC_HIDE_SELECTION", U("隱藏選擇"), {}, [this] {
-        PoemGrid()->clearFocus();
-        setFocus();
-    });
-    UpdateReaderActions();
 }
 
 void TPoemForm::UpdateReaderActions() {
@@ -501,7 +392,8 @@ void TPoemForm::UpdateReaderActions() {
     set("AC_ALT_PREVIOUS", reading && nav.Previous);
     set("AC_ALT_NEXT", reading && nav.Next);
     set("AC_ALT_LAST", reading && nav.Last);
-    if (toc_ && toc_->isVisible()) toc_->SetTocPosition(0, p.Part, p.Chapter, p.Article);
+    if (toc_ && toc_->isVisible() && settings_.Options.SynchronizeTOC)
+        toc_->SetTocPosition(0, p.Part, p.Chapter, p.Article);
 }
 
 void TPoemForm::dragEnterEvent(QDragEnterEvent* event) {

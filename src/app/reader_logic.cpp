@@ -264,4 +264,44 @@ std::string CountedCaption(const std::string& title, int articles) {
     return title + " " + Big5Text("（") + std::to_string(articles) + Big5Text("篇）");
 }
 
+std::string BookErrorMessage(const std::string& path, const std::string& detail) {
+    std::string text = "無法讀取文件或文件格式有誤。\n";
+    if (detail.find(path) != std::string::npos) return text + detail;
+    text += path;
+    if (!detail.empty()) text += "\n" + detail;
+    return text;
+}
+
+std::vector<BookmarkItem> BookmarkItems(const fbook& book) {
+    std::vector<BookmarkItem> items;
+    for (int i = 1; i < TBookmarkBlock::kEntries; ++i) {
+        const int serial = book.Bookmarks.Entries[static_cast<size_t>(i)].Article;
+        int part = 0, chapter = 0, article = 0;
+        if (serial >= 0 && FindArticleBySerial(book, serial, part, chapter, article))
+            items.push_back({i, serial});
+    }
+    return items;
+}
+
+ScreenRect DesignStage(int clientWidth, int clientHeight, int designWidth, int designHeight) {
+    ScreenRect stage{0, 0, clientWidth, clientHeight};
+    if (designWidth <= 0 || designHeight <= 0 || clientWidth <= 0 || clientHeight <= 0)
+        return stage;
+    const long long wide = static_cast<long long>(clientWidth) * designHeight;
+    const long long tall = static_cast<long long>(clientHeight) * designWidth;
+    if (wide > tall) {
+        stage.Width = static_cast<int>((tall + designHeight / 2) / designHeight);
+        stage.Left = (clientWidth - stage.Width) / 2;
+    } else if (tall > wide) {
+        stage.Height = static_cast<int>((wide + designWidth / 2) / designWidth);
+        stage.Top = (clientHeight - stage.Height) / 2;
+    }
+    return stage;
+}
+
+char MenuAccelerator(int n) {
+    static const char keys[] = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return n >= 0 && n < 36 ? keys[n] : 0;
+}
+
 }  // namespace yb::app

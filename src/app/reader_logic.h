@@ -4,6 +4,7 @@
 // the book statistics and the screen mode a theme allows.
 
 #include <string>
+#include <vector>
 
 #include "books/book.h"
 
@@ -93,6 +94,12 @@ struct WindowPlan {
     int Width = 0, Height = 0;  ///< client size of a restored window; 0 when `UseArea` or maximised
 };
 
+/// Where a theme's design is laid out in a client area: the largest rectangle
+/// of the design's proportions, centred. A screen wider (or taller) than the
+/// design gets even margins of background instead of a gap inside the page,
+/// since sizes scale by the smaller factor and positions by each axis's own.
+ScreenRect DesignStage(int clientWidth, int clientHeight, int designWidth, int designHeight);
+
 /// The window for a (limited) screen mode: modes 1 and 3 cover the monitor
 /// without a border; at a theme scale of 100 % mode 0 is a maximised window and
 /// mode 2 a borderless one over the work area; otherwise the window is
@@ -129,6 +136,24 @@ struct ContextMenuParts {
     bool Screen = false, Files = false, AboutExit = false, Copy = false;
 };
 ContextMenuParts ContextMenuPartsFor(MenuPlace place);
+
+/// The message (UTF-8) for a book that cannot be opened: the reason for the
+/// reader, the file, and what the book reader found (`detail`, UTF-8) when it
+/// says anything.
+std::string BookErrorMessage(const std::string& path, const std::string& detail);
+
+/// A bookmark the bookmark menus list: its entry (1..63) and article serial.
+struct BookmarkItem {
+    int Entry = 0;
+    int Serial = -1;
+};
+/// Every bookmark of the book that leads to an article, in entry order;
+/// entries without an article (unused, or stale after the book changed) are
+/// left out.
+std::vector<BookmarkItem> BookmarkItems(const fbook& book);
+/// The accelerator of a menu's n-th item: 1..9, 0, then A..Z; none (0) after
+/// the 36th.
+char MenuAccelerator(int n);
 
 /// The caption of a part or chapter in its combo box: "%s （%d篇）" (Big5).
 std::string CountedCaption(const std::string& title, int articles);

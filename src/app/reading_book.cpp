@@ -4,9 +4,12 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "books/book_xml.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "theme/big5_text.h"
+#include "windows/contents_window.h"
+#include "windows/search_window.h"
 
 namespace yb::app {
 
@@ -42,11 +45,30 @@ void TPoemForm::ConnectContentsCombos() {
 bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
     fbook book;
     std::string message;
-    if (!OpenBook(book, path, message)) {
-        if (error) *error = QString::fromUtf8("無法讀取文件或文件格式有誤。");
+    // What the book reader has to say about the book (an unknown style ...).
+    std::vector<std::string> remarks;
+    SetBookMessageSink([&remarks](const std::string& remark) {
+        if (remarks.size() < 10 &&
+            std::find(remarks.begin(), remarks.end(), remark) == remarks.end())
+            remarks.push_back(remark);
+    });
+    const bool opened = OpenBook(book, path, message);
+    SetBookMessageSink({});
+    if (!remarks.empty()) {
+        QString text = QString::fromStdString(path) + ":";
+        for (const std::string& remark : remarks) text += "\n" + Text(remark);
+        Message(text);
+    }
+    if (!opened) {
+        if (error)
+            *error = QString::fromStdString(BookErrorMessage(path, theme::Big5ToUtf8Text(message)));
         return false;
     }
     StoreState();  // the position in the book being left
+    // The side windows hold the book by address: they forget the old one
+    // before it is replaced (its tables and hits mean nothing in the new one).
+    if (toc_) toc_->SetTocSource(0, nullptr, false, -1);
+    if (search_) search_->ShowForBook(nullptr);
     book_ = std::move(book);
     bookPath_ = path;
     articles_.clear();
@@ -54,14 +76,14 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
         for (int c = 0; c < static_cast<int>(book_.Parts[p].Chapters.size()); ++c)
             for (int a = 0; a < static_cast<int>(book_.Parts[p].Chapters[c].Articles.size()); ++a)
                 articles_.push_back({p, c, a});
+    // Bookmarks are kept whether or not the reading position is resumed.
+    RestoreBookmarks(book_, settings_.Options.SaveBookPosiotion);
     int start = 0;
-    if (settings_.Options.SaveBookPosiotion && LoadBookmarks(path, book_.Bookmarks)) {
-        int serial = book_.Bookmarks.Entries[0].Article;
-        for (size_t i = 0; i < articles_.size(); ++i) {
-            const ArticleRef& r = articles_[i];
-            if (book_.Parts[r.part].Chapters[r.chapter].Articles[r.article].Serial == serial)
-                start = static_cast<int>(i);
-        }
+    for (size_t i = 0; i < articles_.size(); ++i) {
+        const ArticleRef& r = articles_[i];
+        if (r.part == book_.CurrentPart && r.chapter == book_.CurrentChapter &&
+            r.article == book_.CurrentArticle)
+            start = static_cast<int>(i);
     }
     const std::string author =
         book_.Author > 0 && book_.Author < static_cast<int>(book_.Authors.size())
@@ -80,6 +102,11 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
     setWindowTitle(caption);
     article_ = -1;
     ShowArticle(start);
+    if (toc_ && toc_->isVisible()) {
+        toc_->SetTocSource(0, &book_, true, -1);
+        const BookPos p = Position();
+        toc_->SetTocPosition(0, p.Part, p.Chapter, p.Article);
+    }
     return true;
 }
 
@@ -136,7 +163,6 @@ void TPoemForm::FillCombos() {
 }
 
 void TPoemForm::StoreState() {
-    if (!bookPath_.empty() && settings_.Options.SaveBookPosiotion)
-        SaveBookmarks(bookPath_, book_.Bookmarks);
+    if (!bookPath_.empty()) StoreBookmarks(book_);
 }
 }  // namespace yb::app

@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTranslator>
+#include <algorithm>
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/ini_file.h"
@@ -17,6 +22,7 @@
 #include "books/bookmarks.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
+#include "version.h"
 #include "windows/about_box.h"
 #include "windows/dialog_style.h"
 #include "windows/help.h"
@@ -70,6 +76,21 @@ void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
                 windows::kMbYes | windows::kMbNo | windows::kMbCancel, 0, false, &window);
             form.show();
             overlay(form, shot.rect().center() - form.rect().center());
+        } else if (what == "hint") {
+            // The hint of the poem's first character, as the mouse over it shows it.
+            TPoemGrid* grid = window.PoemGrid();
+            const QRect cell =
+                CellRect(grid->Layout(), grid->Style(), grid->View(), grid->size(),
+                         grid->Layout().Horizontal ? 0 : grid->Layout().Columns - 1, 0);
+            QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                             QPointF(grid->mapToGlobal(cell.center())), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(grid, &move);
+            if (const QWidget* hint = grid->HintWindow()) {
+                QPainter painter(&shot);
+                painter.drawImage(window.mapFromGlobal(hint->pos()),
+                                  const_cast<QWidget*>(hint)->grab().toImage());
+            }
         } else if (what == "notice") {
             windows::TMessageBox& notice = windows::Notice(&window);
             QPainter painter(&shot);
@@ -98,10 +119,52 @@ std::string IniFileName(const std::string& settingsFolder, const std::string& pr
 
 void InitResources() { InitYunbiResources(); }
 
-int RunProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
+void LoadStartSettings(const std::string& appFolder, const std::string& settingsFolder,
+                       const std::string& iniPath, IniFile& ini, Settings& settings,
+                       const std::function<bool(const std::string&)>& installed) {
+    settings.Dirs.App = WithSlash(appFolder);
+    settings.Dirs.Settings = WithSlash(settingsFolder);
+    ini = IniFile();
+    LoadIniFile(iniPath, ini);  // a missing file leaves the defaults
+    LoadSettings(ini, "", settings, installed, [](const std::string& folder) {
+        return QFileInfo(QString::fromStdString(folder)).isDir();
+    });
+    SetBookmarkFile(settings.Dirs.Settings + "Bookmark.dat");
+    SetBookmarkBookFolder(settings.Dirs.Books);
+    ApplyEngineSettings(settings.Options, false);  // the rhyme table waits for the character data
+}
+
+bool SaveExitSettings(const std::string& iniPath, const Settings& settings) {
+    IniFile current;
+    LoadIniFile(iniPath, current);  // keep what other copies or hands wrote
+    SaveSettings(current, "", settings);
+    return SaveIniFile(iniPath, current);
+}
+
+void SetUpApplication() {
     QApplication::setApplicationName("yunbi");
-    QApplication::setApplicationDisplayName(QString::fromUtf8("韻筆"));
+    // No display name: Qt would append it to every caption ("韻筆 : 書 — 韻筆").
+    static QTranslator* qtTranslations = nullptr;
+    if (!qtTranslations) {
+        qtTranslations = new QTranslator(qApp);
+        const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (qtTranslations->load("qtbase_zh_TW", folder) ||
+            qtTranslations->load("qt_zh_TW", folder))
+            QCoreApplication::installTranslator(qtTranslations);
+    }
+}
+
+int RunProgram(int argc, char** argv) {
+    {
+        std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+        const std::string answer = ImmediateAnswer(args, YUNBI_VERSION);
+        if (!answer.empty()) {
+            std::fputs(answer.c_str(), stdout);
+            return 0;
+        }
+    }
+    QApplication app(argc, argv);
+    SetUpApplication();
     InitResources();
     QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
 
@@ -126,19 +189,11 @@ int RunProgram(int argc, char** argv) {
 
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     Settings settings;
-    settings.Dirs.App = appFolder;
-    settings.Dirs.Settings = settingsFolder;
     IniFile ini;
-    LoadIniFile(iniPath, ini);  // a missing file leaves the defaults
     auto installed = [](const std::string& face) {
         return QFontDatabase::hasFamily(QString::fromStdString(theme::Big5ToUtf8Text(face)));
     };
-    LoadSettings(ini, "", settings, installed);
-    // Without a "Books" folder the bundled books lie beside the program.
-    if (!QFileInfo(QString::fromStdString(settings.Dirs.Books)).isDir())
-        settings.Dirs.Books = appFolder;
-    SetBookmarkFile(settingsFolder + "Bookmark.dat");
-    SetBookmarkBookFolder(settings.Dirs.Books);
+    LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed);
     windows::SetDialogFontFamily(
         QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
@@ -146,7 +201,7 @@ int RunProgram(int argc, char** argv) {
     windows::MouseWheelRouter wheel;
     wheel.SetUnderMouse(settings.Options.MouseWheelUnderMouse);
     TPoemForm window(settings, line);
-    window.ApplyThemeFromSettings();
+    window.ApplyThemeFromSettings(&ini);
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
         window.move(settings.Options.Left, settings.Options.Top);
     window.ApplyScreenMode(settings.Options.ScreenMode, true);  // also applies StayOntop
@@ -166,12 +221,8 @@ int RunProgram(int argc, char** argv) {
         });
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
-    if (!screenshot) {
-        IniFile current;
-        LoadIniFile(iniPath, current);  // keep what other copies or hands wrote
-        SaveSettings(current, "", settings);
-        SaveIniFile(iniPath, current);
-    }
+    if (!screenshot && !SaveExitSettings(iniPath, settings))
+        std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
     for (int id : fonts) QFontDatabase::removeApplicationFont(id);
     return code;
 }

@@ -33,6 +33,52 @@ bool ReadAll(const QString& file, std::string& bytes, qint64 limit) {
     return true;
 }
 
+// A theme's body-text colours: ink, paper, selected ink and selection.
+struct ThemeInk {
+    QColor Text, Paper, SelectedText, Selection, Line;
+};
+
+ThemeInk InkOf(const theme::ThemeDocument& theme) {
+    auto slot = [&theme](int n, QColor fallback) {
+        return theme::ToQColor(MakeCategoryReference(0, n), fallback, &theme);
+    };
+    ThemeInk ink;
+    ink.Text = slot(0, QColor(0x2a, 0x25, 0x22));
+    ink.Paper = slot(1, QColor(0xfb, 0xf6, 0xea));
+    ink.SelectedText = slot(2, ink.Paper);
+    ink.Selection = slot(3, QColor(0xb2, 0x2c, 0x22));
+    // A quiet line colour between the ink and the paper.
+    ink.Line = QColor((ink.Text.red() + 2 * ink.Paper.red()) / 3,
+                      (ink.Text.green() + 2 * ink.Paper.green()) / 3,
+                      (ink.Text.blue() + 2 * ink.Paper.blue()) / 3);
+    return ink;
+}
+
+// Menus, scroll bars and selections in the theme's colours instead of the
+// desktop's (no stock blue over the paper); shortcuts in the captions' size.
+QString ThemeStyleSheet(const ThemeInk& ink, int fontPixels) {
+    return QString(
+               "QMenu { background: %1; color: %2; border: 1px solid %5; padding: 4px;"
+               " font-size: %6px; }"
+               "QMenu::item { padding: 5px 28px 5px 14px; background: transparent; }"
+               "QMenu::item:selected { background: %4; color: %3; }"
+               "QMenu::item:disabled { color: %5; }"
+               "QMenu::separator { height: 1px; background: %5; margin: 4px 10px; }"
+               "QMenu::indicator { width: 14px; height: 14px; }"
+               "QTextEdit { selection-background-color: %4; selection-color: %3; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+               "QScrollBar::handle { background: %5; border-radius: 3px; }"
+               "QScrollBar::handle:vertical { min-height: 28px; }"
+               "QScrollBar::handle:horizontal { min-width: 28px; }"
+               "QScrollBar::handle:hover { background: %4; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(ink.Paper.name(), ink.Text.name(), ink.SelectedText.name(), ink.Selection.name(),
+             ink.Line.name())
+        .arg(fontPixels);
+}
+
 }  // namespace
 
 void TPoemForm::CreateFixedControls() {
@@ -131,6 +177,16 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
                                      : Text(message);
         return false;
     }
+    // The design is laid out on the stage of its own proportions: read again
+    // for that size when the window's proportions differ.
+    const ScreenRect stage = DesignStage(o.MonitorWidth, o.MonitorHeight, doc.Header.ScreenWidth,
+                                         doc.Header.ScreenHeight);
+    if (stage.Width != o.MonitorWidth || stage.Height != o.MonitorHeight) {
+        o.MonitorWidth = std::max(100, stage.Width);
+        o.MonitorHeight = std::max(100, stage.Height);
+        doc = theme::ThemeDocument();
+        if (!theme::ReadTheme(bytes, o, doc, message)) return false;
+    }
     theme_ = doc;
     const theme::tThemeHeader& h = theme_.Header;
     (void)h;
@@ -153,6 +209,15 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     backgroundColour_ =
         theme::ToQColor(theme_.Header.BackgroundColor, QColor(0xF4, 0xEC, 0xD8), &theme_);
     backgroundFile_ = Text(theme_.Header.BackgroundFile);
+    // The reader's own background replaces the theme's: a picture, or one
+    // colour (also when the picture is not named).
+    const TOptions& chosen = settings_.Options;
+    if (chosen.BackgroundType == 1 && !chosen.BackgroundImage.empty()) {
+        backgroundFile_ = Text(chosen.BackgroundImage);
+    } else if (chosen.BackgroundType >= 1) {
+        backgroundColour_ = theme::ToQColor(chosen.Backgroundcolor, backgroundColour_, &theme_);
+        backgroundFile_.clear();
+    }
 
     for (const theme::ThemeControl& c : theme_.Controls) {
         if (c.Kind == ControlKind::Panel || c.Kind == ControlKind::Image) {
@@ -173,6 +238,8 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
                   theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
     tips.setColor(QPalette::ToolTipText, theme::ToQColor(theme_.HintTextColor, Qt::red));
     QToolTip::setPalette(tips);
+    setStyleSheet(
+        ThemeStyleSheet(InkOf(theme_), std::max(14, MakeFont(theme_.WindowFont).pixelSize())));
     for (theme::tExControlInfo& info : registry_.Items()) ApplyModeVisibility(info);
     // Stacking follows the document: later controls lie on top of earlier ones.
     for (const theme::ThemeControl& c : theme_.Controls)
@@ -294,12 +361,22 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
             auto* combo = static_cast<QComboBox*>(widget);
             combo->setFont(font);
             combo->setMaxVisibleItems(c.DropDownCount);
+            // Without a colour of its own the box takes the theme's paper and selection.
+            const ThemeInk ink = InkOf(theme_);
             combo->setStyleSheet(
                 QString("QComboBox { background: %1; color: %2; border: 1px solid %2;"
                         " border-radius: 3px; padding: 1px 6px; }"
+                        "QComboBox::drop-down { border: none; width: 18px; }"
+                        "QComboBox::down-arrow { image: url(:/res/combo_arrow_%5.svg);"
+                        " width: 10px; height: 6px; }"
                         "QComboBox QAbstractItemView { background: %1; color: %2;"
-                        " selection-background-color: #b22c22; selection-color: #fbf6ea; }")
-                    .arg(colour.alpha() == 0 ? QString("#fbf6ea") : colour.name(), text.name()));
+                        " border: 1px solid %2; outline: 0;"
+                        " selection-background-color: %3; selection-color: %4; }")
+                    .arg(colour.alpha() == 0 || c.Color == SystemColor(kSysColorWindow)
+                             ? ink.Paper.name()
+                             : colour.name(),
+                         text.name(), ink.Selection.name(), ink.SelectedText.name(),
+                         QString(text.lightness() > 128 ? "light" : "dark")));
             break;
         }
         case ControlKind::StringGrid: {
@@ -329,6 +406,7 @@ void TPoemForm::ApplyModeVisibility(theme::tExControlInfo& info) const {
 
 void TPoemForm::Relayout() {
     const theme::tThemeHeader& h = theme_.Header;
+    const ScreenRect stage = DesignStage(width(), height(), h.ScreenWidth, h.ScreenHeight);
     std::map<std::string, theme::PlacedRect> placed;
     auto& items = registry_.Items();
     // Panels come before their children in the registry's theme part; fixed
@@ -358,7 +436,11 @@ void TPoemForm::Relayout() {
                 parentResizes = panel->Resize;
         }
         theme::PlacedRect r =
-            theme::PlaceControl(p, h, factor, parent, parentResizes, width(), height());
+            theme::PlaceControl(p, h, factor, parent, parentResizes, stage.Width, stage.Height);
+        if (!parent) {
+            r.Left += stage.Left;
+            r.Top += stage.Top;
+        }
         placed[info.Name] = r;
         info.Control->setGeometry(r.Left, r.Top, r.Width, r.Height);
         bool visible = p.Visible;
@@ -374,13 +456,17 @@ void TPoemForm::Relayout() {
     UpdateWindowMask();
 }
 
-void TPoemForm::ApplyThemeFromSettings() {
+void TPoemForm::ApplyThemeFromSettings(const IniFile* ini) {
     QString error;
     if (ApplyTheme(settings_.Options.Theme, &error)) return;
-    if (!error.isEmpty()) Message(error);
+    const QString file =
+        QString::fromStdString(ResolveFile(settings_.Options.Theme, settings_.Dirs.Themes));
+    if (!error.isEmpty()) Message(error.contains(file) ? error : file + ":\n" + error);
     settings_.Options.Theme = "DEFAULTTHEME";
-    IniFile empty;
-    LoadSettings(empty, "DEFAULTTHEME", settings_);
+    // The built-in theme's section as the file keeps it: reading an empty one
+    // would save its defaults over the user's place, mode and fonts at exit.
+    const IniFile empty;
+    LoadSettings(ini ? *ini : empty, "DEFAULTTHEME", settings_);
     QString builtInError;
     ApplyTheme("DEFAULTTHEME", &builtInError);
 }

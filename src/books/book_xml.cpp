@@ -82,6 +82,9 @@ class tXML_Big5_PoemStructure {
         if (!tree_.Parse()) {
             error = tree_.ErrorMessage();
             if (error.empty()) error = "Illegal file format.";
+            if (tree_.ErrorLine() > 0)
+                error += " (line " + std::to_string(tree_.ErrorLine()) + ", column " +
+                         std::to_string(tree_.ErrorColumn()) + ")";
             return false;
         }
         records_ = &tree_.Records();

@@ -69,6 +69,8 @@ bool tXML_Big5::Parse() {
     docTypeName_.clear();
     hasError_ = false;
     errorMessage_.clear();
+    errorLine_ = errorColumn_ = 0;
+    droppedLines_ = droppedColumn_ = 0;
     if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
@@ -101,6 +103,20 @@ bool tXML_Big5::Parse() {
             ok = false;
             hasError_ = true;
             errorMessage_ = "Unknown error.";
+        }
+        if (!ok) {
+            // The place of the failure: the lines dropped so far, then the window up to it.
+            errorLine_ = droppedLines_ + 1;
+            errorColumn_ = droppedColumn_ + 1;
+            const std::size_t at = std::min(pos_, window_.size());
+            for (std::size_t i = 0; i < at; ++i) {
+                if (window_[i] == '\n') {
+                    ++errorLine_;
+                    errorColumn_ = 1;
+                } else {
+                    ++errorColumn_;
+                }
+            }
         }
     }
     // Give the memory of a large document back.
@@ -189,6 +205,14 @@ unsigned char tXML_Big5::Peek() {
 void tXML_Big5::Discard() {
     mark_ = pos_;
     if (mark_ >= kChunkSize) {
+        for (std::size_t i = 0; i < mark_; ++i) {
+            if (window_[i] == '\n') {
+                ++droppedLines_;
+                droppedColumn_ = 0;
+            } else {
+                ++droppedColumn_;
+            }
+        }
         window_.erase(0, mark_);
         pos_ -= mark_;
         mark_ = 0;

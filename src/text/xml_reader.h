@@ -108,6 +108,10 @@ class tXML_Big5 {
     const std::string& DocTypeName() const { return docTypeName_; }
     bool HasError() const { return hasError_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
+    /// Where the last parse failed: line and column (in bytes of the cleaned text), both
+    /// counted from 1; 0 without an error.
+    int ErrorLine() const { return errorLine_; }
+    int ErrorColumn() const { return errorColumn_; }
 
     /// Number of elements open at the current point of the parse (0 outside the root).  Inside
     /// OnTag it is the depth before the tag takes effect.
@@ -158,6 +162,7 @@ class tXML_Big5 {
     std::string docTypeName_;
     bool hasError_ = false;
     std::string errorMessage_;
+    int errorLine_ = 0, errorColumn_ = 0;
 
     // Parse state.
     // What the running parse reads: a new source set by a handler meanwhile waits for the next.
@@ -169,6 +174,8 @@ class tXML_Big5 {
     std::string window_;            // cleaned text; bytes before mark_ are consumed
     std::size_t mark_ = 0;          // start of the current item
     std::size_t pos_ = 0;           // current position
+    int droppedLines_ = 0;          // line breaks in the text dropped from the window
+    int droppedColumn_ = 0;         // bytes after the last of them
     int depth_ = 0;
     std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
     tTagParameters attributes_;

@@ -67,6 +67,7 @@ bool tXML_Big5_Structure::Parse() {
     open_.clear();
     hasError_ = false;
     errorMessage_.clear();
+    errorLine_ = errorColumn_ = 0;
     const unsigned generation = sourceGeneration_;
     parsing_ = true;
     const bool ok = reader_->Parse();
@@ -80,6 +81,8 @@ bool tXML_Big5_Structure::Parse() {
         tDataRecords().swap(records_);
         hasError_ = reader_->HasError();
         errorMessage_ = reader_->ErrorMessage();
+        errorLine_ = reader_->ErrorLine();
+        errorColumn_ = reader_->ErrorColumn();
     }
     return ok;
 }

@@ -77,6 +77,9 @@ class tXML_Big5_Structure {
     bool Parsed() const { return parsed_; }
     bool HasError() const { return hasError_; }
     const std::string& ErrorMessage() const { return errorMessage_; }
+    /// Line and column of the failure (from 1); 0 without an error.
+    int ErrorLine() const { return errorLine_; }
+    int ErrorColumn() const { return errorColumn_; }
 
     /// Parse, then the DOCTYPE name / the encoding of the XML declaration.
     std::string GetDocType();
@@ -125,6 +128,7 @@ class tXML_Big5_Structure {
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
     bool hasError_ = false;
     std::string errorMessage_;
+    int errorLine_ = 0, errorColumn_ = 0;
 };
 
 /// The shared reading of yes/no values.

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QPainterPath>
 #include <algorithm>
 
 namespace yb::theme {
@@ -122,7 +123,21 @@ void PaintThemedCell(QPainter& p, const GridSettings& grid, int gridLineWidth,
             flags = Qt::AlignCenter;
         }
         p.setFont(font);
-        p.drawText(reference, flags, text, &textBox);
+        if (!grid.Horizontal && !c.Circled && text.size() == 1 && text[0].isPunct()) {
+            // One rule for every mark in a vertical grid: its ink in the middle
+            // of the cell, wherever the font puts it in its em box.
+            QPainterPath path;
+            path.addText(0, 0, font, text);
+            const QRectF glyph = path.boundingRect();
+            if (!glyph.isEmpty()) {
+                path.translate(QPointF(reference.center()) + QPointF(0.5, 0.5) - glyph.center());
+                p.setRenderHint(QPainter::Antialiasing);
+                p.fillPath(path, ink);
+                textBox = path.boundingRect().toAlignedRect();
+            }
+        } else {
+            p.drawText(reference, flags, text, &textBox);
+        }
     }
     if (grid.UnderlinePos != 4 && (c.Underline || c.StrikeOut)) {
         const QRect box = inner.adjusted(grid.BoxLineWidth, grid.BoxLineWidth, -grid.BoxLineWidth,

@@ -33,7 +33,7 @@ TApplicationInfo DefaultApplicationInfo() {
 
 TAboutBox::TAboutBox(const TApplicationInfo& info, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowTitle("About...");
+    setWindowTitle(QString::fromUtf8("關於韻筆"));  // the interface speaks Chinese throughout
     background_ = theme::LoadPicture("RES:\\about.gif", 1.0);
     setFixedSize(background_.isNull() ? QSize(342, 450) : background_.size());
     setMask(theme::BuildRegion(kAboutOutline, rect(), 1.0, 1.0, QPoint()));

@@ -83,7 +83,7 @@ std::vector<QModelIndex> TocTreeModel::NodesInOrder() const {
 }
 
 QModelIndex TocTreeModel::FindPosition(int part, int chapter, int article) const {
-    if (!book_ || toc_ < 0) return {};
+    if (!book_ || toc_ < 0 || toc_ >= static_cast<int>(book_->Tocs.size())) return {};
     const TTOC& toc = book_->Tocs[static_cast<size_t>(toc_)];
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const int entry = nodes_[i].Entry;

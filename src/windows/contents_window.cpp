@@ -11,6 +11,7 @@
 
 #include "books/book_search.h"
 #include "theme/big5_text.h"
+#include "windows/dialog_style.h"
 
 namespace yb::windows {
 
@@ -61,12 +62,7 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     layout->addWidget(search_);
     layout->addWidget(tree_, 1);
     layout->addLayout(buttons);
-    setStyleSheet(
-        "QDialog { background: #f4ecd8; } QTreeView { background: #fbf6ea; color: #2a2522;"
-        " border: 1px solid #8c7b6b; font-size: 15px; } QTreeView::item:selected { background: "
-        "#b22c22;"
-        " color: #fbf6ea; } QLineEdit, QComboBox { background: #fbf6ea; border: 1px solid #8c7b6b;"
-        " padding: 2px 6px; }");
+    setStyleSheet(SideWindowStyle({}));
 
     connect(list_, QOverload<int>::of(&QComboBox::activated), this,
             [this](int row) { SelectToc(list_->itemData(row).toInt()); });
@@ -75,8 +71,13 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
         if ((mode_ == 1 || mode_ == 2) && EnterClosesWithOk(mode_, EntryPart(i))) accept();
     });
     connect(search_, &QLineEdit::textEdited, this, [this] { FindNext(); });
-    connect(search_, &QLineEdit::returnPressed, this, [this] { FindNext(); });
-    connect(ok_, &QPushButton::clicked, this, [this] { accept(); });
+    // Enter in the filter and OK go to the node found, as a double click does.
+    connect(search_, &QLineEdit::returnPressed, this,
+            [this] { Choose(tree_->currentIndex(), true); });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        Choose(tree_->currentIndex(), false);
+        if (isVisible()) accept();
+    });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     connect(old_, &QPushButton::clicked, this, [this] { SetTocMode(2); });
     connect(new_, &QPushButton::clicked, this, [this] { SetTocMode(1); });
@@ -148,7 +149,9 @@ void TTocForm::SelectNode(const QModelIndex& index) {
 int TTocForm::EntryPart(const QModelIndex& index) const {
     const fbook* book = model_->Book();
     const int entry = model_->EntryOf(index);
-    if (!book || model_->TocIndex() < 0 || entry < 0) return -1;
+    if (!book || model_->TocIndex() < 0 || entry < 0 ||
+        model_->TocIndex() >= static_cast<int>(book->Tocs.size()))
+        return -1;
     const auto& entries = book->Tocs[static_cast<size_t>(model_->TocIndex())].Entries;
     return entry < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(entry)].Part : -1;
 }

@@ -67,4 +67,33 @@ void PaintPaperFrame(QPainter& painter, QRect r) {
     painter.restore();
 }
 
+QString SideWindowStyle(const SideWindowColours& c) {
+    return QString(
+               "QDialog { background: %1; color: %3; }"
+               "QLabel, QCheckBox { color: %3; }"
+               "QTreeView, QTableView { background: %2; color: %3; border: 1px solid %4;"
+               " gridline-color: %4; selection-background-color: %5; selection-color: %6; }"
+               "QTreeView { font-size: 15px; } QTableView { font-size: 14px; }"
+               "QTreeView::item:selected { background: %5; color: %6; }"
+               "QHeaderView::section { background: %1; color: %3; border: none;"
+               " border-bottom: 1px solid %4; padding: 3px 6px; }"
+               "QLineEdit, QComboBox { background: %2; color: %3; border: 1px solid %4;"
+               " padding: 2px 6px; font-size: 15px; selection-background-color: %5;"
+               " selection-color: %6; }"
+               "QComboBox QAbstractItemView { background: %2; color: %3;"
+               " selection-background-color: %5; selection-color: %6; }"
+               "QPushButton { background: %2; color: %3; border: 1px solid %4;"
+               " border-radius: 3px; padding: 4px 14px; }"
+               "QPushButton:hover { border-color: %5; }"
+               "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
+               "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }"
+               "QScrollBar::handle { background: %4; border-radius: 3px; }"
+               "QScrollBar::handle:vertical { min-height: 28px; }"
+               "QScrollBar::handle:horizontal { min-width: 28px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(c.Window.name(), c.Paper.name(), c.Ink.name(), c.Line.name(), c.Selection.name(),
+             c.SelectedInk.name());
+}
+
 }  // namespace yb::windows

@@ -13,6 +13,7 @@
 
 #include "scores/poem.h"
 #include "theme/big5_text.h"
+#include "windows/dialog_style.h"
 
 namespace yb::windows {
 
@@ -188,13 +189,7 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
     layout->addLayout(fields);
     layout->addWidget(grid_, 1);
     layout->addWidget(message_);
-    setStyleSheet(
-        "QDialog { background: #f4ecd8; } QTableView { background: #fbf6ea; gridline-color: "
-        "#d8ccb4;"
-        " selection-background-color: #b22c22; selection-color: #fbf6ea; font-size: 14px; }"
-        " QLineEdit { background: #fbf6ea; border: 1px solid #8c7b6b; padding: 3px 6px; font-size: "
-        "15px; }"
-        " QLabel#LB_Message { color: #2a2522; }");
+    setStyleSheet(SideWindowStyle({}));
     connect(find, &QPushButton::clicked, this, [this] { RunSearch(); });
     connect(query_, &QLineEdit::returnPressed, this, [this] { RunSearch(); });
     connect(query_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -235,6 +235,14 @@ TEST(BookXml, XmlErrorsCarryTheParserMessage) {
     EXPECT_EQ(book.Title, "");  // left reset
 }
 
+// The reader is told where the file went wrong, not only what.
+TEST(BookXml, XmlErrorsSayWhere) {
+    fbook book;
+    std::string error;
+    EXPECT_FALSE(LoadBookFromText(book, "<?xml version=\"1.0\"?>\n<book>\n  <info></book>", error));
+    EXPECT_NE(error.find("(line 3, column "), std::string::npos) << error;
+}
+
 TEST(BookXml, HeaderOnlyReadStopsAfterInfo) {
     BookHeaderInfo info;
     std::string error;

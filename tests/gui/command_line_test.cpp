@@ -61,5 +61,17 @@ TEST(CommandLine, HiddenScreenshotSwitches) {
     EXPECT_EQ(line.ConfigFolder, "/cwd/cfg/");
 }
 
+// Regression: --help and --version used to open the window instead of answering.
+TEST(CommandLine, HelpAndVersionAnswerWithoutAWindow) {
+    EXPECT_EQ(ImmediateAnswer({"--version"}, "1.2"), "yunbi 1.2\n");
+    EXPECT_EQ(ImmediateAnswer({"book.pbz", "-v"}, "1.2"), "yunbi 1.2\n");
+    const std::string help = ImmediateAnswer({"--help", "--version"}, "1.2");
+    EXPECT_NE(help.find("Usage: yunbi"), std::string::npos) << help;
+    EXPECT_NE(help.find("--config=DIR"), std::string::npos) << help;
+    EXPECT_EQ(ImmediateAnswer({"-h"}, "1.2"), help);
+    EXPECT_EQ(ImmediateAnswer({"book.pbz", "--editor"}, "1.2"), "");
+    EXPECT_EQ(ImmediateAnswer({}, "1.2"), "");
+}
+
 }  // namespace
 }  // namespace yb::app

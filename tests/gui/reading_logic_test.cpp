@@ -240,5 +240,66 @@ TEST(GridHint, WindowWidthGrowsWithTheText) {
     EXPECT_LE(HintWindowWidth(1000, 1000000), 1000);
 }
 
+// Regression: the bookmark menus showed 24 of 63 entries, and entries that
+// lead to no article as blank items.
+TEST(ReaderBookmarks, EveryEntryThatLeadsToAnArticle) {
+    fbook b;
+    ResetBook(b, false);
+    b.Parts.resize(1);
+    b.Parts[0].Chapters.resize(1);
+    auto& articles = b.Parts[0].Chapters[0].Articles;
+    articles.resize(80);
+    for (int i = 0; i < 80; ++i) articles[static_cast<size_t>(i)].Serial = i;
+    ComputeArticleTotals(b);
+    for (int i = 1; i < TBookmarkBlock::kEntries; ++i)
+        b.Bookmarks.Entries[static_cast<size_t>(i)].Article = i + 10;
+    b.Bookmarks.Entries[5].Article = 500;  // stale: the book has fewer articles now
+    b.Bookmarks.Entries[6].Article = -1;   // unused
+    const std::vector<BookmarkItem> items = BookmarkItems(b);
+    ASSERT_EQ(items.size(), 61u);
+    EXPECT_EQ(items.front().Entry, 1);
+    EXPECT_EQ(items.front().Serial, 11);
+    EXPECT_EQ(items[4].Entry, 7);
+    EXPECT_EQ(items.back().Entry, 63);
+    EXPECT_EQ(items.back().Serial, 73);
+    EXPECT_EQ(MenuAccelerator(0), '1');
+    EXPECT_EQ(MenuAccelerator(9), '0');
+    EXPECT_EQ(MenuAccelerator(35), 'Z');
+    EXPECT_EQ(MenuAccelerator(36), 0);
+}
+
+TEST(ReaderMessages, BookErrorsNameTheFileOnce) {
+    const std::string reason = "無法讀取文件或文件格式有誤。\n";
+    EXPECT_EQ(BookErrorMessage("/b/x.pbz", ""), reason + "/b/x.pbz");
+    EXPECT_EQ(BookErrorMessage("/b/x.pbx", "XML error at line 3, column 7"),
+              reason + "/b/x.pbx\nXML error at line 3, column 7");
+    EXPECT_EQ(BookErrorMessage("/b/x.pbz", "cannot open /b/x.pbz"),
+              reason + "cannot open /b/x.pbz");
+}
+
+// Regression: at 1920 × 1080 a 1024 × 768 design left a 450 px gap between the
+// left panel and the grid; the design is now laid out centred at its own
+// proportions.
+TEST(ReaderLayout, DesignStageKeepsTheDesignsProportions) {
+    struct Case {
+        int width, height;
+        ScreenRect stage;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0, 1024, 768}},      // the design size
+        {1920, 1060, {253, 0, 1413, 1060}},  // full HD less a panel: side margins
+        {1366, 768, {171, 0, 1024, 768}},
+        {800, 768, {0, 84, 800, 600}},  // taller than the design: top and bottom
+        {0, 0, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect s = DesignStage(c.width, c.height, 1024, 768);
+        EXPECT_EQ(s.Left, c.stage.Left) << c.width << "x" << c.height;
+        EXPECT_EQ(s.Top, c.stage.Top) << c.width << "x" << c.height;
+        EXPECT_EQ(s.Width, c.stage.Width) << c.width << "x" << c.height;
+        EXPECT_EQ(s.Height, c.stage.Height) << c.width << "x" << c.height;
+    }
+}
+
 }  // namespace
 }  // namespace yb::app

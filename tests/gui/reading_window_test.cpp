@@ -3,11 +3,15 @@
 // search windows; writes screenshots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include "app/grid_hint.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "scores/poem.h"
 #include "window_fixture.h"
@@ -145,7 +150,9 @@ TEST_F(ReadingWindowTest, DamagedFileKeepsTheOldBook) {
     window_->GoTo(0, 0, 1);
     QString error;
     EXPECT_FALSE(window_->OpenBookFile(bad, &error));
-    EXPECT_EQ(error, QString::fromUtf8("無法讀取文件或文件格式有誤。"));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("無法讀取文件或文件格式有誤。\n")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromStdString(bad))) << error.toStdString();
     EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
     EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
 }
@@ -309,6 +316,232 @@ TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
     Trigger("AC_TABLE_OF_CONTENTS");
     window_->Contents()->resize(360, 600);
     Save("reading_contents_ts300.png", window_->Contents()->grab().toImage());
+}
+
+// Writes a second book for the tests that switch books; `tables` keeps that
+// many of the stub book's tables of contents.
+std::string WriteOtherBook(const QTemporaryDir& dir, const char* name, size_t tables) {
+    fbook other = StubBook();
+    other.Title = Big5Text("另一本");
+    other.Tocs.resize(tables);
+    for (auto& part : other.Parts)
+        for (auto& chapter : part.Chapters)
+            for (auto& article : chapter.Articles) article.Title = Big5Text("無題");
+    const std::string path = dir.path().toStdString() + "/" + name;
+    std::string error;
+    EXPECT_TRUE(WritePackedBook(other, path, error)) << error;
+    return path;
+}
+
+// Regression: the contents window kept the old book's table index and nodes
+// and read past the new book's tables.
+TEST_F(ReadingWindowTest, ContentsWindowForgetsTheBookThatWasClosed) {
+    Trigger("AC_TABLE_OF_CONTENTS");
+    windows::TTocForm* toc = window_->Contents();
+    ASSERT_EQ(toc->CurrentToc(), 0);
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(WriteOtherBook(dir_, "bare.pbz", 0), &error));
+    EXPECT_EQ(toc->CurrentToc(), -1);
+    EXPECT_EQ(toc->Model()->rowCount(), 0);
+    EXPECT_EQ(toc->TocList()->count(), 0);
+    Trigger("AC_ALT_NEXT");  // the window follows the position without a table
+    EXPECT_EQ(window_->ArticleIndex(), 1);
+    ASSERT_TRUE(window_->OpenBookFile(book_, &error));
+    EXPECT_EQ(toc->CurrentToc(), 0);
+    EXPECT_EQ(toc->Model()->rowCount(), 2);
+}
+
+// Enter in the filter and OK go to the node found, as a double click does.
+TEST_F(ReadingWindowTest, ContentsFilterEnterAndOkGoToTheArticle) {
+    Trigger("AC_TABLE_OF_CONTENTS");
+    windows::TTocForm* toc = window_->Contents();
+    auto type = [toc](const char* utf8) {  // as an input method commits the text
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(utf8));
+        QApplication::sendEvent(toc->SearchBox(), &commit);
+    };
+    type("相思");
+    QTest::keyClick(toc->SearchBox(), Qt::Key_Return);
+    EXPECT_EQ(window_->Position(), (BookPos{1, 0, 0}));
+    toc->SearchBox()->clear();
+    type("月下");
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : toc->findChildren<QPushButton*>())
+        if (b->text() == QString::fromUtf8("確定")) ok = b;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
+    EXPECT_FALSE(toc->isVisible());
+}
+
+// Regression: the search window compared the book by address, so after another
+// book opened it kept the old query and F3 jumped to unrelated articles.
+TEST_F(ReadingWindowTest, SearchWindowStartsAfreshWithAnotherBook) {
+    Trigger("AC_SEARCH");
+    windows::TSearchForm* search = window_->SearchWindow();
+    search->SetQuery(QString::fromUtf8("明月"));
+    search->RunSearch();
+    ASSERT_EQ(search->Results().Hits.size(), 5u);
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(WriteOtherBook(dir_, "other.pbz", 1), &error));
+    EXPECT_TRUE(search->Results().Hits.empty());
+    EXPECT_EQ(search->QueryBox()->text(), QString());
+    window_->ShowArticle(2);
+    Trigger("AC_SEARCH_NEXT");  // no hits in this book: the window opens instead
+    EXPECT_EQ(window_->ArticleIndex(), 2);
+    EXPECT_TRUE(search->isVisible());
+}
+
+// Regression: with "resume last position" off, bookmarks were neither loaded
+// nor saved, and stale entries showed as blank menu items.
+TEST_F(ReadingWindowTest, BookmarksAreKeptWithoutResumingThePosition) {
+    SetBookmarkFile(dir_.path().toStdString() + "/Bookmark.dat");
+    ASSERT_FALSE(settings_.Options.SaveBookPosiotion);
+    window_->ShowArticle(3);
+    Trigger("AC_ADD_BOOKMARK");
+    window_->ShowArticle(1);
+    Trigger("AC_ADD_BOOKMARK");
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(WriteOtherBook(dir_, "other.pbz", 1), &error));
+    ASSERT_TRUE(window_->OpenBookFile(book_, &error));
+    EXPECT_EQ(window_->ArticleIndex(), 0);  // the position is not resumed
+    const std::vector<BookmarkItem> items = BookmarkItems(window_->Book());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Serial, 1);
+    EXPECT_EQ(items[1].Serial, 3);
+    QMenu menu;
+    window_->FillBookmarkMenu(menu);
+    QStringList captions;
+    for (QAction* a : menu.actions()) captions << a->text();
+    ASSERT_EQ(captions.size(), 4) << captions.join('|').toStdString();  // two, delete, add
+    EXPECT_TRUE(captions[0].startsWith("(&1) ")) << captions[0].toStdString();
+    EXPECT_TRUE(captions[0].contains(QString::fromUtf8("月下獨酌"))) << captions[0].toStdString();
+    EXPECT_TRUE(captions[1].contains(QString::fromUtf8("登鸛雀樓"))) << captions[1].toStdString();
+    SetBookmarkFile({});
+}
+
+// Settings that were saved but never used: the search goes to its first hit,
+// the contents tree opens fully, and it follows the poem only when asked to.
+TEST_F(ReadingWindowTest, SearchAndContentsFollowTheirSettings) {
+    settings_.Options.SearchAutoGoto = true;
+    window_->ShowArticle(3);
+    Trigger("AC_SEARCH");
+    windows::TSearchForm* search = window_->SearchWindow();
+    search->SetQuery(QString::fromUtf8("明月"));
+    search->RunSearch();
+    EXPECT_EQ(window_->Position(), (BookPos{0, 0, 0}));
+    window_->ShowArticle(0);
+    settings_.Options.TreeviewAutoExpand = true;
+    settings_.Options.SynchronizeTOC = false;
+    Trigger("AC_TABLE_OF_CONTENTS");
+    windows::TTocForm* toc = window_->Contents();
+    windows::TocTreeModel* model = toc->Model();
+    EXPECT_TRUE(toc->Tree()->isExpanded(model->index(0, 0)));
+    EXPECT_TRUE(toc->Tree()->isExpanded(model->index(1, 0)));
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 1);
+    Trigger("AC_ALT_NEXT");
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 1);  // left where it was
+    settings_.Options.SynchronizeTOC = true;
+    Trigger("AC_ALT_PART_NEXT");
+    EXPECT_EQ(model->EntryOf(toc->Tree()->currentIndex()), 4);
+}
+
+// Regression: a failed book named no file; the message now says which and why.
+TEST_F(ReadingWindowTest, BookErrorsNameTheFile) {
+    const std::string missing = dir_.path().toStdString() + "/missing.pbz";
+    QString error;
+    EXPECT_FALSE(window_->OpenBookFile(missing, &error));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8("無法讀取文件或文件格式有誤。")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromStdString(missing))) << error.toStdString();
+}
+
+// The user's own background colour replaces the theme's.
+TEST_F(ReadingWindowTest, OwnBackgroundColourReplacesTheThemes) {
+    settings_.Options.BackgroundType = 2;
+    settings_.Options.Backgroundcolor = 0x00336699;  // blue 33, green 66, red 99
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error));
+    const QImage shot = window_->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(2, shot.height() - 3).name(), QString("#996633"));
+}
+
+// The side windows wear the theme: the night theme's contents and search
+// windows are dark, not the paper of the built-in look.
+TEST_F(ReadingWindowTest, SideWindowsFollowTheTheme) {
+    QString error;
+    ASSERT_TRUE(window_->ApplyTheme("night.ptx", &error)) << error.toStdString();
+    Trigger("AC_TABLE_OF_CONTENTS");
+    EXPECT_TRUE(window_->Contents()->styleSheet().contains("#1f1c1a"));
+    window_->Contents()->Tree()->expandAll();
+    Save("reading_contents_night.png", window_->Contents()->grab().toImage());
+    Trigger("AC_SEARCH");
+    EXPECT_TRUE(window_->SearchWindow()->styleSheet().contains("#1f1c1a"));
+}
+
+// Regression: every start after the first failed to open the book. The first
+// start found the book beside the program (no "Books" folder) and saved
+// "BookCase=" and "RecentBook1=TS300.PBZ"; the next start looked for it in
+// "Books". Ten starts, each with a normal exit, land on the poem left.
+TEST(Restart, EveryStartLandsOnThePoemLeft) {
+    InitResources();
+    QTemporaryDir app;
+    const std::string folder = app.path().toStdString() + "/";
+    std::string writeError;
+    ASSERT_TRUE(WritePackedBook(StubBook(), folder + "TS300.PBZ", writeError)) << writeError;
+    // The character data beside the program, as in an installed copy.
+    QFile::link(QString(YUNBI_APP_DIR) + "/YBCHAR.DAT",
+                QString::fromStdString(folder) + "YBCHAR.DAT");
+    const std::string iniPath = folder + "yunbi.ini";
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE(start);
+        Settings settings;
+        IniFile ini;
+        LoadStartSettings(folder, folder, iniPath, ini, settings);
+        settings.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+        settings.Options.HintMsgFirst = false;
+        QStringList messages;
+        {
+            TPoemForm window(settings, CommandLine{});
+            window.SetMessageSink([&messages](const QString& text) { messages << text; });
+            window.ApplyThemeFromSettings(&ini);
+            window.show();
+            window.FirstActivation();
+            // Nothing to say about the book (the hints' data may be missing in a bare build).
+            EXPECT_EQ(messages.filter("TS300"), QStringList());
+            EXPECT_EQ(messages.filter(QString::fromUtf8("無法讀取文件")), QStringList());
+            EXPECT_EQ(window.Book().Title, Big5Text("試讀"));
+            EXPECT_EQ(window.ArticleIndex(), start == 1 ? 0 : 3);
+            window.ShowArticle(3);
+            window.close();
+        }
+        ASSERT_TRUE(SaveExitSettings(iniPath, settings));
+    }
+    SetBookmarkFile({});
+}
+
+// Without any book the message names the file looked for, and there is
+// nothing to move through.
+TEST(Restart, NoBookNamesTheFileAndDisablesTheMoves) {
+    QTemporaryDir scratch;
+    Settings settings = TestSettings(scratch);
+    settings.Dirs.Books = scratch.path().toStdString() + "/";
+    TPoemForm window(settings, CommandLine{});
+    QStringList messages;
+    window.SetMessageSink([&messages](const QString& text) { messages << text; });
+    QString error;
+    ASSERT_TRUE(window.ApplyTheme("DEFAULTTHEME", &error));
+    window.show();
+    window.FirstActivation();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QString::fromStdString(settings.Dirs.Books + "TS300.PBZ")))
+        << messages[0].toStdString();
+    for (const char* name : {"AC_FIRST_POEM", "AC_PREVIOUS_POEM", "AC_NEXT_POEM", "AC_LAST_POEM",
+                             "AC_TABLE_OF_CONTENTS", "AC_ALT_NEXT"}) {
+        QAction* action = window.FindAction(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->isEnabled()) << name;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/ini_file.h"
 #include "app/options.h"
+#include "chars/char_database.h"
 #include "theme/big5_text.h"
 
 namespace yb::app {
@@ -251,6 +252,53 @@ TEST(Settings, InputConversionRule) {
     EXPECT_TRUE(InputConversionState(o, false));
     o.UseIME = true;
     EXPECT_FALSE(InputConversionState(o, false));
+}
+
+// Regression: a program folder without "Books" saved "BookCase=" (read back
+// as "Books") and recent books relative to it, so the next start missed them.
+TEST(Settings, BookFolderFallsBackToTheProgramFolderAcrossStarts) {
+    auto noBooksFolder = [](const std::string& folder) { return folder != "/opt/yunbi/Books/"; };
+    IniFile ini;
+    Settings first = FreshSettings();
+    LoadSettings(ini, "", first, {}, noBooksFolder);
+    EXPECT_EQ(first.Dirs.Books, "/opt/yunbi/");
+    first.RecentBooks.push_back({1, 0, "/opt/yunbi/TS300.PBZ", "", ""});
+    SaveSettings(ini, "", first);
+    EXPECT_FALSE(ini.HasKey("Main", "BookCase"));
+    Settings second = FreshSettings();
+    LoadSettings(ini, "", second, {}, noBooksFolder);
+    ASSERT_EQ(second.RecentBooks.size(), 1u);
+    EXPECT_EQ(second.RecentBooks[0].FileName, "/opt/yunbi/TS300.PBZ");
+    // With the folder present the default is "Books".
+    Settings third = FreshSettings();
+    LoadSettings(ini, "", third, {}, [](const std::string&) { return true; });
+    EXPECT_EQ(third.Dirs.Books, "/opt/yunbi/Books/");
+    // A chosen folder equal to the settings folder is written as "." and read back.
+    Settings portable = FreshSettings();
+    portable.Dirs.Settings = "/home/u/.config/yunbi/";
+    portable.Dirs.Books = "/home/u/.config/yunbi/";
+    SaveSettings(ini, "", portable);
+    EXPECT_EQ(ini.ReadString("Main", "BookCase", ""), ".");
+    Settings back = FreshSettings();
+    back.Dirs.Settings = "/home/u/.config/yunbi/";
+    LoadSettings(ini, "", back);
+    EXPECT_EQ(back.Dirs.Books, "/home/u/.config/yunbi/");
+}
+
+// Regression: the romanisation styles were saved but the hints always showed
+// zhuyin and Yale.
+TEST(Settings, RomanisationStylesReachTheReadings) {
+    TOptions o;
+    o.PingyinMethod = 0;
+    o.CantoneseMethod = 1;  // the list's second item: the LSHK scheme, style 0
+    ApplyEngineSettings(o, false);
+    EXPECT_EQ(PinyinStyle(), 0);
+    EXPECT_EQ(CantoneseStyle(), 0);
+    o.PingyinMethod = 1;
+    o.CantoneseMethod = 0;
+    ApplyEngineSettings(o, false);
+    EXPECT_EQ(PinyinStyle(), 1);
+    EXPECT_EQ(CantoneseStyle(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,7 +121,8 @@ TEST_F(WindowTest, BuiltInThemePlacesTheFixedControlsInBothModes) {
 TEST_F(WindowTest, ThemeFileLoadsAndScalesWithTheWindow) {
     QString error;
     ASSERT_TRUE(window_->ApplyTheme("night.ptx", &error)) << error.toStdString();
-    EXPECT_NEAR(window_->Theme().Header.ScaleX, 1280.0 / 1024, 1e-9);
+    // The design keeps its proportions: laid out 780 × 1024 / 768 = 1040 wide, centred.
+    EXPECT_NEAR(window_->Theme().Header.ScaleX, 1040.0 / 1024, 1e-9);
     EXPECT_EQ(window_->Theme().Header.BasePath, settings_.Dirs.Themes + "night/");
     QRect big = Geometry("SG_POEM");
     window_->resize(1024, 768);
@@ -155,6 +157,25 @@ TEST_F(WindowTest, BrokenThemesAreRefusedAndTheWindowFallsBack) {
     EXPECT_EQ(messages_.size(), 1);
     EXPECT_EQ(settings_.Options.Theme, "DEFAULTTHEME");
     EXPECT_NE(window_->Control("IM_NEXT"), nullptr);  // the built-in theme took over
+}
+
+// Regression: falling back to the built-in theme read its section from an
+// empty file, so the exit saved defaults over the user's place and flags.
+TEST_F(WindowTest, FallingBackKeepsTheBuiltInThemesOwnSettings) {
+    IniFile ini;
+    ini.Parse(
+        "[Main]\nTheme=absent.ptx\n[DEFAULTTHEME]\nLeft=123\nTop=45\nScreenMode=1\n"
+        "HintMsgFirst=0\nStayOntop=1\n");
+    settings_.Options.Theme = "absent.ptx";
+    window_->ApplyThemeFromSettings(&ini);
+    EXPECT_EQ(settings_.Options.Theme, "DEFAULTTHEME");
+    EXPECT_TRUE(messages_.value(0).contains("absent.ptx")) << messages_.value(0).toStdString();
+    SaveSettings(ini, "", settings_);
+    EXPECT_EQ(ini.ReadInteger("DEFAULTTHEME", "Left", 0), 123);
+    EXPECT_EQ(ini.ReadInteger("DEFAULTTHEME", "Top", 0), 45);
+    EXPECT_EQ(ini.ReadInteger("DEFAULTTHEME", "ScreenMode", 0), 1);
+    EXPECT_FALSE(ini.ReadBool("DEFAULTTHEME", "HintMsgFirst", true));
+    EXPECT_TRUE(ini.ReadBool("DEFAULTTHEME", "StayOntop", false));
 }
 
 TEST_F(WindowTest, MessageDialogKeysAndLook) {
@@ -198,6 +219,7 @@ TEST_F(WindowTest, AboutBoxAndNotice) {
     windows::TAboutBox about(windows::DefaultApplicationInfo());
     about.show();
     EXPECT_EQ(about.ProductLabel()->text(), QString::fromUtf8("韻筆"));
+    EXPECT_EQ(about.windowTitle(), QString::fromUtf8("關於韻筆"));
     EXPECT_TRUE(about.VersionLabel()->text().contains("(Build "));
     EXPECT_FALSE(about.mask().contains(QPoint(2, 2)));  // the notched corner
     Save("about.png", about.grab().toImage());
@@ -390,6 +412,17 @@ TEST(Startup, SettingsFolderAndIniName) {
               "/home/u/.config/yunbi/");
     EXPECT_EQ(IniFileName("/c/", "/opt/yb/yunbi"), "/c/yunbi.ini");
     EXPECT_EQ(IniFileName("/c/", "/opt/yb/Yunbi.exe"), "/c/Yunbi.ini");
+}
+
+// Regression: the caption read "韻筆 : 書 — 韻筆": Qt appends an application
+// display name that was set to every caption. Qt's own texts are Chinese.
+TEST(Startup, NoDisplayNameForQtToAppendAndQtSpeaksChinese) {
+    SetUpApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + "/qtbase_zh_TW.qm"))
+        GTEST_SKIP() << "Qt's zh_TW translations are not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
 }
 
 TEST(Pictures, ResourcesAndStates) {

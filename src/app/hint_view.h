@@ -1,0 +1,49 @@
+#pragma once
+// The character hint on screen: its text laid out (the character large beside
+// its rhyme groups, the readings aligned under each other, then notes and the
+// line's translation), its place beside the cell, and the popup that shows it.
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+
+namespace yb::app {
+
+/// Colours and type of the hint, from the theme and the grid's font.
+struct HintLook {
+    QFont Font;  ///< the grid's family; its pixel size is the body size
+    int CharacterPixels = 48;
+    QColor Text = QColor(0x2a, 0x25, 0x22);
+    QColor Background = QColor(0xfb, 0xf6, 0xea);
+    QColor Accent = QColor(0xb2, 0x2c, 0x22);  ///< the character and the labels
+};
+
+/// The body size of the hint for a grid font of `gridPixels`: about half of it,
+/// never below 15 px, so the hint reads at the grid's scale.
+int HintBodyPixels(int gridPixels);
+
+/// The hint text (UTF-8 lines joined by "\n") as rich text. A first line of the
+/// form "字：" (groups may follow) puts the character large beside the
+/// readings: up to the first empty line, lines that begin with a bracketed
+/// label ("（國）", "（粵）") become rows of label and readings, others (the
+/// rhyme groups) rows of their own; later lines follow as paragraphs.
+QString HintHtml(const QString& text, const HintLook& look);
+
+/// Where a hint of `size` goes for a `cell` (both in screen pixels): beside the
+/// cell — to its left in a vertical grid (the reading goes on to the left),
+/// below it in a horizontal one — on the other side when the screen ends
+/// there, and never over the cell itself.
+QRect HintPlace(QRect cell, QSize size, QRect screen, bool vertical);
+
+/// The popup window of the hint.
+class HintPopup : public QLabel {
+  public:
+    explicit HintPopup(QWidget* owner);
+    /// Shows `text` for the cell at `cell` (screen pixels).
+    void ShowFor(const QString& text, const HintLook& look, QRect cell, bool vertical,
+                 int maxWidth);
+};
+
+}  // namespace yb::app
