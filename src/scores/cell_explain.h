@@ -1,0 +1,38 @@
+#pragma once
+// What a writer is told about a cell of the poem being written, and the
+// characters offered for it.
+//
+// The explanation is in the words of a poet (Big5, lines joined by CR LF):
+//   第3字　格律要求：仄聲
+//   「天」：平水韻下平一先（平聲）
+//   平仄不合：本位須仄聲，「天」只有平聲讀法。
+// For a rhyme cell it names the rhyme the poem has settled on (the vote of
+// the rhyme cells), and for a doubtful cell the readings that disagree.
+
+#include <string>
+
+#include "scores/poem.h"
+
+namespace yb {
+
+// The explanation of the cell at (line, cell) under the current rhyme
+// system; empty for a filler or a position outside the grid.
+std::string ExplainCell(const tpoem& poem, int line, int cell);
+
+// The tone the cell's symbol asks for in words ("平聲", "仄聲", "平仄皆可",
+// "入聲" ...); empty when it asks for none.
+std::string WantedToneText(std::uint32_t symbol_mask, int system);
+
+// The rhyme settled on for a rhyme number ("下平一先" ...), empty when the
+// vote has not settled one.
+std::string SettledRhymeText(const tpoem& poem, int rhyme_number, int system);
+
+// The characters offered for a cell, most frequent first, at most `limit`
+// (0: all): none for a locked cell; the punctuation list for a punctuation
+// cell; for a rhyme cell the characters of the settled rhyme group that fit
+// the cell's tone (any group of a fitting class when nothing is settled yet);
+// for any other cell the characters whose every reading fits the cell's
+// tone.
+std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit = 400);
+
+}  // namespace yb
