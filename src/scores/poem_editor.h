@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "books/book.h"
+#include "scores/check.h"
 #include "scores/poem.h"
 #include "scores/poem_caret.h"
 #include "scores/poem_layout.h"
@@ -85,10 +86,13 @@ class TPoemEditor {
     // tests set a fixed one.  Without one the times stay 0.
     void SetClock(std::function<double()> now) { now_ = std::move(now); }
     // Runs a cell's change script with the cell's position; the script may
-    // change the poem through the calls of score_commands.h on MutablePoem().
+    // change the poem through the calls of score_commands.h on MutablePoem(),
+    // passing StepHooks() so that its changes join the step in progress.
     void SetCellScriptRunner(std::function<void(int script, TCellPos cell)> run) {
         run_script_ = std::move(run);
     }
+    // The hooks of the step in progress (nullptr outside a step).
+    const TCellChangeHooks* StepHooks() const { return step_hooks_; }
 
     // No poem being written; the undo list is emptied.
     void Clear();
@@ -205,8 +209,7 @@ class TPoemEditor {
     int RedoSteps(int count);
 
   private:
-    struct CellRecorder;
-    bool FillCell(TCellPos pos, const std::string& ch, TUndoStep& step);
+    class CellStep;
     TUndoStep BeginStep(TUndoType type) const;
     void Commit(TUndoStep step);
     TUndoPoemState Snapshot() const;
@@ -225,6 +228,7 @@ class TPoemEditor {
     bool has_poem_ = false;
     std::function<double()> now_;
     std::function<void(int, TCellPos)> run_script_;
+    const TCellChangeHooks* step_hooks_ = nullptr;
 };
 
 }  // namespace yb
