@@ -172,7 +172,10 @@ std::string InsertionPrompt(const TInsertionParams& params) {
     return Big5Text("請輸入句數") + buffer;
 }
 
-bool SetPoemScore(TPoemEditor& editor, int couplets) { return editor.SetVerseLength(couplets); }
+bool SetPoemScore(TPoemEditor& editor, int couplets) {
+    if (editor.Poem().lines.empty()) return editor.BuildVerseLength(couplets);
+    return editor.SetVerseLength(couplets);
+}
 
 std::uint32_t ScoreIdFromNumbers(int kind, int mode, int first, int second) {
     return (static_cast<std::uint32_t>(kind & 0x7) << 29) |
