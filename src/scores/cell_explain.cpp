@@ -204,9 +204,10 @@ std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit) 
     if (found.empty() && tones != 0) {
         // Every character whose every reading fits the cell's tone.
         for (int index = 0; index < kHanziSpaceSize; ++index) {
-            const std::string ch = HanziAt(index);
-            const std::uint32_t m = CharToneMask(ch) & kToneSlotBits;
-            if (m != 0 && (m & ~tones) == 0) found += ch;
+            const char ch[2] = {static_cast<char>(0xA4 + index / kTrailSlots),
+                                static_cast<char>(0x40 + index % kTrailSlots)};
+            const std::uint32_t m = CharToneMask(std::string_view(ch, 2)) & kToneSlotBits;
+            if (m != 0 && (m & ~tones) == 0) found.append(ch, 2);
         }
         found = SortByFrequency(found);
     }

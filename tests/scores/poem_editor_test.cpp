@@ -364,5 +364,25 @@ TEST_F(PoemEditorTest, ExamplesShowWithoutChangingThePoem) {
     EXPECT_FALSE(editor_.IsModified());
 }
 
+TEST_F(PoemEditorTest, ChangeScriptsJoinTheKeystrokeStep) {
+    Start("－｜－");
+    editor_.MutablePoem().lines[0].cells[0].change_script = 4;
+    std::vector<int> ran;
+    editor_.SetCellScriptRunner([&](int script, TCellPos cell) {
+        ran.push_back(script);
+        CopyTo(editor_.MutablePoem(), cell, 2, true, editor_.StepHooks());  // "COPYTO(2)"
+    });
+    editor_.TypeChar(B5("東"));
+    EXPECT_EQ(ran, std::vector<int>{4});
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東｜東"}));
+    EXPECT_EQ(Status(), "010");
+    EXPECT_EQ(editor_.Undos().Size(), 1);
+    ASSERT_TRUE(editor_.Undo());
+    EXPECT_EQ(Text(), (std::vector<std::string>{"－｜－"}));
+    ASSERT_TRUE(editor_.Redo());
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東｜東"}));
+    EXPECT_EQ(ran.size(), 1u);  // undo and redo run no script
+}
+
 }  // namespace
 }  // namespace yb::test
