@@ -186,6 +186,16 @@ std::string ExplainCell(const tpoem& poem, int line, int cell) {
     return text;
 }
 
+TSideGridContent SideGridFor(const tpoem& poem, int line, int cell) {
+    const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
+    if (c == nullptr || c->IsFiller()) return TSideGridContent::kHidden;
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    if ((mask & sfLocked) != 0) return TSideGridContent::kHidden;
+    if ((mask & sfPunct) != 0) return TSideGridContent::kSymbols;
+    if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) return TSideGridContent::kRhymes;
+    return TSideGridContent::kHidden;
+}
+
 std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit) {
     const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return {};

@@ -27,6 +27,12 @@ std::string WantedToneText(std::uint32_t symbol_mask, int system);
 // vote has not settled one.
 std::string SettledRhymeText(const tpoem& poem, int rhyme_number, int system);
 
+// What the candidate side grid shows for the caret cell: nothing for a
+// locked cell or a plain tone cell, the symbol table for a punctuation cell,
+// the rhyming characters for a rhyme cell (or one that may stay unrhymed).
+enum class TSideGridContent { kHidden, kSymbols, kRhymes };
+TSideGridContent SideGridFor(const tpoem& poem, int line, int cell);
+
 // The characters offered for a cell, most frequent first, at most `limit`
 // (0: all): none for a locked cell; the punctuation list for a punctuation
 // cell; for a rhyme cell the characters of the settled rhyme group that fit
