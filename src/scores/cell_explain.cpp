@@ -25,15 +25,11 @@ const std::string& Crlf() {
 
 std::string Quoted(const std::string& ch) { return Big5Text("「") + ch + Big5Text("」"); }
 
-// One reading as the writer reads it: "平聲　上平一東".
+// One reading as the writer reads it: the group's name ("上平一東", or the
+// class with the group and its finals), else the class alone.
 std::string ReadingText(int system, const TToneRhyme& pair) {
-    std::string text = ToneClassName(system, pair.Tone);
     const std::string group = RhymeGroupName(system, pair.Tone, pair.Group);
-    if (!group.empty()) {
-        if (!text.empty()) text += kBlank;
-        text += group;
-    }
-    return text;
+    return group.empty() ? ToneClassName(system, pair.Tone) : group;
 }
 
 // The readings of a character, joined by "；"; only those whose class meets

@@ -111,7 +111,7 @@ bool TPoemEditor::NewFromScore(const fbook& score_book, int part, int chapter, i
     width_ = width;
     has_poem_ = true;
     undo_.Clear();
-    SetRhymeSystem(system);
+    yb::SetRhymeSystem(system);
     CheckPoem(edit_.poem);
     caret_.Home(edit_.poem.lines);
     return true;
@@ -124,7 +124,7 @@ void TPoemEditor::Load(const tEditPoem& edit, int width) {
     edit_.rhyme_system = ApplyScoreKind(edit_.poem, edit_.rhyme_system);
     has_poem_ = true;
     undo_.Clear();
-    SetRhymeSystem(edit_.rhyme_system);
+    yb::SetRhymeSystem(edit_.rhyme_system);
     RefreshDisplayGlyphs(edit_.poem, true);
     CheckPoem(edit_.poem);
     caret_.Home(edit_.poem.lines);

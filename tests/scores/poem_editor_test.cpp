@@ -36,7 +36,9 @@ class PoemEditorTest : public ::testing::Test {
 };
 
 TEST_F(PoemEditorTest, NewPoemFromAScore) {
+    SetRhymeSystem(rsCantonese9);  // as reading left it
     Start("○○，\n｜｜。");
+    EXPECT_EQ(CurrentRhymeSystem(), rsPingShui);  // the engine checks under the poem's system
     const tEditPoem& edit = editor_.Edit();
     EXPECT_TRUE(editor_.HasPoem());
     EXPECT_FALSE(editor_.IsModified());
@@ -326,7 +328,9 @@ TEST_F(PoemEditorTest, SavingClearsModifiedAndUndo) {
 
     tEditPoem saved = editor_.Edit();
     TPoemEditor other;
+    SetRhymeSystem(rsCantonese9);
     other.Load(saved, 1);
+    EXPECT_EQ(CurrentRhymeSystem(), rsPingShui);
     EXPECT_EQ(UnwrappedText(other.Poem().lines), Text());
     EXPECT_EQ(GridWidth(other.Poem().lines), 1);
     EXPECT_FALSE(other.CanUndo());
