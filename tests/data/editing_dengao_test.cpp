@@ -1,6 +1,7 @@
 // End to end on the real character data: 杜甫《登高》 typed into a 七律 in
 // the editor, one cell changed to a wrong rhyme, told about, offered
-// candidates and undone.
+// candidates and undone; 蘇軾《浣溪沙》 pasted into the bundled score book's
+// 浣溪沙 under 詞韻.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,13 @@
 #include <string_view>
 
 #include "books/book.h"
+#include "books/packed_book.h"
 #include "chars/char_database.h"
 #include "scores/cell_explain.h"
 #include "scores/check.h"
+#include "scores/poem_build.h"
 #include "scores/poem_editor.h"
+#include "scores/score_commands.h"
 #include "text/codepage.h"
 
 namespace yb {
@@ -103,6 +107,37 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
     ASSERT_TRUE(editor.Undo());
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(Marked(editor.Poem()), 64);
+}
+
+TEST(EditingDengaoTest, HuanxishaPastedUnderCiRhymes) {
+    ResetCharDatabase();
+    std::string message;
+    ASSERT_TRUE(LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
+                                 true, message));
+    InvalidateToneMasks();
+    ResetScoreSymbolDisplay();
+    fbook book;
+    std::string error;
+    if (!OpenBook(book, std::string(YUNBI_APP_DIR) + "/score.pbz", error)) {
+        GTEST_SKIP() << "no bundled score book: " << error;
+    }
+    int part = -1, chapter = -1, article = -1;
+    ASSERT_TRUE(
+        FindArticleByUniqueId(book, ScoreIdFromNumbers(1, 0, 42, 1), part, chapter, article));
+
+    TPoemEditor editor;
+    ASSERT_TRUE(editor.NewFromScore(book, part, chapter, article, 7, rsCiYun));
+    EXPECT_EQ(editor.Edit().rhyme_system, rsCiYun);
+    const TPasteResult pasted = editor.PasteUtf8(
+        "山下蘭芽短浸溪，松間沙路淨無泥，蕭蕭暮雨子規啼。\r\n"
+        "誰道人生無再少？门前流水尚能西！休將白髮唱黃雞。",
+        true);  // one simplified character on the way
+    EXPECT_EQ(pasted.left_over, 0);
+    EXPECT_FALSE(pasted.inserted);
+    EXPECT_EQ(Marked(editor.Poem()), 0) << U8(PlainLinesOf(editor.Poem().lines));
+    EXPECT_EQ(editor.Undos().Size(), 1);
+    ASSERT_TRUE(editor.Undo());
+    EXPECT_EQ(Marked(editor.Poem()), 48);  // 42 characters and 6 punctuation cells
 }
 
 }  // namespace
