@@ -188,17 +188,21 @@ void TPoemEditor::Commit(TUndoStep step) {
 
 // ---- Typing --------------------------------------------------------------
 
-bool TPoemEditor::TypeChar(std::string_view key) {
+bool TPoemEditor::SetCaretChar(std::string_view key) {
     const std::string ch = CellCharOf(key);
     const tPoemChar* cell = GridCellAt(edit_.poem.lines, caret_.Current());
     if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) return false;
     caret_.Collapse();
-    bool changed = false;
-    {
-        CellStep step(*this, ch == kBlank ? TUndoType::kDelete : TUndoType::kType);
-        step.Fill(caret_.Current(), ch);
-        changed = step.Finish();
-    }
+    CellStep step(*this, ch == kBlank ? TUndoType::kDelete : TUndoType::kType);
+    step.Fill(caret_.Current(), ch);
+    return step.Finish();
+}
+
+bool TPoemEditor::TypeChar(std::string_view key) {
+    const std::string ch = CellCharOf(key);
+    const tPoemChar* cell = GridCellAt(edit_.poem.lines, caret_.Current());
+    if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) return false;
+    const bool changed = SetCaretChar(key);
     MoveCaret(TCaretMove::kNextWritableCell);
     return changed;
 }

@@ -76,10 +76,14 @@ TEST_F(PoemEditorTest, TypingFillsTheCaretCellAndMovesOn) {
     EXPECT_EQ(editor_.Undos().Size(), steps);
     EXPECT_EQ(editor_.Caret().Current(), (TCellPos{0, 1}));
 
+    editor_.PlaceCaret({0, 3});  // a character picked in the side grid: the caret stays
+    EXPECT_TRUE(editor_.SetCaretChar(B5("日")));
+    EXPECT_EQ(editor_.Caret().Current(), (TCellPos{0, 3}));
+
     editor_.PlaceCaret({0, 0});
     EXPECT_EQ(editor_.TypeText(B5("風同紅")), 3);  // an input method commit
     EXPECT_EQ(Text(), (std::vector<std::string>{"風同山紅"}));
-    EXPECT_EQ(editor_.Undos().Size(), steps + 1);
+    EXPECT_EQ(editor_.Undos().Size(), steps + 2);
 }
 
 TEST_F(PoemEditorTest, ARepeatedRhymeFlowsOnInOneStep) {
