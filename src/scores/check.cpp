@@ -289,8 +289,12 @@ bool SetCellChar(tpoem& poem, int line, int cell, std::string_view ch, bool reco
         const TCellPos next = NextRepeatCell(poem.lines, line, cell);
         if (next.line >= 0) SetCellChar(poem, next.line, next.cell, value, true, false, hooks);
     }
-    if (record_undo && script != 0 && hooks != nullptr && hooks->run_script) {
-        hooks->run_script(script);
+    if (record_undo && script != 0 && hooks != nullptr) {
+        if (hooks->run_cell_script) {
+            hooks->run_cell_script(script, line, cell);
+        } else if (hooks->run_script) {
+            hooks->run_script(script);
+        }
     }
     if (recheck) CheckPoem(poem);
     return true;

@@ -37,6 +37,9 @@ struct TCellChangeHooks {
     // Undo step type 1 (a character) or 2 (cleared), recorded before the change.
     std::function<void(int line, int cell, int type)> record_undo;
     std::function<void(int script)> run_script;
+    // When set, used instead of run_script: the script with the cell it
+    // belongs to.
+    std::function<void(int script, int line, int cell)> run_cell_script;
 };
 
 // Puts a character into a cell (an empty one counts as "　"): nothing for a

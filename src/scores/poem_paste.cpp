@@ -185,6 +185,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
         ++pos.cell;
     }
     LayoutLines(lines, lines, width, pos);
+    result.end = pos;
     return result;
 }
 

@@ -19,6 +19,7 @@ struct TPasteResult {
     bool inserted = false;  // cells were inserted for symbols or padding
     int filled = 0;         // characters stored into cells
     int left_over = 0;      // characters that found no cell
+    TCellPos end;           // the cell after the last one used, in the final layout
 };
 
 // Fills the score cells from (start_line, start_cell) on; "<" ">" enclose
