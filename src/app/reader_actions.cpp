@@ -132,6 +132,7 @@ void TPoemForm::ShowInfo(int kind, const std::string& given) {
     }
     memoKind_ = text.empty() ? mkNone : kind;
     UpdateReaderActions();
+    RunNoteScript(kind);
 }
 
 void TPoemForm::AltMoveTo(AltMove move) {
@@ -214,6 +215,7 @@ void TPoemForm::ConnectReaderActions() {
         const std::string text =
             PoemHintText(&book_, shownPoem_, line, cell, matches, matches, twice, false, s);
         if (!text.empty()) ShowInfo(mkCharInfo, text);
+        RunCellScripts(line, cell, matches, twice);
     });
 
     auto offer = [this](const char* name, const QString& text, QKeySequence key,

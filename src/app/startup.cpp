@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
+#include "app/media_player.h"
 #include "app/options.h"
 #include "books/bookmarks.h"
 #include "theme/big5_text.h"
@@ -99,6 +100,7 @@ std::string IniFileName(const std::string& settingsFolder, const std::string& pr
 void InitResources() { InitYunbiResources(); }
 
 int RunProgram(int argc, char** argv) {
+    ChooseMediaBackend();
     QApplication app(argc, argv);
     QApplication::setApplicationName("yunbi");
     QApplication::setApplicationDisplayName(QString::fromUtf8("韻筆"));

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/main_window.h"
+#include "app/script_parser.h"
 #include "theme/big5_text.h"
 #include "theme/colour_qt.h"
 #include "theme/picture.h"
@@ -228,7 +229,10 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
     if (!placement.Script.empty()) {
         auto* action = new QAction(this);
         action->setObjectName("SCRIPT");
-        action->setData(Text(placement.Script));
+        const std::string script = placement.Script;
+        action->setData(QByteArray::fromStdString(script));
+        connect(action, &QAction::triggered, this,
+                [this, script] { RunScript(script, stThemeAction, true); });
         scriptActions_.push_back(action);
         button->SetAction(action);
     } else if (!placement.Action.empty()) {
