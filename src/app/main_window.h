@@ -198,7 +198,6 @@ class TPoemForm : public QWidget {
     std::unique_ptr<ScriptRunner> scriptRunner_;
     QPointer<windows::TShowform> preview_;
     QRect previewRect_;
-    bool previewRectSet_ = false;
     MediaPlayer* player_ = nullptr;
     bool mediaPlaying_ = false;  // a piece the user or a script chose, not the background music
 

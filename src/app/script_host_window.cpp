@@ -61,8 +61,7 @@ const CommandAction kCommandActions[] = {
 }  // namespace
 
 WindowScriptHost::WindowScriptHost(TPoemForm& window) : window_(window) {
-    Confirm = [this](const QString& question) {
-        (void)this;
+    Confirm = [](const QString& question) {
         return windows::ThemedMessageDlg(question, windows::kMbYes | windows::kMbNo, 0) ==
                windows::kMrYes;
     };

@@ -162,7 +162,6 @@ windows::TShowform* TPoemForm::Preview() {
 
 void TPoemForm::SetPreviewRect(const QRect& rect) {
     previewRect_ = rect;
-    previewRectSet_ = true;
     if (!preview_) return;
     QRect r = rect;
     if (r.isEmpty()) {
@@ -177,7 +176,9 @@ void TPoemForm::SetPreviewRect(const QRect& rect) {
 
 void TPoemForm::ShowPreviewPicture(const QString& file, bool show) {
     if (file.isEmpty() && !preview_) return;
-    Preview()->ShowPreview(file, show);
+    windows::TShowform* preview = Preview();
+    if (show) SetPreviewRect(previewRect_);  // the box follows the window and the mode
+    preview->ShowPreview(file, show);
 }
 
 void TPoemForm::HidePreview() {

@@ -288,6 +288,40 @@ TEST_F(ScriptWindowTest, PreviewAndZoomWindows) {
     EXPECT_EQ(zoomed.size(), 1);
 }
 
+// Which music plays: the deepest level that has one, in the order click,
+// note, article, chapter, part, book, theme, author note; a level above
+// clears the levels below it.
+TEST_F(ScriptWindowTest, MusicInForceByLevel) {
+    WindowScriptHost& host = window->Scripts();
+    struct Step {
+        int level;
+        const char* file;
+        const char* inForce;
+    };
+    const Step steps[] = {
+        {stThemeMode, "theme", "theme"},
+        {stBook, "book", "book"},
+        {stArticle, "article", "article"},
+        {stClick, "click", "click"},
+        {stNote, "note", "note"},           // a note's music clears the click's
+        {stChapter, "chapter", "chapter"},  // and a chapter's clears note and article
+        {stAuthorNote, "author", "chapter"},
+        {stScore, "score", "chapter"},  // no slot
+        {stChapter, "", "book"},
+    };
+    for (const Step& s : steps) {
+        host.SetBackgroundMusic(s.level, s.file);
+        EXPECT_EQ(host.MusicInForce(), s.inForce) << s.level << " " << s.file;
+    }
+    host.ResetMediaFrom(stBook);
+    EXPECT_EQ(host.MusicInForce(), "theme");
+    host.SetPreview(stBook, "b.png");
+    host.SetPreview(stArticle, "a.png");
+    EXPECT_EQ(host.PictureInForce(), "a.png");
+    host.ResetMediaFrom(stArticle);
+    EXPECT_EQ(host.PictureInForce(), "b.png");
+}
+
 TEST_F(ScriptWindowTest, MusicNeverBlocksTheWindow) {
     Open();
     // Whether or not the machine has an audio device, playing returns at once
