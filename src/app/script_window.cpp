@@ -46,6 +46,15 @@ void TPoemForm::ConnectScriptActions() {
         }
         menu.exec(QCursor::pos());
     });
+    if (QAction* a = FindAction("AC_TOGGLE_ALLOW_SCRIPTS")) {
+        a->setText(QString::fromUtf8("容許腳本"));
+        a->setToolTip(a->text());
+        a->setCheckable(true);
+        a->setChecked(settings_.Options.AllowScripts);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this,
+                [this](bool on) { settings_.Options.AllowScripts = on; });
+    }
     if (QAction* a = FindAction("AC_MEDIA_PLAYPAUSE"))
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     if (QAction* a = FindAction("AC_MEDIA_STOP"))

@@ -80,13 +80,14 @@ class ScriptWindowTest : public ::testing::Test {
         QFile::setPermissions(folder + "/tool",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The book's own script tries, while the book opens, what only a click may do.
-        WriteFile(folder + "/hostile.pbx", R"(<?xml version="1.0" encoding="big5"?>
+        WriteFile(folder + "/hostile.pbx",
+                  R"xml(<?xml version="1.0" encoding="big5"?>
 <book><info title="Hostile"><script>SETBGMUSIC(tune.wav);BEGODONCE;EXECUTE(/bin/sh);BEGODONCE;OPENFILE(../../etc/passwd);BEGODONCE;EXECUTE(tool)</script></info>
 <contents><part title="P"><chapter title="C">
 <article title="One"><script>SETPREVIEW(moon.png);MEDIAMENUADD(tune.wav,Song);HTTP(javascript:alert(1))</script><text>abc</text></article>
-<article title="Two"><text>def</text></article>
+<article title="Two"><text>d<script onclick="SHOWMEMOTEXT('linked');BEGODONCE;EXECUTE(/bin/sh)">e</script>f</text></article>
 <article title="Two"><text>ghi</text></article>
-</chapter></part></contents></book>)");
+</chapter></part></contents></book>)xml");
         window = std::make_unique<TPoemForm>(settings, CommandLine());
         window->SetMessageSink([this](const QString& text) { messages << text; });
         WindowScriptHost& host = window->Scripts();
@@ -204,6 +205,12 @@ TEST_F(ScriptWindowTest, CommandsActOnTheWindow) {
     window->ApplyScreenMode(0, true);
     window->RunScript("SETONTOP(1)", stThemeMode, false);
     EXPECT_FALSE(window->StaysOnTop());
+    // A click on a linked character runs its script as the user's click.
+    window->ShowArticle(1);
+    emit window->PoemGrid()->cellClicked(0, 1, false);
+    EXPECT_EQ(memo->toPlainText(), "linked");
+    EXPECT_TRUE(window->Scripts().RefusedLog().contains("EXECUTE: absolute path"));
+    EXPECT_TRUE(questions.isEmpty());
     window->RunScript("HIDECONTROL(SG_POEM)", stThemeAction, true);
     EXPECT_TRUE(window->Control("SG_POEM")->isHidden());
     window->RunScript("SHOWCONTROL(SG_POEM)", stThemeAction, true);
