@@ -194,6 +194,9 @@ class TPoemForm : public QWidget {
     void RunNoteScript(int kind);
     void RunCellScripts(int line, int cell, bool matches, bool twice);
     void ConnectScriptActions();
+    /// The action a theme picture runs in one mode: a script action, one of
+    /// the window's actions, or none (an unknown name is noted in Warnings()).
+    QAction* PictureAction(const theme::TControlPlacement& placement);
     std::unique_ptr<WindowScriptHost> scriptHost_;
     std::unique_ptr<ScriptRunner> scriptRunner_;
     QPointer<windows::TShowform> preview_;

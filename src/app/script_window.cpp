@@ -63,6 +63,25 @@ void TPoemForm::ConnectScriptActions() {
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
 }
 
+QAction* TPoemForm::PictureAction(const theme::TControlPlacement& placement) {
+    if (!placement.Script.empty()) {
+        auto* action = new QAction(this);
+        action->setObjectName("SCRIPT");
+        const std::string script = placement.Script;
+        action->setData(QByteArray::fromStdString(script));
+        connect(action, &QAction::triggered, this,
+                [this, script] { RunScript(script, stThemeAction, true); });
+        scriptActions_.push_back(action);
+        return action;
+    }
+    if (placement.Action.empty()) return nullptr;
+    QAction* action = FindAction(Text(placement.Action));
+    const QString warning =
+        QString::fromUtf8("畫面主題中使用了未知的命令：%1。").arg(Text(placement.Action));
+    if (!action && !warnings_.contains(warning)) warnings_ << warning;
+    return action;
+}
+
 ScriptOrigin TPoemForm::OriginFor(int trigger) const {
     ScriptOrigin origin;
     if (trigger == stThemeMode || trigger == stThemeAction) {

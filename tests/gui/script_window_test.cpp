@@ -231,9 +231,10 @@ TEST_F(ScriptWindowTest, ThemePicturesRunTheirScripts) {
                 "<image name=\"shell\"><filename>panel.svg</filename>"
                 "<reader left=\"900\" top=\"10\" width=\"40\" height=\"40\" "
                 "action=\"script:BEGODONCE;EXECUTE(/bin/sh)\"/></image>"
-                "<image name=\"next\"><filename>panel.svg</filename>"
+                "<image name=\"scripted\"><filename>panel.svg</filename>"
                 "<reader left=\"950\" top=\"10\" width=\"40\" height=\"40\" "
-                "action=\"script: NEXTPOEM; SCREENMODE(1)\"/></image></mainwindow>"
+                "action=\"script: NEXTPOEM; SCREENMODE(1)\"/>"
+                "<editor action=\"script:SHOWMEMOTEXT(writing)\"/></image></mainwindow>"
                 "<script reader=\"SCREENMODE(1)\"/>");
     WriteFile(themes + "/scripted.ptx", ptx);
     settings.Dirs.Themes = themes.toStdString() + "/";
@@ -242,7 +243,7 @@ TEST_F(ScriptWindowTest, ThemePicturesRunTheirScripts) {
     ASSERT_TRUE(window->Warnings().isEmpty()) << window->Warnings().join('\n').toStdString();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    auto* next = qobject_cast<theme::PictureButton*>(window->Control("IM_NEXT"));
+    auto* next = qobject_cast<theme::PictureButton*>(window->Control("IM_SCRIPTED"));
     auto* shell = qobject_cast<theme::PictureButton*>(window->Control("IM_SHELL"));
     ASSERT_NE(next, nullptr);
     ASSERT_NE(shell, nullptr);
@@ -253,6 +254,14 @@ TEST_F(ScriptWindowTest, ThemePicturesRunTheirScripts) {
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(window->Scripts().RefusedLog().contains("EXECUTE: absolute path"));
+    // In writing mode the picture runs its writing-mode action.
+    window->SetMode(kModeWriting);
+    window->SetMode(kModeReading);
+    ASSERT_NE(next->Action(), nullptr);
+    EXPECT_EQ(next->Action()->data().toByteArray(), "NEXTPOEM; SCREENMODE(1)");
+    window->SetMode(kModeWriting);
+    ASSERT_NE(next->Action(), nullptr);
+    EXPECT_EQ(next->Action()->data().toByteArray(), "SHOWMEMOTEXT(writing)");
 }
 
 TEST_F(ScriptWindowTest, PreviewAndZoomWindows) {
