@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/media_player.h"
+#include "app/script_host_window.h"
+#include "app/script_runner.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "windows/message_dialog.h"
@@ -30,6 +33,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectQuickOptions();
     ConnectReaderActions();
     ConnectContentsCombos();
+    ConnectScriptActions();
     registry_.FixRegistered();
     UpdateActions();  // no book yet: nothing to move through
     // The window takes the monitor's size less a strip for the panel.
@@ -61,6 +65,8 @@ void TPoemForm::SetMode(int mode) {
     mode_ = mode == kModeWriting ? kModeWriting : kModeReading;
     UpdateActions();
     Relayout();
+    RunScript(mode_ == kModeWriting ? theme_.Header.EditorScript : theme_.Header.ReaderScript,
+              stThemeMode, false);
     if (mode_ == kModeWriting && settings_.Options.HintMsgEditor && isVisible())
         windows::ShowNoticeOnce(
             QString::fromUtf8("寫作模式：選一個詞譜或格律，逐格填字。\n回到閱讀模式：F7"),

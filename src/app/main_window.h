@@ -28,9 +28,15 @@
 namespace yb::windows {
 class TTocForm;
 class TSearchForm;
+class TShowform;
 }  // namespace yb::windows
 
 namespace yb::app {
+
+class MediaPlayer;
+class ScriptRunner;
+class WindowScriptHost;
+struct ScriptOrigin;
 
 /// Window modes.
 enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
@@ -179,6 +185,44 @@ class TPoemForm : public QWidget {
     tpoem shownPoem_;
     windows::TTocForm* toc_ = nullptr;
     windows::TSearchForm* search_ = nullptr;
+
+  public:
+    // Book and theme scripts, the preview box and music (script_window.cpp).
+    /// Runs a script (Big5) under a trigger (ScriptTrigger); `user` when the
+    /// user's own click or key runs it.
+    void RunScript(const std::string& text, int trigger, bool user, int line = -1, int cell = -1);
+    /// Runs script `index` of the book's script list.
+    void RunBookScript(int index, int trigger, bool user, int line = -1, int cell = -1);
+    WindowScriptHost& Scripts() { return *scriptHost_; }
+    void ShowPreviewPicture(const QString& file, bool show);
+    void HidePreview();
+    void ZoomPreview();
+    /// The preview box relative to the client origin.
+    void SetPreviewRect(const QRect& rect);
+    windows::TShowform* Preview();
+    void PlayMediaFile(const std::string& file);
+    /// MediaOp of the script host.
+    void MediaCommand(int op);
+    /// Background music in force (empty: none), unless other media plays.
+    void ApplyBackgroundMusic(const std::string& file);
+    MediaPlayer* Player();
+
+  private:
+    friend class WindowScriptHost;
+    ScriptOrigin OriginFor(int trigger) const;
+    void RunArticleScripts(int previous, bool bookOpened);
+    void RunNoteScript(int kind);
+    void RunCellScripts(int line, int cell, bool matches, bool twice);
+    void ConnectScriptActions();
+    /// The action a theme picture runs in one mode: a script action, one of
+    /// the window's actions, or none (an unknown name is noted in Warnings()).
+    QAction* PictureAction(const theme::TControlPlacement& placement);
+    std::unique_ptr<WindowScriptHost> scriptHost_;
+    std::unique_ptr<ScriptRunner> scriptRunner_;
+    QPointer<windows::TShowform> preview_;
+    QRect previewRect_;
+    MediaPlayer* player_ = nullptr;
+    bool mediaPlaying_ = false;  // a piece the user or a script chose, not the background music
 
     Settings& settings_;
     CommandLine commandLine_;

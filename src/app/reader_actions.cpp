@@ -135,6 +135,7 @@ void TPoemForm::ShowInfo(int kind, const std::string& given) {
     }
     memoKind_ = text.empty() ? mkNone : kind;
     UpdateReaderActions();
+    RunNoteScript(kind);
 }
 
 void TPoemForm::AltMoveTo(AltMove move) {
@@ -336,6 +337,7 @@ void TPoemForm::ConnectReaderLabelsAndGrid() {
         const std::string text =
             PoemHintText(&book_, shownPoem_, line, cell, matches, matches, twice, false, s);
         if (!text.empty()) ShowInfo(mkCharInfo, text);
+        RunCellScripts(line, cell, matches, twice);
     });
 }
 

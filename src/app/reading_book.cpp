@@ -116,6 +116,7 @@ void TPoemForm::ShowArticle(int index) {
         return;
     }
     index = std::clamp(index, 0, ArticleCount() - 1);
+    const int previous = article_;
     const bool changed = index != article_;
     article_ = index;
     const ArticleRef& r = articles_[index];
@@ -133,6 +134,7 @@ void TPoemForm::ShowArticle(int index) {
     ShowArticleInfo();
     if (changed) book_.Bookmarks.Entries[0].Article = poem.Serial;
     FillCombos();
+    if (changed) RunArticleScripts(previous, previous < 0);
     UpdateActions();
 }
 

@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
+#include "app/media_player.h"
 #include "app/options.h"
 #include "books/bookmarks.h"
 #include "theme/big5_text.h"
@@ -163,6 +164,7 @@ int RunProgram(int argc, char** argv) {
             return 0;
         }
     }
+    ChooseMediaBackend();
     QApplication app(argc, argv);
     SetUpApplication();
     InitResources();

@@ -290,22 +290,13 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
         if (p->Width < 0) p->Width = designSize.width();
         if (p->Height < 0) p->Height = designSize.height();
     }
-    // The action of the reading placement drives the picture.
-    const theme::TControlPlacement& placement = c.Reader;
-    if (!placement.Script.empty()) {
-        auto* action = new QAction(this);
-        action->setObjectName("SCRIPT");
-        action->setData(Text(placement.Script));
-        scriptActions_.push_back(action);
-        button->SetAction(action);
-    } else if (!placement.Action.empty()) {
-        QAction* action = FindAction(Text(placement.Action));
-        if (action)
-            button->SetAction(action);
-        else
-            warnings_ << QString::fromUtf8("畫面主題中使用了未知的命令：%1。")
-                             .arg(Text(placement.Action));
-    }
+    // Each mode's placement may give the picture its own action.
+    QAction* reader = PictureAction(c.Reader);
+    const bool same = c.Editor.Action == c.Reader.Action && c.Editor.Script == c.Reader.Script;
+    QAction* editor = same ? reader : PictureAction(c.Editor);
+    button->setProperty("readerAction", QVariant::fromValue<QObject*>(reader));
+    button->setProperty("editorAction", QVariant::fromValue<QObject*>(editor));
+    button->SetAction(mode_ == kModeWriting ? editor : reader);
     button->show();
     return true;
 }
@@ -444,8 +435,13 @@ void TPoemForm::Relayout() {
         placed[info.Name] = r;
         info.Control->setGeometry(r.Left, r.Top, r.Width, r.Height);
         bool visible = p.Visible;
-        if (auto* button = qobject_cast<theme::PictureButton*>(info.Control.data()))
+        if (auto* button = qobject_cast<theme::PictureButton*>(info.Control.data())) {
+            const char* mine = mode_ == kModeWriting ? "editorAction" : "readerAction";
+            auto* wanted = qobject_cast<QAction*>(button->property(mine).value<QObject*>());
+            if (button->property(mine).isValid() && button->Action() != wanted)
+                button->SetAction(wanted);
             if (button->Action()) visible = visible && button->Action()->isVisible();
+        }
         info.EffectiveVisible = visible;
         info.Control->setVisible(visible);
         if (info.Kind == ControlKind::Label || info.Kind == ControlKind::Image ||
