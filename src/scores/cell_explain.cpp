@@ -53,7 +53,7 @@ std::string RepeatedChar(const tpoem& poem, int line, int cell) {
     TCellPos prev = PreviousRhymeCell(poem.lines, line, cell);
     while (prev.line >= 0) {
         const tPoemChar* p = GridCellAt(poem.lines, prev);
-        if (p->status != csEmpty || (SymbolMask(p->symbol) & sfRepeat) == 0) {
+        if (p->status != TCellStatus::csEmpty || (SymbolMask(p->symbol) & sfRepeat) == 0) {
             return p->IsEmpty() ? std::string() : p->ch;
         }
         prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
@@ -73,22 +73,22 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
     const int number = RhymeNumberOf(poem, line, cell, mask, c.symbol);
     const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
     switch (c.status) {
-        case csCorrect:
+        case TCellStatus::csCorrect:
             return Big5Text("合律。");
-        case csEmpty:
+        case TCellStatus::csEmpty:
             return Big5Text("尚未填字。");
-        case csWrongTone:
+        case TCellStatus::csWrongTone:
             return Big5Text("平仄不合：本位須用") + wanted + Big5Text("，") + Quoted(c.ch) +
                    Big5Text("沒有合用的讀音。");
-        case csNotRepeated:
+        case TCellStatus::csNotRepeated:
             return Big5Text("疊韻不合：本位須重用前面韻腳的") +
                    Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
-        case csWrongFixed:
+        case TCellStatus::csWrongFixed:
             return Big5Text("本位是譜中固定的") + Quoted(c.glyph) + Big5Text("字。");
-        case csWrongRhyme:
+        case TCellStatus::csWrongRhyme:
             return Big5Text("出韻：全詩此韻押") + settled + Big5Text("，") + Quoted(c.ch) +
                    Big5Text("不在此韻。");
-        case csVague: {
+        case TCellStatus::csVague: {
             std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
             const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
             if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");

@@ -143,7 +143,7 @@ bool TPoemEditor::InsertLine() {
         fresh.score_id = here.score_id;
         for (int i = 0; i < count; ++i) {
             tPoemChar cell = MakeInsertedCell(kBlank, Big5Text("＊"), 2, cfInsertedLine);
-            cell.status = csEmpty;
+            cell.status = TCellStatus::csEmpty;
             fresh.cells.push_back(std::move(cell));
         }
         caret = {at, 0};

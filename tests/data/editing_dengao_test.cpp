@@ -56,7 +56,7 @@ int Marked(const tpoem& poem) {
     int marked = 0;
     for (const tLine& line : poem.lines) {
         for (const tPoemChar& cell : line.cells) {
-            marked += IsWrongStatus(cell.status) || cell.status == csEmpty ? 1 : 0;
+            marked += IsWrongStatus(cell.status) || cell.status == TCellStatus::csEmpty ? 1 : 0;
         }
     }
     return marked;
@@ -79,7 +79,7 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
     EXPECT_EQ(Marked(editor.Poem()), 0);
     // 難 in a level place is doubtful: it is also read departing.
     ASSERT_EQ(U8(editor.Poem().lines[6].cells[1].ch), "難");
-    EXPECT_EQ(editor.Poem().lines[6].cells[1].status, csVague);
+    EXPECT_EQ(editor.Poem().lines[6].cells[1].status, TCellStatus::csVague);
     const std::string doubt = U8(ExplainCell(editor.Poem(), 6, 1));
     EXPECT_NE(doubt.find("讀音存疑"), std::string::npos) << doubt;
     EXPECT_EQ(editor.Poem().Rhymes[1], (TToneRhyme{1, 11}));  // 上平十灰
@@ -89,7 +89,7 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
     ASSERT_EQ(U8(editor.Poem().lines[0].cells[6].ch), "哀");
     editor.PlaceCaret(ai);
     editor.TypeChar(B5("東"));
-    EXPECT_EQ(editor.Poem().lines[0].cells[6].status, csWrongRhyme);
+    EXPECT_EQ(editor.Poem().lines[0].cells[6].status, TCellStatus::csWrongRhyme);
     const std::string why = U8(ExplainCell(editor.Poem(), ai.line, ai.cell));
     EXPECT_NE(why.find("出韻"), std::string::npos) << why;
     EXPECT_NE(why.find("十灰"), std::string::npos) << why;
