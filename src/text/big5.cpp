@@ -50,29 +50,80 @@ std::string MapAsciiCase(std::string_view text) {
 std::string UpperCaseBig5(std::string_view text) { return MapAsciiCase<'a', 'A'>(text); }
 std::string LowerCaseBig5(std::string_view text) { return MapAsciiCase<'A', 'a'>(text); }
 
-int PosBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
-    if (pattern.empty() || text.empty()) return -1;
-    if (!caseSensitive) {
-        std::string p = UpperCaseBig5(pattern);
-        std::string t = UpperCaseBig5(text);
-        return PosBig5(p, t, true, start);
-    }
-    if (start < 1) start = 1;
-    std::size_t i = static_cast<std::size_t>(start) - 1;
+namespace {
+
+constexpr char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Case-sensitive search of `pattern` from 0-based `from`, stepping characters from there.
+std::size_t FindBig5(std::string_view pattern, std::string_view text, std::size_t from) {
+    std::size_t i = from;
     while (i < text.size() && text.size() - i >= pattern.size()) {
-        if (text.compare(i, pattern.size(), pattern) == 0) return static_cast<int>(i) + 1;
+        if (text.compare(i, pattern.size(), pattern) == 0) return i;
         i = NextCharPos(text, i);
     }
-    return -1;
+    return std::string_view::npos;
+}
+
+// Whether byte `k` starts a character when the text is walked from its first byte, given a
+// position `known` <= k that does: the bytes of 0x80 and above just before k pair up as
+// characters from the last byte below 0x80 (or from `known`), so k starts one when that run
+// has even length.
+bool StartsCharacter(std::string_view text, std::size_t known, std::size_t k) {
+    std::size_t j = k;
+    while (j > known && IsLeadByte(text[j - 1])) --j;
+    return (k - j) % 2 == 0;
+}
+
+// The case-insensitive search without a copy of the text: the text is upper-cased as
+// UpperCaseBig5 would (characters counted from its first byte) byte by byte while comparing,
+// with the search itself stepping characters from `from`.  `folded` is the upper-cased pattern.
+std::size_t FindBig5IgnoreCase(std::string_view folded, std::string_view text, std::size_t from) {
+    // `sync` is the start of the character (counted from the first byte) that holds the
+    // current candidate; it only moves forward.
+    std::size_t sync = from < text.size() && !StartsCharacter(text, 0, from) ? from - 1 : from;
+    std::size_t i = from;
+    while (i < text.size() && text.size() - i >= folded.size()) {
+        while (NextCharPos(text, sync) <= i) sync = NextCharPos(text, sync);
+        std::size_t k = 0;
+        for (; k < folded.size(); ++k) {
+            char c = text[i + k];
+            if (c >= 'a' && c <= 'z' && StartsCharacter(text, sync, i + k)) c = FoldAscii(c);
+            if (c != folded[k]) break;
+        }
+        if (k == folded.size()) return i;
+        i = NextCharPos(text, i);
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+int PosBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
+    if (pattern.empty() || text.empty()) return -1;
+    if (start < 1) start = 1;
+    std::size_t from = static_cast<std::size_t>(start) - 1;
+    std::size_t at = caseSensitive ? FindBig5(pattern, text, from)
+                                   : FindBig5IgnoreCase(UpperCaseBig5(pattern), text, from);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 int CountBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
-    if (pattern.empty()) return 0;
+    if (pattern.empty() || text.empty()) return 0;
+    // Without case sensitivity both are upper-cased once, not on every search.
+    std::string foldedPattern, foldedText;
+    if (!caseSensitive) {
+        foldedPattern = UpperCaseBig5(pattern);
+        foldedText = UpperCaseBig5(text);
+        pattern = foldedPattern;
+        text = foldedText;
+    }
     int count = 0;
-    int pos = PosBig5(pattern, text, caseSensitive, start);
-    while (pos > 0) {
+    std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+    for (std::size_t at = FindBig5(pattern, text, from); at != std::string_view::npos;
+         at = FindBig5(pattern, text, at + pattern.size())) {
         ++count;
-        pos = PosBig5(pattern, text, caseSensitive, pos + static_cast<int>(pattern.size()));
     }
     return count;
 }
