@@ -7,6 +7,7 @@
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "theme/big5_text.h"
+#include "windows/search_window.h"
 
 namespace yb::app {
 
@@ -48,6 +49,7 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
     }
     StoreState();  // the position in the book being left
     book_ = std::move(book);
+    if (search_) search_->BookChanged();
     bookPath_ = path;
     articles_.clear();
     for (int p = 0; p < static_cast<int>(book_.Parts.size()); ++p)

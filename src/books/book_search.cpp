@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "books/article_text.h"
+#include "books/book_search_index.h"
 #include "text/big5.h"
 
 namespace yb {
@@ -18,10 +18,6 @@ const std::string& NoteText(const fbook& book, std::int32_t index) {
 const tAuthor* AuthorOf(const fbook& book, std::int32_t index) {
     if (index <= 0 || static_cast<std::size_t>(index) >= book.Authors.size()) return nullptr;
     return &book.Authors[static_cast<std::size_t>(index)];
-}
-
-int Count(std::string_view word, std::string_view text) {
-    return text.empty() ? 0 : CountBig5(word, text, false);
 }
 
 // Deepest tree level; deeper entries hang under the deepest node.
@@ -45,70 +41,10 @@ std::vector<std::string> SplitSearchWords(std::string_view query) {
 }
 
 tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::string_view query) {
-    tPoemSearchRecords result;
-    result.Words = SplitSearchWords(query);
-    if (result.Words.empty() || (fields & sfAll) == 0) return result;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        const auto& chapters = book.Parts[p].Chapters;
-        for (std::size_t c = 0; c < chapters.size(); ++c) {
-            const auto& articles = chapters[c].Articles;
-            for (std::size_t a = 0; a < articles.size(); ++a) {
-                const fpoem& poem = articles[a];
-                const tAuthor* author = AuthorOf(book, poem.Author);
-                std::string plain;
-                if (fields & sfText) plain = ArticlePlainText(poem.Text);
-                std::vector<std::int32_t> notes;
-                if (fields & sfNotes) {
-                    if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
-                    for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
-                }
-                tPoemSearchRecord hit;
-                hit.Part = static_cast<std::int32_t>(p);
-                hit.Chapter = static_cast<std::int32_t>(c);
-                hit.Article = static_cast<std::int32_t>(a);
-                bool all = true;
-                for (std::size_t w = 0; w < result.Words.size() && all; ++w) {
-                    const std::string& word = result.Words[w];
-                    const auto wordNumber = static_cast<std::int16_t>(w);
-                    int total = 0;
-                    auto field = [&](std::uint8_t flag, std::string_view text,
-                                     std::int16_t* firstWord) {
-                        if (!(fields & flag)) return 0;
-                        int n = Count(word, text);
-                        if (n > 0) {
-                            hit.Fields |= flag;
-                            if (firstWord && *firstWord < 0) *firstWord = wordNumber;
-                        }
-                        return n;
-                    };
-                    total += field(sfAuthor, author ? std::string_view(author->Name) : "", nullptr);
-                    total += field(sfBiography, author ? NoteText(book, author->Info) : "",
-                                   &hit.BiographyWord);
-                    total += field(sfTitle, poem.Title, nullptr);
-                    int inText = field(sfText, plain, nullptr);
-                    if (inText > 0 && hit.Excerpt.empty()) {
-                        int at = PosBig5(word, plain, false);
-                        if (at > 0)
-                            hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
-                    }
-                    total += inText;
-                    for (std::int32_t note : notes) {
-                        int n = field(sfNotes, NoteText(book, note), &hit.NoteWord);
-                        if (n > 0 && hit.Note == 0) hit.Note = note;
-                        total += n;
-                    }
-                    total += field(sfDescription, NoteText(book, poem.Description),
-                                   &hit.DescriptionWord);
-                    total += field(sfTranslation, NoteText(book, poem.Translation),
-                                   &hit.TranslationWord);
-                    if (total == 0) all = false;
-                    hit.Count += total;
-                }
-                if (all) result.Hits.push_back(std::move(hit));
-            }
-        }
-    }
-    return result;
+    tPoemSearchRecords none;
+    none.Words = SplitSearchWords(query);
+    if (none.Words.empty() || (fields & sfAll) == 0) return none;
+    return BookSearchIndex(book).Search(fields, query);
 }
 
 std::string SearchExcerpt(std::string_view text, std::size_t position, std::size_t minimum) {
