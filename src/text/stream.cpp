@@ -295,7 +295,7 @@ std::string_view ByteReader::ReadBytes(std::size_t count) {
     return std::string_view(Take(count, "bytes"), count);
 }
 
-std::string ByteReader::ReadLString() {
+std::string_view ByteReader::ReadLStringView() {
     std::size_t start = pos_;
     std::int32_t len = ReadInt32();
     if (len < 1) return {};
@@ -305,9 +305,11 @@ std::string ByteReader::ReadLString() {
              " exceeds the " + std::to_string(data_.size() - start - 4) +
              " bytes left in the data");
     }
-    return std::string(Take(static_cast<std::size_t>(len), "a string"),
-                       static_cast<std::size_t>(len));
+    return std::string_view(Take(static_cast<std::size_t>(len), "a string"),
+                            static_cast<std::size_t>(len));
 }
+
+std::string ByteReader::ReadLString() { return std::string(ReadLStringView()); }
 
 // ---- ByteWriter ------------------------------------------------------------------------------
 

@@ -114,6 +114,8 @@ class ByteReader {
     /// int32 length then the bytes; a length below 1 gives "", a length beyond the remaining
     /// data throws.
     std::string ReadLString();
+    /// The same as a view into the buffer (no copy).
+    std::string_view ReadLStringView();
 
   private:
     const char* Take(std::size_t count, const char* what);
