@@ -20,6 +20,27 @@ const tAuthor* AuthorOf(const fbook& book, std::int32_t index) {
     return &book.Authors[static_cast<std::size_t>(index)];
 }
 
+// Calls visit(begin, end) for each Big5 punctuation character (lead A1..A3), in order, while
+// it answers true.
+template <typename Visit>
+void ForEachPunctuation(std::string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xA1 && lead <= 0xA3 && i + 1 < text.size()) {
+            const auto trail = static_cast<unsigned char>(text[i + 1]);
+            if (((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)) &&
+                !visit(i, i + 2)) {
+                return;
+            }
+        }
+        i += 2;
+    }
+}
+
 // Deepest tree level; deeper entries hang under the deepest node.
 constexpr int kMaxTocDepth = 32;
 
@@ -48,36 +69,30 @@ tPoemSearchRecords SearchBook(const fbook& book, std::uint8_t fields, std::strin
 }
 
 std::string SearchExcerpt(std::string_view text, std::size_t position, std::size_t minimum) {
-    struct Span {
-        std::size_t begin, end;
-    };
-    std::vector<Span> delimiters;
-    for (std::size_t i = 0; i < text.size(); i = NextCharPos(text, i)) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0xA1 || lead > 0xA3 || i + 1 >= text.size()) continue;
-        auto trail = static_cast<unsigned char>(text[i + 1]);
-        if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)) {
-            delimiters.push_back({i, i + 2});
-        }
-    }
+    // Punctuation comes in order, so the start is the end of the last one up to the position,
+    // and the end is the first one far enough after the start.
     std::size_t start = 0;
-    for (const Span& d : delimiters) {
-        if (d.end <= position) start = d.end;
-    }
     std::size_t end = text.size();
-    for (const Span& d : delimiters) {
-        if (d.begin >= start && d.end >= start + minimum) {
-            end = d.end;
-            break;
+    ForEachPunctuation(text, [&](std::size_t begin, std::size_t stop) {
+        if (stop <= position) {
+            start = stop;
+            return true;
         }
-    }
+        if (begin >= start && stop >= start + minimum) {
+            end = stop;
+            return false;
+        }
+        return true;
+    });
     if (end - start < minimum) {
+        // Back to the last punctuation that leaves the minimum before the end.
         std::size_t earlier = 0;
-        for (auto d = delimiters.rbegin(); d != delimiters.rend(); ++d) {
-            if (d->end <= start && end - d->end >= minimum) {
-                earlier = d->end;
-                break;
-            }
+        if (end >= minimum) {
+            ForEachPunctuation(text, [&](std::size_t, std::size_t stop) {
+                if (stop > end - minimum) return false;
+                earlier = stop;
+                return true;
+            });
         }
         start = earlier;
     }
