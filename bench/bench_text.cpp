@@ -2,8 +2,11 @@
 // simplified input conversion and colour parsing while a theme loads.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 
+#include "bench_ratio.h"
 #include "text/big5.h"
 #include "text/codepage.h"
 #include "text/colour.h"
@@ -19,19 +22,65 @@ std::string BookText() {
     return s + "\xB8\xD6\xB5\xFC";
 }
 
-void BM_PosBig5Book(benchmark::State& state) {
-    std::string text = BookText();
-    for (auto _ : state) benchmark::DoNotOptimize(yb::PosBig5("\xB8\xD6\xB5\xFC", text));
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+double Memmem(const std::string& text, std::string_view word) {
+    return bench::BestOf(20, [&] {
+        benchmark::DoNotOptimize(::memmem(text.data(), text.size(), word.data(), word.size()));
+    });
 }
-BENCHMARK(BM_PosBig5Book);
 
-void BM_PosBig5IgnoreCase(benchmark::State& state) {
-    std::string text = BookText();
-    for (auto _ : state) benchmark::DoNotOptimize(yb::PosBig5("ABC", text, false, 1 << 19));
+// A search for the word at the very end: every byte is scanned.
+void BM_PosBig5Book_vs_Memmem(benchmark::State& state) {
+    const std::string text = BookText();
+    const std::string_view word = "\xB8\xD6\xB5\xFC";
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        benchmark::DoNotOptimize(yb::PosBig5(word, text));
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    bench::ReportRatio(state, timer.Best(), Memmem(text, word));
 }
-BENCHMARK(BM_PosBig5IgnoreCase);
+BENCHMARK(BM_PosBig5Book_vs_Memmem);
+
+// The same without case sensitivity: the word at the end is found only after the whole text.
+void BM_PosBig5IgnoreCase_vs_Memmem(benchmark::State& state) {
+    const std::string text = BookText() + "xyz";
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        benchmark::DoNotOptimize(yb::PosBig5("XYZ", text, false));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    bench::ReportRatio(state, timer.Best(), Memmem(text, "xyz"));
+}
+BENCHMARK(BM_PosBig5IgnoreCase_vs_Memmem);
+
+// Counting a word that occurs on every line, without case sensitivity: linear in the text
+// (upper-cased once), however many hits.
+void BM_CountBig5IgnoreCase_vs_Memmem(benchmark::State& state) {
+    const std::string text = BookText();
+    bench::IterationTimer timer;
+    int count = 0;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        benchmark::DoNotOptimize(count = yb::CountBig5("ABC", text, false));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["hits"] = count;
+    const double reference = bench::BestOf(20, [&] {
+        int n = 0;
+        for (const char* at = text.data();;) {
+            const void* hit =
+                ::memmem(at, static_cast<std::size_t>(text.data() + text.size() - at), "abc", 3);
+            if (!hit) break;
+            ++n;
+            at = static_cast<const char*>(hit) + 3;
+        }
+        benchmark::DoNotOptimize(n);
+    });
+    bench::ReportRatio(state, timer.Best(), reference);
+}
+BENCHMARK(BM_CountBig5IgnoreCase_vs_Memmem);
 
 void BM_Big5ToUtf8(benchmark::State& state) {
     std::string text = BookText().substr(0, 64 * 1024);
