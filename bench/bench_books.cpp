@@ -207,6 +207,10 @@ void Memory(benchmark::State& state, const char* extension) {
     state.counters["file_mb"] = size / (1 << 20);
     state.counters["ratio"] = peak / size;
     state.counters["ratio_over_base"] = (peak - base) / size;
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    // A spawned process starts with the peak of this one: a floor under rss_mb and base_mb.
+    state.counters["bench_mb"] = static_cast<double>(self.ru_maxrss) / 1024;
 }
 
 void BM_PeakRssPacked_vs_FileSize(benchmark::State& state) { Memory(state, ".pbz"); }
@@ -214,6 +218,9 @@ void BM_PeakRssXml_vs_FileSize(benchmark::State& state) { Memory(state, ".pbx");
 
 }  // namespace
 
+// First, while this process is still small: a spawned process starts with the peak of its parent.
+BENCHMARK(BM_PeakRssPacked_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssXml_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPacked_vs_FreshRead)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadXml_vs_Pugixml)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderPacked_vs_Read64K)->Arg(172)->Unit(benchmark::kMicrosecond);
@@ -222,5 +229,3 @@ BENCHMARK(BM_SearchMingYue_vs_Memmem)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark
 BENCHMARK(BM_SearchComma_vs_Memmem)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchAscii_vs_Memmem)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchBookOnce_vs_Memmem)->Arg(172)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakRssPacked_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeakRssXml_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "text/big5.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace yb {
@@ -56,12 +57,24 @@ constexpr char FoldAscii(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Case-sensitive search of `pattern` from 0-based `from`, stepping characters from there.
+// Case-sensitive search of `pattern` from 0-based `from`, stepping characters from there: each
+// byte match that memmem finds is kept when it starts a character.  Bytes of 0x80 and above
+// just before it pair up as characters from the last byte below 0x80 (or from a known start),
+// so it starts one when that run has even length.
 std::size_t FindBig5(std::string_view pattern, std::string_view text, std::size_t from) {
-    std::size_t i = from;
-    while (i < text.size() && text.size() - i >= pattern.size()) {
-        if (text.compare(i, pattern.size(), pattern) == 0) return i;
-        i = NextCharPos(text, i);
+    std::size_t known = from;  // starts a character as the search steps them
+    std::size_t pos = from;
+    while (pos < text.size() && text.size() - pos >= pattern.size()) {
+        const void* found =
+            ::memmem(text.data() + pos, text.size() - pos, pattern.data(), pattern.size());
+        if (!found) break;
+        const std::size_t at =
+            static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t j = at;
+        while (j > known && IsLeadByte(text[j - 1])) --j;
+        if ((at - j) % 2 == 0) return at;
+        known = at - 1;
+        pos = at + 1;
     }
     return std::string_view::npos;
 }
@@ -98,12 +111,22 @@ std::size_t FindBig5IgnoreCase(std::string_view folded, std::string_view text, s
     return std::string_view::npos;
 }
 
+// Upper-casing changes only ASCII letters, so for a pattern without any the case does not count.
+bool HasAsciiLetter(std::string_view text) {
+    for (char c : text) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower >= 'a' && lower <= 'z') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int PosBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
     if (pattern.empty() || text.empty()) return -1;
     if (start < 1) start = 1;
     std::size_t from = static_cast<std::size_t>(start) - 1;
+    if (!caseSensitive && !HasAsciiLetter(pattern)) caseSensitive = true;
     std::size_t at = caseSensitive ? FindBig5(pattern, text, from)
                                    : FindBig5IgnoreCase(UpperCaseBig5(pattern), text, from);
     return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
@@ -113,7 +136,7 @@ int CountBig5(std::string_view pattern, std::string_view text, bool caseSensitiv
     if (pattern.empty() || text.empty()) return 0;
     // Without case sensitivity both are upper-cased once, not on every search.
     std::string foldedPattern, foldedText;
-    if (!caseSensitive) {
+    if (!caseSensitive && HasAsciiLetter(pattern)) {
         foldedPattern = UpperCaseBig5(pattern);
         foldedText = UpperCaseBig5(text);
         pattern = foldedPattern;
