@@ -4,7 +4,8 @@
 //
 // References (the `ratio` counter is this benchmark's best time over the reference's):
 //   loading a packed book   the same file read into fresh memory
-//   loading a book XML      pugixml load_buffer on the same bytes
+//   loading a book XML,     pugixml load_buffer on the same bytes
+//   its record tree
 //   reading a header        the first 64 KiB of the file read into fresh memory
 //   searching               memmem for the same word over the same text (every field's text of
 //                           the book end to end, as the search index holds it)
@@ -33,6 +34,7 @@
 #include "text/big5.h"
 #include "text/codepage.h"
 #include "text/files.h"
+#include "text/xml_tree.h"
 
 extern char** environ;
 
@@ -69,6 +71,27 @@ void Load(benchmark::State& state, const char* extension) {
         std::string error;
         if (!yb::OpenBook(book, path, error)) return state.SkipWithError(error.c_str());
         state.counters["articles"] = book.ArticleTotal;
+    }
+    bench::ReportRatio(state, timer.Best(), reference);
+}
+
+// The record tree alone, from the bytes in memory.
+void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
+    const auto path = Book(static_cast<int>(state.range(0)), ".pbx");
+    if (Missing(state, path)) return;
+    std::string bytes, error;
+    yb::ReadWholeFile(path, bytes, error);
+    const double reference = bench::BestOf(5, [&] {
+        pugi::xml_document xml;
+        benchmark::DoNotOptimize(xml.load_buffer(bytes.data(), bytes.size()));
+    });
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        yb::tXML_Big5_Structure tree;
+        tree.SetSourceText(bytes);
+        if (!tree.Parse()) return state.SkipWithError(tree.ErrorMessage().c_str());
+        state.counters["records"] = tree.Count();
     }
     bench::ReportRatio(state, timer.Best(), reference);
 }
@@ -222,6 +245,7 @@ void BM_PeakRssXml_vs_FileSize(benchmark::State& state) { Memory(state, ".pbx");
 BENCHMARK(BM_PeakRssPacked_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRssXml_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPacked_vs_FreshRead)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlTree_vs_Pugixml)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadXml_vs_Pugixml)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderPacked_vs_Read64K)->Arg(172)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HeaderXml_vs_Read64K)->Arg(172)->Unit(benchmark::kMicrosecond);
