@@ -1,6 +1,9 @@
 // Speed of the text helpers on book-sized inputs: full-text search, conversion for display,
-// simplified input conversion and colour parsing while a theme loads.
+// simplified input conversion and colour parsing while a theme loads.  Each names its
+// reference in its name (see bench_ratio.h); simplified conversion and colour parsing have no
+// outside equal and are shown as they are.
 #include <benchmark/benchmark.h>
+#include <iconv.h>
 
 #include <cstring>
 #include <string>
@@ -82,12 +85,30 @@ void BM_CountBig5IgnoreCase_vs_Memmem(benchmark::State& state) {
 }
 BENCHMARK(BM_CountBig5IgnoreCase_vs_Memmem);
 
-void BM_Big5ToUtf8(benchmark::State& state) {
+// Reference: iconv from BIG5 to UTF-8 over the same text into a buffer made beforehand.
+void BM_Big5ToUtf8_vs_Iconv(benchmark::State& state) {
     std::string text = BookText().substr(0, 64 * 1024);
-    for (auto _ : state) benchmark::DoNotOptimize(yb::Big5ToUtf8(text));
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        benchmark::DoNotOptimize(yb::Big5ToUtf8(text));
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    iconv_t cd = ::iconv_open("UTF-8", "BIG5");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;
+    std::string out(text.size() * 2, '\0');
+    const double reference = bench::BestOf(20, [&] {
+        char* in = text.data();
+        std::size_t inLeft = text.size();
+        char* to = out.data();
+        std::size_t outLeft = out.size();
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(::iconv(cd, &in, &inLeft, &to, &outLeft));
+    });
+    ::iconv_close(cd);
+    bench::ReportRatio(state, timer.Best(), reference);
 }
-BENCHMARK(BM_Big5ToUtf8);
+BENCHMARK(BM_Big5ToUtf8_vs_Iconv);
 
 void BM_GbToBig5(benchmark::State& state) {
     std::string gb;
@@ -105,16 +126,23 @@ void BM_ColorFromText(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorFromText);
 
-void BM_ByteReaderStrings(benchmark::State& state) {
+// Reference: copying the same bytes into a string made for them.
+void BM_ByteReaderStrings_vs_Copy(benchmark::State& state) {
     yb::ByteWriter w;
     for (int i = 0; i < 10000; ++i) w.WriteLString("\xAC\x4B\xA4\xD1\xA5\xCD\xA4\xEB");
     std::string data = w.Take();
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::ByteReader r(data);
         while (!r.AtEnd()) benchmark::DoNotOptimize(r.ReadLString());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(data.size()));
+    bench::ReportRatio(state, timer.Best(), bench::BestOf(20, [&] {
+                           std::string copy(data);
+                           benchmark::DoNotOptimize(copy.data());
+                       }));
 }
-BENCHMARK(BM_ByteReaderStrings);
+BENCHMARK(BM_ByteReaderStrings_vs_Copy);
 
 }  // namespace

@@ -151,6 +151,7 @@ void BM_Pugixml(benchmark::State& state) {
         if (!result) state.SkipWithError(result.description());
         benchmark::DoNotOptimize(xml.first_child());
     }
+    state.SetLabel("the reference of the others");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(doc.size()));
 }
