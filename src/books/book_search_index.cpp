@@ -18,10 +18,50 @@ int CountAt(const std::vector<int>& counts, std::int32_t index) {
                : 0;
 }
 
+// What ArticlePlainText and ArticleNoteRefs give, in one walk: the characters of an encoded
+// article text appended to `plain`, the notes it refers to to `notes`.
+void GatherText(std::string_view text, std::string& plain, std::vector<std::int32_t>& notes) {
+    std::size_t run = 0, runEnd = 0;  // characters not yet appended
+    TextUnitWalker walker(text);
+    for (TextUnit u; walker.Next(u);) {
+        if (u.kind == TextUnit::kChar) {
+            if (u.offset != runEnd) {
+                plain.append(text.substr(run, runEnd - run));
+                run = u.offset;
+            }
+            runEnd = u.offset + u.length;
+        } else if (u.kind == TextUnit::kNumber && u.code == ucNote && !u.truncated) {
+            const auto n = static_cast<std::int32_t>(u.number);
+            if (n > 0) notes.push_back(n);
+        }
+    }
+    plain.append(text.substr(run, runEnd - run));
+}
+
+// UpperCaseBig5 of text[from..] in place; true when it changed anything.
+bool UpperCaseInPlace(std::string& text, std::size_t from) {
+    bool changed = false;
+    for (std::size_t i = from; i < text.size();) {
+        const char c = text[i];
+        if (IsLeadByte(c)) {
+            i += 2;  // the trail byte stays as it is
+            continue;
+        }
+        if (c >= 'a' && c <= 'z') {
+            text[i] = static_cast<char>(c - 'a' + 'A');
+            changed = true;
+        }
+        ++i;
+    }
+    return changed;
+}
+
 }  // namespace
 
 void BookSearchIndex::Table::Add(std::string_view text) {
-    Folded += UpperCaseBig5(text);
+    const std::size_t from = Folded.size();
+    Folded.append(text);
+    UpperCaseInPlace(Folded, from);
     Starts.push_back(Folded.size());
 }
 
@@ -46,6 +86,7 @@ void BookSearchIndex::Rebuild(const fbook& book) {
     texts_.Starts.reserve(count + 1);
     std::string plain;
     plain.reserve(textBytes);
+    texts_.Folded.reserve(textBytes);
     bool folding = false;  // whether upper-casing changed any text
     for (std::size_t p = 0; p < book.Parts.size(); ++p) {
         const auto& chapters = book.Parts[p].Chapters;
@@ -66,15 +107,14 @@ void BookSearchIndex::Rebuild(const fbook& book) {
                 entry.Translation = poem.Translation;
                 entry.NotesBegin = noteRefs_.size();
                 if (poem.TitleNote > 0) noteRefs_.push_back(poem.TitleNote);
-                for (std::int32_t n : ArticleNoteRefs(poem.Text)) noteRefs_.push_back(n);
+                const std::size_t from = plain.size();
+                GatherText(poem.Text, plain, noteRefs_);
                 entry.NotesEnd = noteRefs_.size();
                 articles_.push_back(entry);
                 titles_.Add(poem.Title);
-                const std::size_t from = plain.size();
-                plain += ArticlePlainText(poem.Text);
-                std::string folded = UpperCaseBig5(std::string_view(plain).substr(from));
-                if (!folding && folded != std::string_view(plain).substr(from)) folding = true;
-                texts_.Folded += folded;
+                const std::size_t folded = texts_.Folded.size();
+                texts_.Folded.append(plain, from);
+                if (UpperCaseInPlace(texts_.Folded, folded)) folding = true;
                 texts_.Starts.push_back(texts_.Folded.size());
             }
         }
