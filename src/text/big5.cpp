@@ -91,22 +91,28 @@ bool StartsCharacter(std::string_view text, std::size_t known, std::size_t k) {
 
 // The case-insensitive search without a copy of the text: the text is upper-cased as
 // UpperCaseBig5 would (characters counted from its first byte) byte by byte while comparing,
-// with the search itself stepping characters from `from`.  `folded` is the upper-cased pattern.
+// with the search itself stepping characters from `from`.  `folded` is the upper-cased pattern,
+// whose first byte is never a lower-case letter.
 std::size_t FindBig5IgnoreCase(std::string_view folded, std::string_view text, std::size_t from) {
-    // `sync` is the start of the character (counted from the first byte) that holds the
-    // current candidate; it only moves forward.
-    std::size_t sync = from < text.size() && !StartsCharacter(text, 0, from) ? from - 1 : from;
-    std::size_t i = from;
-    while (i < text.size() && text.size() - i >= folded.size()) {
-        while (NextCharPos(text, sync) <= i) sync = NextCharPos(text, sync);
+    const char first = folded[0];
+    const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+    std::size_t known = from;  // starts a character as the search steps them
+    for (std::size_t i = from; i < text.size() && text.size() - i >= folded.size(); ++i) {
+        if (text[i] != first && text[i] != lower) continue;
+        std::size_t j = i;
+        while (j > known && IsLeadByte(text[j - 1])) --j;
+        if ((i - j) % 2 != 0) {  // a trail byte
+            known = i - 1;
+            continue;
+        }
+        known = i;
         std::size_t k = 0;
         for (; k < folded.size(); ++k) {
             char c = text[i + k];
-            if (c >= 'a' && c <= 'z' && StartsCharacter(text, sync, i + k)) c = FoldAscii(c);
+            if (c >= 'a' && c <= 'z' && StartsCharacter(text, 0, i + k)) c = FoldAscii(c);
             if (c != folded[k]) break;
         }
         if (k == folded.size()) return i;
-        i = NextCharPos(text, i);
     }
     return std::string_view::npos;
 }
