@@ -96,6 +96,9 @@ case "$command" in
   bench)
     install_packages "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    # 唐詩三百首 repeated 1, 10 and 172 times (the last has 55,040 articles).
+    bench/make_big_book.sh data/books/ts300.pbx build-bench/bench-data build-bench/bin/yunbi-cli \
+      1 10 172
     for program in build-bench/bin/bench_*; do
       [ -x "$program" ] || continue
       echo "== $(basename "$program")"

@@ -1,131 +1,255 @@
-// Book loading and search on a large generated book.
+// Book loading, search and memory on 唐詩三百首 repeated 1, 10 and 172 times (320, 3,200 and
+// 55,040 articles), made by bench/make_big_book.sh before the run (yunbi.sh bench does it).
+// The benchmark argument is the number of copies.
 //
-// The book is made at start-up from the bundled 唐詩三百首 source by repeating
-// its contents (kCopies times, tens of thousands of articles) and written to
-// a temporary folder as XML and packed; nothing generated is kept.  Each load
-// is reported next to the time to read the same file's bytes, so the ratio
-// shows what parsing costs.
+// References (the `ratio` counter is this benchmark's best time over the reference's):
+//   loading a packed book   the same file read into fresh memory
+//   loading a book XML,     pugixml load_buffer on the same bytes
+//   its record tree
+//   reading a header        the first 64 KiB of the file read into fresh memory
+//   searching               memmem for the same word over the same text (every field's text of
+//                           the book end to end, as the search index holds it)
+//   memory                  the file's size: `ratio` is the loading process's peak resident
+//                           memory over it (`base_mb` is that of a `--version` run)
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
 
+#include "bench_ratio.h"
 #include "books/book.h"
 #include "books/book_search.h"
-#include "books/book_xml.h"
+#include "books/book_search_index.h"
 #include "books/packed_book.h"
+#include "text/big5.h"
 #include "text/codepage.h"
 #include "text/files.h"
+#include "text/xml_tree.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr int kCopies = 100;
-
-struct BigBook {
-    std::filesystem::path folder, xml, packed;
-    bool ok = false;
-
-    BigBook() {
-        folder = std::filesystem::temp_directory_path() /
-                 ("yunbi_bench_books_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        xml = folder / "big.pbx";
-        packed = folder / "big.pbz";
-        std::string source, error;
-        if (!yb::ReadWholeFile(std::string(YUNBI_SOURCE_DIR) + "/data/books/ts300.pbx", source,
-                               error)) {
-            return;
-        }
-        const std::string open = "<contents>", close = "</contents>";
-        std::size_t begin = source.find(open), end = source.rfind(close);
-        if (begin == std::string::npos || end == std::string::npos) return;
-        begin += open.size();
-        std::string body = source.substr(begin, end - begin);
-        std::string big = source.substr(0, begin);
-        big.reserve(source.size() * kCopies);
-        for (int i = 0; i < kCopies; ++i) big += body;
-        big += source.substr(end);
-        std::ofstream(xml, std::ios::binary) << big;
-        ok = yb::PackBookFile(xml, packed, error);
-    }
-    ~BigBook() { std::filesystem::remove_all(folder); }
-};
-
-const BigBook& Big() {
-    static BigBook book;
-    return book;
+std::filesystem::path Book(int copies, const char* extension) {
+    return bench::BenchDataFolder() / ("ts300x" + std::to_string(copies) + extension);
 }
 
-void ReadBytes(benchmark::State& state, const std::filesystem::path& path) {
-    std::int64_t size = 0;
-    for (auto _ : state) {
+bool Missing(benchmark::State& state, const std::filesystem::path& path) {
+    if (std::filesystem::exists(path)) return false;
+    state.SkipWithError(("no " + path.string() + ": run bench/make_big_book.sh").c_str());
+    return true;
+}
+
+void Load(benchmark::State& state, const char* extension) {
+    const auto path = Book(static_cast<int>(state.range(0)), extension);
+    if (Missing(state, path)) return;
+    double reference = 0;
+    if (std::string(extension) == ".pbz") {
+        reference = bench::FreshReadSeconds(path);
+    } else {
         std::string bytes, error;
         yb::ReadWholeFile(path, bytes, error);
-        benchmark::DoNotOptimize(bytes.data());
-        size = static_cast<std::int64_t>(bytes.size());
+        reference = bench::BestOf(5, [&] {
+            pugi::xml_document xml;
+            benchmark::DoNotOptimize(xml.load_buffer(bytes.data(), bytes.size()));
+        });
     }
-    state.SetBytesProcessed(state.iterations() * size);
-}
-
-void BM_ReadBytes_Xml(benchmark::State& state) { ReadBytes(state, Big().xml); }
-void BM_ReadBytes_Packed(benchmark::State& state) { ReadBytes(state, Big().packed); }
-
-void BM_Load_Xml(benchmark::State& state) {
-    if (!Big().ok) return state.SkipWithError("no generated book");
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::fbook book;
         std::string error;
-        if (!yb::OpenBook(book, Big().xml, error)) return state.SkipWithError(error.c_str());
+        if (!yb::OpenBook(book, path, error)) return state.SkipWithError(error.c_str());
         state.counters["articles"] = book.ArticleTotal;
     }
+    bench::ReportRatio(state, timer.Best(), reference);
 }
 
-void BM_Load_Packed(benchmark::State& state) {
-    if (!Big().ok) return state.SkipWithError("no generated book");
+// The record tree alone, from the bytes in memory.
+void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
+    const auto path = Book(static_cast<int>(state.range(0)), ".pbx");
+    if (Missing(state, path)) return;
+    std::string bytes, error;
+    yb::ReadWholeFile(path, bytes, error);
+    const double reference = bench::BestOf(5, [&] {
+        pugi::xml_document xml;
+        benchmark::DoNotOptimize(xml.load_buffer(bytes.data(), bytes.size()));
+    });
+    bench::IterationTimer timer;
     for (auto _ : state) {
-        yb::fbook book;
-        std::string error;
-        if (!yb::OpenBook(book, Big().packed, error)) return state.SkipWithError(error.c_str());
-        state.counters["articles"] = book.ArticleTotal;
+        auto scope = timer.Start();
+        yb::tXML_Big5_Structure tree;
+        tree.SetSourceText(bytes);
+        if (!tree.Parse()) return state.SkipWithError(tree.ErrorMessage().c_str());
+        state.counters["records"] = tree.Count();
     }
+    bench::ReportRatio(state, timer.Best(), reference);
 }
 
-void HeaderOnly(benchmark::State& state, const std::filesystem::path& path) {
-    if (!Big().ok) return state.SkipWithError("no generated book");
+void BM_LoadPacked_vs_FreshRead(benchmark::State& state) { Load(state, ".pbz"); }
+void BM_LoadXml_vs_Pugixml(benchmark::State& state) { Load(state, ".pbx"); }
+
+void Header(benchmark::State& state, const char* extension) {
+    const auto path = Book(static_cast<int>(state.range(0)), extension);
+    if (Missing(state, path)) return;
+    const double reference = bench::BestOf(20, [&] {
+        std::vector<char> bytes(64 * 1024);
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return;
+        benchmark::DoNotOptimize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    });
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::BookHeaderInfo info;
         std::string error;
         if (!yb::ReadBookInfo(path, info, error)) return state.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(info.Title.data());
     }
+    bench::ReportRatio(state, timer.Best(), reference);
 }
 
-void BM_Header_Xml(benchmark::State& state) { HeaderOnly(state, Big().xml); }
-void BM_Header_Packed(benchmark::State& state) { HeaderOnly(state, Big().packed); }
+void BM_HeaderPacked_vs_Read64K(benchmark::State& state) { Header(state, ".pbz"); }
+void BM_HeaderXml_vs_Read64K(benchmark::State& state) { Header(state, ".pbx"); }
 
-void BM_Search_AllArticles(benchmark::State& state) {
-    if (!Big().ok) return state.SkipWithError("no generated book");
+// The packed book of `copies` copies with its search index, made once.
+struct Indexed {
     yb::fbook book;
-    std::string error;
-    if (!yb::OpenBook(book, Big().packed, error)) return state.SkipWithError(error.c_str());
-    const std::string query = yb::Utf8ToBig5("明月 故鄉");
+    yb::BookSearchIndex index;
+    std::string text;  // every field's text end to end
+};
+const Indexed* IndexedBook(int copies) {
+    static std::map<int, std::unique_ptr<Indexed>> books;
+    auto& entry = books[copies];
+    if (!entry) {
+        auto made = std::make_unique<Indexed>();
+        std::string error;
+        if (!yb::OpenBook(made->book, Book(copies, ".pbz"), error)) return nullptr;
+        made->index.Rebuild(made->book);
+        made->text = made->index.AllText();
+        entry = std::move(made);
+    }
+    return entry.get();
+}
+
+double MemmemSeconds(const std::string& text, const std::string& word) {
+    return bench::BestOf(10, [&] {
+        std::size_t count = 0;
+        const char* at = text.data();
+        const char* end = text.data() + text.size();
+        while (const void* hit =
+                   ::memmem(at, static_cast<std::size_t>(end - at), word.data(), word.size())) {
+            ++count;
+            at = static_cast<const char*>(hit) + word.size();
+        }
+        benchmark::DoNotOptimize(count);
+    });
+}
+
+// A search of every field with the index kept from earlier searches (the search window's case).
+void Search(benchmark::State& state, const char* utf8) {
+    if (Missing(state, Book(static_cast<int>(state.range(0)), ".pbz"))) return;
+    const Indexed* indexed = IndexedBook(static_cast<int>(state.range(0)));
+    if (!indexed) return state.SkipWithError("cannot open the book");
+    const std::string word = yb::Utf8ToBig5(utf8);
+    const double reference = MemmemSeconds(indexed->text, yb::UpperCaseBig5(word));
+    bench::IterationTimer timer;
     for (auto _ : state) {
-        yb::tPoemSearchRecords result = yb::SearchBook(book, yb::SearchField::All, query);
+        auto scope = timer.Start();
+        yb::tPoemSearchRecords result = indexed->index.Search(yb::SearchField::All, word);
         state.counters["hits"] = static_cast<double>(result.Hits.size());
     }
-    state.counters["articles"] = book.ArticleTotal;
+    state.counters["text_mb"] = static_cast<double>(indexed->text.size()) / (1 << 20);
+    bench::ReportRatio(state, timer.Best(), reference);
 }
+
+void BM_SearchMingYue_vs_Memmem(benchmark::State& state) { Search(state, "明月"); }
+void BM_SearchComma_vs_Memmem(benchmark::State& state) { Search(state, "，"); }
+void BM_SearchAscii_vs_Memmem(benchmark::State& state) { Search(state, "li"); }
+
+// The first search of a book: its index built, then one search (the command line's case).
+void BM_SearchBookOnce_vs_Memmem(benchmark::State& state) {
+    if (Missing(state, Book(static_cast<int>(state.range(0)), ".pbz"))) return;
+    const Indexed* indexed = IndexedBook(static_cast<int>(state.range(0)));
+    if (!indexed) return state.SkipWithError("cannot open the book");
+    const std::string word = yb::Utf8ToBig5("明月");
+    const double reference = MemmemSeconds(indexed->text, word);
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        yb::tPoemSearchRecords result = yb::SearchBook(indexed->book, yb::SearchField::All, word);
+        state.counters["hits"] = static_cast<double>(result.Hits.size());
+    }
+    bench::ReportRatio(state, timer.Best(), reference);
+}
+
+// Peak resident memory of a `yunbi-cli` process, in bytes; 0 when it cannot run.
+double PeakRss(std::vector<std::string> arguments) {
+    const std::string cli = std::string(YUNBI_APP_DIR) + "/yunbi-cli";
+    arguments.insert(arguments.begin(), cli);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int failed = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) return 0;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return 0;
+    return static_cast<double>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}
+
+void Memory(benchmark::State& state, const char* extension) {
+    const auto path = Book(static_cast<int>(state.range(0)), extension);
+    if (Missing(state, path)) return;
+    double peak = 0, base = 0;
+    for (auto _ : state) {
+        peak = PeakRss({"book", "info", path.string()});
+        base = PeakRss({"--version"});
+    }
+    if (peak == 0) return state.SkipWithError("yunbi-cli book info failed");
+    const double size = static_cast<double>(std::filesystem::file_size(path));
+    state.counters["rss_mb"] = peak / (1 << 20);
+    state.counters["base_mb"] = base / (1 << 20);
+    state.counters["file_mb"] = size / (1 << 20);
+    state.counters["ratio"] = peak / size;
+    state.counters["ratio_over_base"] = (peak - base) / size;
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    // A spawned process starts with the peak of this one: a floor under rss_mb and base_mb.
+    state.counters["bench_mb"] = static_cast<double>(self.ru_maxrss) / 1024;
+}
+
+void BM_PeakRssPacked_vs_FileSize(benchmark::State& state) { Memory(state, ".pbz"); }
+void BM_PeakRssXml_vs_FileSize(benchmark::State& state) { Memory(state, ".pbx"); }
 
 }  // namespace
 
-BENCHMARK(BM_ReadBytes_Xml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Xml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBytes_Packed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load_Packed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Header_Xml)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Header_Packed)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Search_AllArticles)->Unit(benchmark::kMillisecond);
+// First, while this process is still small: a spawned process starts with the peak of its parent.
+BENCHMARK(BM_PeakRssPacked_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakRssXml_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPacked_vs_FreshRead)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlTree_vs_Pugixml)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadXml_vs_Pugixml)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderPacked_vs_Read64K)->Arg(172)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeaderXml_vs_Read64K)->Arg(172)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchMingYue_vs_Memmem)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchComma_vs_Memmem)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAscii_vs_Memmem)->Arg(172)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchBookOnce_vs_Memmem)->Arg(172)->Unit(benchmark::kMillisecond);

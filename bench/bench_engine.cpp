@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench_ratio.h"
 #include "books/book.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
@@ -84,13 +85,21 @@ void BM_CheckLongCi(benchmark::State& state) {
     std::string text;
     while (text.size() < 800) text += Verse();
     yb::PasteText(poem.lines, text, 0, false, 0);
-    int cells = 0;
-    for (const yb::tLine& line : poem.lines) cells += static_cast<int>(line.cells.size());
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::CheckPoem(poem);
         benchmark::DoNotOptimize(poem.Rhymes);
     }
+    // The cells the ci has, apart from the fillers of the layout.
+    int cells = 0, fillers = 0;
+    for (const yb::tLine& line : poem.lines) {
+        for (const yb::tPoemChar& cell : line.cells) (cell.IsFiller() ? fillers : cells) += 1;
+    }
     state.counters["cells"] = cells;
+    state.counters["fillers"] = fillers;
+    // The reference is the budget of one check while typing: 20 microseconds.
+    bench::ReportRatio(state, timer.Best(), 20e-6);
 }
 BENCHMARK(BM_CheckLongCi)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
-// Parsing speed of the Big5 XML reader and record tree on a book-like document of a few MB,
-// next to pugixml on the same bytes.  Compare the bytes_per_second columns.
+// Parsing speed of the Big5 XML reader and record tree on a book-like document of a few MB.
+// Reference: pugixml load_buffer on the same bytes (`ratio`, `ref_ms`; see bench_ratio.h).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench_ratio.h"
 #include "text/xml.h"
 
 namespace {
@@ -71,14 +72,25 @@ const std::string& BookDocument() {
     return document;
 }
 
+double PugixmlSeconds(const std::string& doc) {
+    return bench::BestOf(5, [&] {
+        pugi::xml_document xml;
+        benchmark::DoNotOptimize(
+            xml.load_buffer(doc.data(), doc.size(), pugi::parse_default, pugi::encoding_utf8));
+    });
+}
+
 void BM_YunbiTree(benchmark::State& state) {
     const std::string& doc = BookDocument();
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::tXML_Big5_Structure tree;
         tree.SetSourceText(doc);
         if (!tree.Parse()) state.SkipWithError(tree.ErrorMessage().c_str());
         benchmark::DoNotOptimize(tree.Count());
     }
+    bench::ReportRatio(state, timer.Best(), PugixmlSeconds(doc));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(doc.size()));
 }
@@ -88,13 +100,16 @@ void BM_YunbiTreeFromFile(benchmark::State& state) {
     const std::string& doc = BookDocument();
     const std::string path = "bench_xml_book.xml";
     std::ofstream(path, std::ios::binary) << doc;
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::tXML_Big5_Structure tree;
         tree.SetFileName(path);
         if (!tree.Parse()) state.SkipWithError(tree.ErrorMessage().c_str());
         benchmark::DoNotOptimize(tree.Count());
     }
     std::remove(path.c_str());
+    bench::ReportRatio(state, timer.Best(), PugixmlSeconds(doc));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(doc.size()));
 }
@@ -103,7 +118,9 @@ BENCHMARK(BM_YunbiTreeFromFile)->Unit(benchmark::kMillisecond);
 // The bare reader with handlers that only count: the cost of reading without building records.
 void BM_YunbiReader(benchmark::State& state) {
     const std::string& doc = BookDocument();
+    bench::IterationTimer timer;
     for (auto _ : state) {
+        auto scope = timer.Start();
         yb::tXML_Big5 reader;
         std::size_t events = 0;
         reader.OnText = [&](yb::tXML_Big5&, const std::string&) {
@@ -119,6 +136,7 @@ void BM_YunbiReader(benchmark::State& state) {
         if (!reader.Parse()) state.SkipWithError(reader.ErrorMessage().c_str());
         benchmark::DoNotOptimize(events);
     }
+    bench::ReportRatio(state, timer.Best(), PugixmlSeconds(doc));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(doc.size()));
 }
@@ -133,6 +151,7 @@ void BM_Pugixml(benchmark::State& state) {
         if (!result) state.SkipWithError(result.description());
         benchmark::DoNotOptimize(xml.first_child());
     }
+    state.SetLabel("the reference of the others");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(doc.size()));
 }

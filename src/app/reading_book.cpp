@@ -70,6 +70,7 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
     if (toc_) toc_->SetTocSource(0, nullptr, false, -1);
     if (search_) search_->ShowForBook(nullptr);
     book_ = std::move(book);
+    if (search_) search_->BookChanged();
     bookPath_ = path;
     articles_.clear();
     for (int p = 0; p < static_cast<int>(book_.Parts.size()); ++p)

@@ -116,29 +116,44 @@ bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 
 }  // namespace
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
-    std::vector<TextUnit> units;
-    TextUnitWalker walker(text);
-    for (TextUnit unit; walker.Next(unit);) units.push_back(unit);
-    std::size_t end = units.size();
-    while (end > 0 && (IsBlank(units[end - 1]) || IsLineBreak(units[end - 1]))) --end;
-    std::size_t begin = 0;
-    if (begin < end && IsLineBreak(units[begin])) ++begin;
+    // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
+    // leading line break when anything is left.
+    std::size_t from = 0, to = 0;
+    bool leadingBreak = false;
+    {
+        TextUnitWalker walker(text);
+        bool first = true;
+        for (TextUnit u; walker.Next(u); first = false) {
+            if (first) leadingBreak = IsLineBreak(u);
+            if (!IsBlank(u) && !IsLineBreak(u)) to = u.offset + u.length;
+        }
+    }
+    if (leadingBreak && to > 0) {
+        TextUnitWalker walker(text);
+        TextUnit u;
+        walker.Next(u);
+        from = u.length;
+    }
 
+    // Runs of units go over as they are; only note numbers are rewritten.
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = begin; i < end; ++i) {
-        const TextUnit& u = units[i];
+    out.reserve(to - from);
+    std::size_t run = from;
+    TextUnitWalker walker(text);
+    for (TextUnit u; walker.Next(u) && u.offset < to;) {
+        if (u.offset < from) continue;
         if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
+            out.append(text.substr(run, u.offset - run));
             std::int32_t number = static_cast<std::int32_t>(u.number);
             std::int32_t note = 0;
             if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
                 note = noteMap[static_cast<std::size_t>(number)];
             }
             AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
-        } else {
-            out.append(text.substr(u.offset, u.length));
+            run = u.offset + u.length;
         }
     }
+    out.append(text.substr(run, to - run));
     return out;
 }
 

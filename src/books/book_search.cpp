@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "books/article_text.h"
+#include "books/book_search_index.h"
 #include "text/big5.h"
 
 namespace yb {
@@ -20,8 +20,25 @@ const tAuthor* AuthorOf(const fbook& book, std::int32_t index) {
     return &book.Authors[static_cast<std::size_t>(index)];
 }
 
-int Count(std::string_view word, std::string_view text) {
-    return text.empty() ? 0 : CountBig5(word, text, false);
+// Calls visit(begin, end) for each Big5 punctuation character (lead A1..A3), in order, while
+// it answers true.
+template <typename Visit>
+void ForEachPunctuation(std::string_view text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xA1 && lead <= 0xA3 && i + 1 < text.size()) {
+            const auto trail = static_cast<unsigned char>(text[i + 1]);
+            if (((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)) &&
+                !visit(i, i + 2)) {
+                return;
+            }
+        }
+        i += 2;
+    }
 }
 
 // Deepest tree level; deeper entries hang under the deepest node.
@@ -45,104 +62,37 @@ std::vector<std::string> SplitSearchWords(std::string_view query) {
 }
 
 tPoemSearchRecords SearchBook(const fbook& book, SearchField fields, std::string_view query) {
-    tPoemSearchRecords result;
-    result.Words = SplitSearchWords(query);
-    if (result.Words.empty() || !HasField(fields, SearchField::All)) return result;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        const auto& chapters = book.Parts[p].Chapters;
-        for (std::size_t c = 0; c < chapters.size(); ++c) {
-            const auto& articles = chapters[c].Articles;
-            for (std::size_t a = 0; a < articles.size(); ++a) {
-                const fpoem& poem = articles[a];
-                const tAuthor* author = AuthorOf(book, poem.Author);
-                std::string plain;
-                if (HasField(fields, SearchField::Text)) plain = ArticlePlainText(poem.Text);
-                std::vector<std::int32_t> notes;
-                if (HasField(fields, SearchField::Notes)) {
-                    if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
-                    for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
-                }
-                tPoemSearchRecord hit;
-                hit.Part = static_cast<std::int32_t>(p);
-                hit.Chapter = static_cast<std::int32_t>(c);
-                hit.Article = static_cast<std::int32_t>(a);
-                bool all = true;
-                for (std::size_t w = 0; w < result.Words.size() && all; ++w) {
-                    const std::string& word = result.Words[w];
-                    const auto wordNumber = static_cast<std::int16_t>(w);
-                    int total = 0;
-                    auto field = [&](SearchField flag, std::string_view text,
-                                     std::int16_t* firstWord) {
-                        if (!HasField(fields, flag)) return 0;
-                        int n = Count(word, text);
-                        if (n > 0) {
-                            hit.Fields |= flag;
-                            if (firstWord && *firstWord < 0) *firstWord = wordNumber;
-                        }
-                        return n;
-                    };
-                    total += field(SearchField::Author,
-                                   author ? std::string_view(author->Name) : "", nullptr);
-                    total += field(SearchField::Biography,
-                                   author ? NoteText(book, author->Info) : "", &hit.BiographyWord);
-                    total += field(SearchField::Title, poem.Title, nullptr);
-                    int inText = field(SearchField::Text, plain, nullptr);
-                    if (inText > 0 && hit.Excerpt.empty()) {
-                        int at = PosBig5(word, plain, false);
-                        if (at > 0)
-                            hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
-                    }
-                    total += inText;
-                    for (std::int32_t note : notes) {
-                        int n = field(SearchField::Notes, NoteText(book, note), &hit.NoteWord);
-                        if (n > 0 && hit.Note == 0) hit.Note = note;
-                        total += n;
-                    }
-                    total += field(SearchField::Description, NoteText(book, poem.Description),
-                                   &hit.DescriptionWord);
-                    total += field(SearchField::Translation, NoteText(book, poem.Translation),
-                                   &hit.TranslationWord);
-                    if (total == 0) all = false;
-                    hit.Count += total;
-                }
-                if (all) result.Hits.push_back(std::move(hit));
-            }
-        }
-    }
-    return result;
+    tPoemSearchRecords none;
+    none.Words = SplitSearchWords(query);
+    if (none.Words.empty() || !HasField(fields, SearchField::All)) return none;
+    return BookSearchIndex(book).Search(fields, query);
 }
 
 std::string SearchExcerpt(std::string_view text, std::size_t position, std::size_t minimum) {
-    struct Span {
-        std::size_t begin, end;
-    };
-    std::vector<Span> delimiters;
-    for (std::size_t i = 0; i < text.size(); i = NextCharPos(text, i)) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0xA1 || lead > 0xA3 || i + 1 >= text.size()) continue;
-        auto trail = static_cast<unsigned char>(text[i + 1]);
-        if ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)) {
-            delimiters.push_back({i, i + 2});
-        }
-    }
+    // Punctuation comes in order, so the start is the end of the last one up to the position,
+    // and the end is the first one far enough after the start.
     std::size_t start = 0;
-    for (const Span& d : delimiters) {
-        if (d.end <= position) start = d.end;
-    }
     std::size_t end = text.size();
-    for (const Span& d : delimiters) {
-        if (d.begin >= start && d.end >= start + minimum) {
-            end = d.end;
-            break;
+    ForEachPunctuation(text, [&](std::size_t begin, std::size_t stop) {
+        if (stop <= position) {
+            start = stop;
+            return true;
         }
-    }
+        if (begin >= start && stop >= start + minimum) {
+            end = stop;
+            return false;
+        }
+        return true;
+    });
     if (end - start < minimum) {
+        // Back to the last punctuation that leaves the minimum before the end.
         std::size_t earlier = 0;
-        for (auto d = delimiters.rbegin(); d != delimiters.rend(); ++d) {
-            if (d->end <= start && end - d->end >= minimum) {
-                earlier = d->end;
-                break;
-            }
+        if (end >= minimum) {
+            ForEachPunctuation(text, [&](std::size_t, std::size_t stop) {
+                if (stop > end - minimum) return false;
+                earlier = stop;
+                return true;
+            });
         }
         start = earlier;
     }

@@ -61,7 +61,9 @@ std::vector<std::string> SplitSearchWords(std::string_view query);
 
 // Every word must occur in at least one of the selected fields of an article
 // (case-insensitive).  Nothing is searched for an empty query, no fields or
-// an empty book.
+// an empty book.  Builds the book's search text for this one query; a caller
+// that searches one book repeatedly keeps a BookSearchIndex
+// (books/book_search_index.h) instead.
 tPoemSearchRecords SearchBook(const fbook& book, SearchField fields, std::string_view query);
 
 // The part of `text` around 0-based byte `position`, cut at Big5 punctuation

@@ -1,6 +1,7 @@
 #include "books/packed_book.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -32,18 +33,29 @@ constexpr std::size_t kHeaderProbe = 64 * 1024;
 
 class Scrambler {
   public:
-    Scrambler(std::uint8_t key1, std::uint8_t key2) : key1_(key1), key2_(key2) {}
+    Scrambler(std::uint8_t key1, std::uint8_t key2) {
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            keys_[i] = static_cast<std::uint8_t>(key1 ^ static_cast<std::uint8_t>(key2 + i + 1));
+        }
+    }
     std::string Apply(std::string_view text) const {
         std::string out(text);
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            auto k = static_cast<std::uint8_t>(key1_ ^ static_cast<std::uint8_t>(key2_ + i + 1));
-            out[i] = static_cast<char>(static_cast<std::uint8_t>(out[i]) ^ k);
-        }
+        ApplyInPlace(out);
         return out;
+    }
+    // The key repeats every 256 bytes, so whole blocks XOR with one table.
+    void ApplyInPlace(std::string& text) const {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(text.data());
+        const std::size_t size = text.size();
+        std::size_t i = 0;
+        for (; i + keys_.size() <= size; i += keys_.size()) {
+            for (std::size_t j = 0; j < keys_.size(); ++j) bytes[i + j] ^= keys_[j];
+        }
+        for (std::size_t j = 0; i + j < size; ++j) bytes[i + j] ^= keys_[j];
     }
 
   private:
-    std::uint8_t key1_, key2_;
+    std::array<std::uint8_t, 256> keys_{};
 };
 
 class PackedReader {
@@ -126,7 +138,12 @@ class PackedReader {
     }
 
   private:
-    std::string String() { return scrambler_.Apply(in_.ReadLString()); }
+    // Each string is copied once, into its place, and unscrambled there.
+    std::string String() {
+        std::string text(in_.ReadLStringView());
+        scrambler_.ApplyInPlace(text);
+        return text;
+    }
 
     void Seek(std::uint32_t offset, const char* section) {
         if (offset < 4 || offset > in_.Size()) {

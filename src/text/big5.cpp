@@ -1,6 +1,7 @@
 #include "text/big5.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace yb {
@@ -50,29 +51,108 @@ std::string MapAsciiCase(std::string_view text) {
 std::string UpperCaseBig5(std::string_view text) { return MapAsciiCase<'a', 'A'>(text); }
 std::string LowerCaseBig5(std::string_view text) { return MapAsciiCase<'A', 'a'>(text); }
 
+namespace {
+
+constexpr char FoldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Case-sensitive search of `pattern` from 0-based `from`, stepping characters from there: each
+// byte match that memmem finds is kept when it starts a character.  Bytes of 0x80 and above
+// just before it pair up as characters from the last byte below 0x80 (or from a known start),
+// so it starts one when that run has even length.
+std::size_t FindBig5(std::string_view pattern, std::string_view text, std::size_t from) {
+    std::size_t known = from;  // starts a character as the search steps them
+    std::size_t pos = from;
+    while (pos < text.size() && text.size() - pos >= pattern.size()) {
+        const void* found =
+            ::memmem(text.data() + pos, text.size() - pos, pattern.data(), pattern.size());
+        if (!found) break;
+        const std::size_t at =
+            static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t j = at;
+        while (j > known && IsLeadByte(text[j - 1])) --j;
+        if ((at - j) % 2 == 0) return at;
+        known = at - 1;
+        pos = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Whether byte `k` starts a character when the text is walked from its first byte, given a
+// position `known` <= k that does: the bytes of 0x80 and above just before k pair up as
+// characters from the last byte below 0x80 (or from `known`), so k starts one when that run
+// has even length.
+bool StartsCharacter(std::string_view text, std::size_t known, std::size_t k) {
+    std::size_t j = k;
+    while (j > known && IsLeadByte(text[j - 1])) --j;
+    return (k - j) % 2 == 0;
+}
+
+// The case-insensitive search without a copy of the text: the text is upper-cased as
+// UpperCaseBig5 would (characters counted from its first byte) byte by byte while comparing,
+// with the search itself stepping characters from `from`.  `folded` is the upper-cased pattern,
+// whose first byte is never a lower-case letter.
+std::size_t FindBig5IgnoreCase(std::string_view folded, std::string_view text, std::size_t from) {
+    const char first = folded[0];
+    const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
+    std::size_t known = from;  // starts a character as the search steps them
+    for (std::size_t i = from; i < text.size() && text.size() - i >= folded.size(); ++i) {
+        if (text[i] != first && text[i] != lower) continue;
+        std::size_t j = i;
+        while (j > known && IsLeadByte(text[j - 1])) --j;
+        if ((i - j) % 2 != 0) {  // a trail byte
+            known = i - 1;
+            continue;
+        }
+        known = i;
+        std::size_t k = 0;
+        for (; k < folded.size(); ++k) {
+            char c = text[i + k];
+            if (c >= 'a' && c <= 'z' && StartsCharacter(text, 0, i + k)) c = FoldAscii(c);
+            if (c != folded[k]) break;
+        }
+        if (k == folded.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Upper-casing changes only ASCII letters, so for a pattern without any the case does not count.
+bool HasAsciiLetter(std::string_view text) {
+    for (char c : text) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (lower >= 'a' && lower <= 'z') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int PosBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
     if (pattern.empty() || text.empty()) return -1;
-    if (!caseSensitive) {
-        std::string p = UpperCaseBig5(pattern);
-        std::string t = UpperCaseBig5(text);
-        return PosBig5(p, t, true, start);
-    }
     if (start < 1) start = 1;
-    std::size_t i = static_cast<std::size_t>(start) - 1;
-    while (i < text.size() && text.size() - i >= pattern.size()) {
-        if (text.compare(i, pattern.size(), pattern) == 0) return static_cast<int>(i) + 1;
-        i = NextCharPos(text, i);
-    }
-    return -1;
+    std::size_t from = static_cast<std::size_t>(start) - 1;
+    if (!caseSensitive && !HasAsciiLetter(pattern)) caseSensitive = true;
+    std::size_t at = caseSensitive ? FindBig5(pattern, text, from)
+                                   : FindBig5IgnoreCase(UpperCaseBig5(pattern), text, from);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 int CountBig5(std::string_view pattern, std::string_view text, bool caseSensitive, int start) {
-    if (pattern.empty()) return 0;
+    if (pattern.empty() || text.empty()) return 0;
+    // Without case sensitivity both are upper-cased once, not on every search.
+    std::string foldedPattern, foldedText;
+    if (!caseSensitive && HasAsciiLetter(pattern)) {
+        foldedPattern = UpperCaseBig5(pattern);
+        foldedText = UpperCaseBig5(text);
+        pattern = foldedPattern;
+        text = foldedText;
+    }
     int count = 0;
-    int pos = PosBig5(pattern, text, caseSensitive, start);
-    while (pos > 0) {
+    std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+    for (std::size_t at = FindBig5(pattern, text, from); at != std::string_view::npos;
+         at = FindBig5(pattern, text, at + pattern.size())) {
         ++count;
-        pos = PosBig5(pattern, text, caseSensitive, pos + static_cast<int>(pattern.size()));
     }
     return count;
 }

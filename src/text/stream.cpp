@@ -258,15 +258,10 @@ void MoveBlock(std::iostream& io, std::int64_t from, std::int64_t to, std::int64
 
 // ---- ByteReader ------------------------------------------------------------------------------
 
-const char* ByteReader::Take(std::size_t count, const char* what) {
-    if (count > Remaining()) {
-        Fail(std::string("Unexpected end of data while reading ") + what + " at offset " +
-             std::to_string(pos_) + " (" + std::to_string(count) + " bytes wanted, " +
-             std::to_string(Remaining()) + " left)");
-    }
-    const char* p = data_.data() + pos_;
-    pos_ += count;
-    return p;
+void ByteReader::TakeFailed(std::size_t count, const char* what) const {
+    Fail(std::string("Unexpected end of data while reading ") + what + " at offset " +
+         std::to_string(pos_) + " (" + std::to_string(count) + " bytes wanted, " +
+         std::to_string(Remaining()) + " left)");
 }
 
 void ByteReader::Seek(std::size_t offset) {
@@ -279,12 +274,7 @@ void ByteReader::Seek(std::size_t offset) {
 
 void ByteReader::Skip(std::size_t count) { Take(count, "skipped bytes"); }
 
-std::uint8_t ByteReader::ReadByte() { return FromLittleEndian<std::uint8_t>(Take(1, "a byte")); }
 std::uint16_t ByteReader::ReadWord() { return FromLittleEndian<std::uint16_t>(Take(2, "a word")); }
-std::int32_t ByteReader::ReadInt32() { return FromLittleEndian<std::int32_t>(Take(4, "an int32")); }
-std::uint32_t ByteReader::ReadUInt32() {
-    return FromLittleEndian<std::uint32_t>(Take(4, "an int32"));
-}
 std::int64_t ByteReader::ReadInt64() { return FromLittleEndian<std::int64_t>(Take(8, "an int64")); }
 double ByteReader::ReadDouble() {
     return std::bit_cast<double>(FromLittleEndian<std::uint64_t>(Take(8, "a double")));
@@ -295,7 +285,7 @@ std::string_view ByteReader::ReadBytes(std::size_t count) {
     return std::string_view(Take(count, "bytes"), count);
 }
 
-std::string ByteReader::ReadLString() {
+std::string_view ByteReader::ReadLStringView() {
     std::size_t start = pos_;
     std::int32_t len = ReadInt32();
     if (len < 1) return {};
@@ -305,9 +295,11 @@ std::string ByteReader::ReadLString() {
              " exceeds the " + std::to_string(data_.size() - start - 4) +
              " bytes left in the data");
     }
-    return std::string(Take(static_cast<std::size_t>(len), "a string"),
-                       static_cast<std::size_t>(len));
+    return std::string_view(Take(static_cast<std::size_t>(len), "a string"),
+                            static_cast<std::size_t>(len));
 }
+
+std::string ByteReader::ReadLString() { return std::string(ReadLStringView()); }
 
 // ---- ByteWriter ------------------------------------------------------------------------------
 

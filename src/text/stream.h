@@ -102,10 +102,14 @@ class ByteReader {
     /// The whole buffer.
     std::string_view Data() const { return data_; }
 
-    std::uint8_t ReadByte();
+    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(*Take(1, "a byte")); }
     std::uint16_t ReadWord();
-    std::int32_t ReadInt32();
-    std::uint32_t ReadUInt32();
+    std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
+    std::uint32_t ReadUInt32() {
+        const auto* p = reinterpret_cast<const unsigned char*>(Take(4, "an int32"));
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    }
     std::int64_t ReadInt64();
     double ReadDouble();
     bool ReadBool();
@@ -114,9 +118,18 @@ class ByteReader {
     /// int32 length then the bytes; a length below 1 gives "", a length beyond the remaining
     /// data throws.
     std::string ReadLString();
+    /// The same as a view into the buffer (no copy).
+    std::string_view ReadLStringView();
 
   private:
-    const char* Take(std::size_t count, const char* what);
+    // The next `count` bytes, read past; throws when fewer are left.
+    const char* Take(std::size_t count, const char* what) {
+        if (count > Remaining()) TakeFailed(count, what);
+        const char* p = data_.data() + pos_;
+        pos_ += count;
+        return p;
+    }
+    [[noreturn]] void TakeFailed(std::size_t count, const char* what) const;
 
     std::string_view data_;
     std::size_t pos_ = 0;

@@ -206,13 +206,19 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
 void TSearchForm::ShowForBook(const fbook* book) {
     if (book != book_) {
         book_ = book;
-        records_ = tPoemSearchRecords();
-        selected_ = -1;
-        query_->clear();
-        message_->clear();
-        model_->SetResults(book_, &records_);
+        BookChanged();
     }
     query_->setFocus();
+}
+
+void TSearchForm::BookChanged() {
+    index_.Clear();
+    indexed_ = false;
+    records_ = tPoemSearchRecords();
+    selected_ = -1;
+    query_->clear();
+    message_->clear();
+    model_->SetResults(book_, &records_);
 }
 
 void TSearchForm::SetQuery(const QString& text) { query_->setText(text); }
@@ -232,7 +238,11 @@ SearchField TSearchForm::Fields() const {
 void TSearchForm::RunSearch() {
     if (!book_) return;
     lastQuery_ = theme::Utf8ToBig5Text(query_->text().toStdString());
-    records_ = SearchBook(*book_, Fields(), lastQuery_);
+    if (!indexed_) {
+        index_.Rebuild(*book_);
+        indexed_ = true;
+    }
+    records_ = index_.Search(Fields(), lastQuery_);
     selected_ = -1;
     model_->SetResults(book_, &records_);
     message_->setText(U(SearchCountMessage(static_cast<int>(records_.Hits.size()))));

@@ -11,6 +11,7 @@
 
 #include "books/book.h"
 #include "books/book_search.h"
+#include "books/book_search_index.h"
 
 class QCheckBox;
 class QLabel;
@@ -64,6 +65,9 @@ class TSearchForm : public QDialog {
 
     /// Shows the window for a book; another book than last time clears the query and hits.
     void ShowForBook(const fbook* book);
+    /// The book shown was replaced or changed: clears the query and hits, and the next search
+    /// reads the book afresh.
+    void BookChanged();
     const fbook* Book() const { return book_; }
     /// Runs the query of the box with the chosen fields.
     void RunSearch();
@@ -91,6 +95,8 @@ class TSearchForm : public QDialog {
     void CellClicked(const QModelIndex& index);
 
     const fbook* book_ = nullptr;
+    BookSearchIndex index_;  // of book_, built at its first search
+    bool indexed_ = false;
     tPoemSearchRecords records_;
     std::string lastQuery_;
     int selected_ = -1;

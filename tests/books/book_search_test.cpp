@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "book_fixtures.h"
+#include "books/book_search_index.h"
 
 namespace yb {
 namespace {
@@ -59,6 +60,48 @@ TEST(SearchBook, CountsFlagsAndExcerpt) {
     tPoemSearchRecords notes = SearchBook(book, SearchField::Notes, "sing");
     ASSERT_EQ(notes.Hits.size(), 1u);
     EXPECT_EQ(book.Notes[static_cast<size_t>(notes.Hits[0].Note)].Text, "Birds sing");
+}
+
+TEST(SearchBook, MatchesOnlyWholeCharactersInsideOneField) {
+    // 許 is B3 5C: its trail byte is a backslash.  明 ends one text and 月 starts the next.
+    fbook book = test::LoadBody(R"(<contents><part title="P"><chapter title="C">
+      <article title="甲"><text>許多明</text></article>
+      <article title="乙"><text>月色\</text></article>
+    </chapter></part></contents>)");
+    const struct {
+        const char* query;
+        std::vector<int> articles;
+    } cases[] = {
+        {"\\", {1}},   // the backslash of 許 is no character of its own
+        {"明月", {}},  // no match across two articles
+        {"明", {0}},
+        {"乙月", {}},  // nor across the title and the text
+    };
+    for (const auto& c : cases) {
+        tPoemSearchRecords result = SearchBook(book, sfAll, Big5(c.query));
+        std::vector<int> articles;
+        for (const auto& hit : result.Hits) articles.push_back(hit.Article);
+        EXPECT_EQ(articles, c.articles) << c.query;
+    }
+}
+
+TEST(BookSearchIndex, SearchesTheBookAsItWasWhenBuilt) {
+    fbook book = test::LoadBody(kBody);
+    BookSearchIndex index(book);
+    for (const char* query : {"明月 太白", "birds", "月光", "，"}) {
+        tPoemSearchRecords kept = index.Search(sfAll, Big5(query));
+        tPoemSearchRecords fresh = SearchBook(book, sfAll, Big5(query));
+        ASSERT_EQ(kept.Hits.size(), fresh.Hits.size()) << query;
+        for (std::size_t i = 0; i < kept.Hits.size(); ++i) {
+            EXPECT_EQ(kept.Hits[i].Article, fresh.Hits[i].Article) << query;
+            EXPECT_EQ(kept.Hits[i].Count, fresh.Hits[i].Count) << query;
+            EXPECT_EQ(kept.Hits[i].Excerpt, fresh.Hits[i].Excerpt) << query;
+        }
+    }
+    book.Parts[0].Chapters[0].Articles[1].Text = Big5("明月");
+    EXPECT_EQ(index.Search(sfText, Big5("明月")).Hits.size(), 1u);
+    index.Rebuild(book);
+    EXPECT_EQ(index.Search(sfText, Big5("明月")).Hits.size(), 2u);
 }
 
 TEST(SearchExcerpt, CutsAtPunctuation) {

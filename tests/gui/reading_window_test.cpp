@@ -280,6 +280,25 @@ TEST_F(ReadingWindowTest, SearchWindowListsHitsAndOpensThem) {
     EXPECT_EQ(search->MessageLine()->text(), QString::fromUtf8("對不起，沒有找到符合的作品。"));
 }
 
+TEST_F(ReadingWindowTest, SearchAfterOpeningAnotherBookLooksInTheNewOne) {
+    const std::string ts300 = std::string(YUNBI_APP_DIR) + "/TS300.PBZ";
+    if (!QFile::exists(QString::fromStdString(ts300))) GTEST_SKIP() << "TS300.PBZ not built";
+    Trigger("AC_SEARCH");
+    windows::TSearchForm* search = window_->SearchWindow();
+    search->SetQuery(QString::fromUtf8("明月"));
+    search->RunSearch();
+    const std::size_t inFirstBook = search->Results().Hits.size();
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(ts300, &error)) << error.toStdString();
+    EXPECT_TRUE(search->Results().Hits.empty());  // no hits of the book that was left
+    search->SetQuery(QString::fromUtf8("明月"));
+    search->RunSearch();
+    const std::size_t expected =
+        SearchBook(window_->Book(), search->Fields(), Big5Text("明月")).Hits.size();
+    EXPECT_EQ(search->Results().Hits.size(), expected);
+    EXPECT_NE(expected, inFirstBook);
+}
+
 TEST_F(ReadingWindowTest, DroppingTwoFilesOnlyWarns) {
     EXPECT_FALSE(window_->OpenDroppedFiles({"/a.pbz", "/b.pbz"}));
     EXPECT_EQ(messages_.value(0), QString::fromUtf8("每次只能拖放一個檔案。"));

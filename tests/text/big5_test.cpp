@@ -50,6 +50,12 @@ TEST(Big5Pos, FindsOnlyCharacterBoundaries) {
         {kZhong, "x" + kZhong, true, 1, 2},
         {"abcd", "abc", true, 1, -1},              // pattern longer than the rest
         {"A\xA4", kYi + "\xA4\x40", true, 1, -1},  // trail + next lead is no match
+        // Ignoring case, letters are still told from trail bytes by counting characters from
+        // the first byte of the text, wherever the search starts.
+        {"A", kWu, false, 2, -1},
+        {"a", kWu, true, 2, 2},
+        {"X", kZhong + kZhong + "x", false, 5, 5},
+        {"X", kZhong + kWu + "x", false, 4, 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PosBig5(c.pattern, c.text, c.caseSensitive, c.start), c.expected)
