@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/writing_controller.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "windows/message_dialog.h"
@@ -30,6 +31,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectQuickOptions();
     ConnectReaderActions();
     ConnectContentsCombos();
+    writing_ = std::make_unique<WritingController>(*this);
     registry_.FixRegistered();
     // The window takes the monitor's size less a strip for the panel.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -112,6 +114,10 @@ void TPoemForm::showEvent(QShowEvent*) {
 }
 
 void TPoemForm::closeEvent(QCloseEvent* event) {
+    if (writing_ && !writing_->CanLeaveUnsaved()) {
+        event->ignore();
+        return;
+    }
     StoreState();
     if (!isFullScreen() && !isMaximized()) {
         settings_.Options.Left = x();
@@ -129,7 +135,7 @@ void TPoemForm::contextMenuEvent(QContextMenuEvent* event) {
             place = MenuPlace::Label;
         } else if (qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
             place = MenuPlace::Edit;
-        } else if (qobject_cast<TPoemGrid*>(w) || qobject_cast<PoemGridPlaceholder*>(w)) {
+        } else if (qobject_cast<TPoemGrid*>(w) || qobject_cast<CandidateGrid*>(w)) {
             place = MenuPlace::Grid;
         } else {
             continue;

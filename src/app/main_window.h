@@ -19,7 +19,7 @@
 #include "app/command_line.h"
 #include "app/grid_widget.h"
 #include "app/options.h"
-#include "app/poem_grid_placeholder.h"
+#include "app/candidate_grid.h"
 #include "app/reader_logic.h"
 #include "books/book.h"
 #include "theme/ex_controls.h"
@@ -31,6 +31,8 @@ class TSearchForm;
 }  // namespace yb::windows
 
 namespace yb::app {
+
+class WritingController;
 
 /// Window modes.
 enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
@@ -146,7 +148,13 @@ class TPoemForm : public QWidget {
     windows::TTocForm* Contents();
     windows::TSearchForm* SearchWindow();
 
+    // Writing mode (writing_controller.cpp and the writing_*.cpp files).
+    void EnterWritingMode(bool on);
+    WritingController* Writing() const { return writing_.get(); }
+
   private:
+    friend class WritingController;
+    std::unique_ptr<WritingController> writing_;
     void ConnectReaderActions();
     void ConnectContentsCombos();
     void UpdateReaderActions();
