@@ -189,14 +189,12 @@ void CheckPoem(tpoem& poem) {
             if (fixed && cell.ch != cell.glyph) status = csWrongFixed;
             if ((m & sfRhyme) != 0 && (m & sfRepeat) == 0 && IsHanzi(cell.ch)) {
                 const int number = SymbolRhymeNumber(cell.symbol);
-                const int group = number >= 0 && number <= 8
-                                      ? poem.Rhymes[static_cast<std::size_t>(number)].Group
-                                      : 0;
+                const int group =
+                    number >= 0 && number <= 8 ? poem.Rhymes[static_cast<std::size_t>(number)].Group : 0;
                 if (!HasGroup(ClassifyChar(system, cell.ch), group)) status = csWrongRhyme;
             }
             if ((m & sfRepeat) != 0 && status == csCorrect) {
-                TCellPos prev =
-                    PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
+                TCellPos prev = PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
                 while (prev.line >= 0) {
                     const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
                     if (p.status != csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0) break;
@@ -207,8 +205,7 @@ void CheckPoem(tpoem& poem) {
                     if (p.status == csCorrect) {
                         if (p.ch != cell.ch) status = csNotRepeated;
                     } else {
-                        const int r =
-                            RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
+                        const int r = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
                         if (r > 0 && !HasGroup(ClassifyChar(system, cell.ch),
                                                poem.Rhymes[static_cast<std::size_t>(r)].Group)) {
                             status = csWrongRhyme;
@@ -234,8 +231,7 @@ std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
 
 const std::string& PunctuationCandidates() {
     static const std::string list = Big5Text(
-        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝"
-        "﹞〝〞‵′※§"
+        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝﹞〝〞‵′※§"
         "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");
     return list;
 }

@@ -32,17 +32,16 @@ std::string HanziOf(const std::string& text) {
 
 bool TitleMatches(const fpoem& article, const std::string& title) {
     if (title.empty()) return true;
-    const std::string tune =
-        TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
+    const std::string tune = TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
 }  // namespace
 
 const char* CellStatusName(TCellStatus status) {
-    static const char* const kNames[8] = {"correct",     "empty",        "filler",
-                                          "wrong_tone",  "not_repeated", "wrong_fixed",
-                                          "wrong_rhyme", "vague"};
+    static const char* const kNames[8] = {"correct",      "empty",       "filler",
+                                          "wrong_tone",   "not_repeated", "wrong_fixed",
+                                          "wrong_rhyme",  "vague"};
     return status < 8 ? kNames[status] : "unknown";
 }
 
@@ -55,8 +54,7 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
     fit.chapter = chapter;
     fit.article = article;
     fit.unique_id = static_cast<std::uint32_t>(a->UniqueId);
-    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem))
-        return false;
+    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem)) return false;
     const int kind = ScoreKind(fit.unique_id);
     fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
     fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
@@ -102,10 +100,9 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
                 if (!IsScore(article) || !TitleMatches(article, title)) continue;
                 const int s = system >= 0 && system <= 6
                                   ? system
-                                  : DefaultSystemOfKind(
-                                        ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
-                candidates.push_back({static_cast<int>(p), static_cast<int>(c), static_cast<int>(a),
-                                      s, static_cast<int>(candidates.size())});
+                                  : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
+                candidates.push_back({static_cast<int>(p), static_cast<int>(c), static_cast<int>(a), s,
+                                      static_cast<int>(candidates.size())});
             }
         }
     }
@@ -123,10 +120,8 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     auto key = [order](const std::pair<int, TScoreFit>& f) {
         const TScoreFit& s = f.second;
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches,
-                                     s.empty + s.left_over, f.first)
-                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches,
-                                     s.empty + s.left_over, f.first);
+                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches, s.empty + s.left_over, f.first)
+                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches, s.empty + s.left_over, f.first);
     };
     std::sort(fits.begin(), fits.end(),
               [&](const auto& x, const auto& y) { return key(x) < key(y); });

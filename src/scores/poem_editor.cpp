@@ -91,9 +91,10 @@ void TPoemEditor::Clear() {
 
 bool TPoemEditor::NewFromScore(const fbook& score_book, int part, int chapter, int article,
                                int width, int wanted_system) {
+    const fpoem* article_record = ArticleAt(score_book, part, chapter, article);
+    if (article_record == nullptr || article_record->TextType != 2) return false;
     tpoem score;
     if (!BuildScoreForWriting(score_book, part, chapter, article, width, score)) return false;
-    if (score.lines.empty()) return false;
     ResetEditPoem(edit_);
     const std::uint8_t system =
         ApplyScoreKind(score, static_cast<std::uint8_t>(wanted_system < 0 ? 255 : wanted_system));
@@ -132,6 +133,19 @@ void TPoemEditor::Load(const tEditPoem& edit, int width) {
 void TPoemEditor::MarkSaved() {
     edit_.is_modified = false;
     undo_.Clear();
+}
+
+void TPoemEditor::MarkSaved(const std::string& file_name, std::int32_t file_index,
+                            double file_age) {
+    edit_.file_name = file_name;
+    edit_.file_index = file_index;
+    edit_.file_age = file_age;
+    MarkSaved();
+}
+
+void TPoemEditor::ShowExample(const fbook& score_book, int n) {
+    if (!has_poem_) return;
+    yb::ShowExample(edit_, score_book, n, width_);
 }
 
 void TPoemEditor::SetWidth(int width) {

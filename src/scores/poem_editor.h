@@ -108,6 +108,16 @@ class TPoemEditor {
     void Load(const tEditPoem& edit, int width);
     // After a save: not modified, the undo list emptied.
     void MarkSaved();
+    // The same, with the collection the poem now lives in: its file, the
+    // poem's entry in it and the file's modification time after the save.
+    void MarkSaved(const std::string& file_name, std::int32_t file_index, double file_age);
+    // Fields kept with the poem that are not edits (no undo step, no change
+    // of the modified flag).
+    void SetScoreBookName(const std::string& big5) { edit_.score_book = big5; }
+    void SetEntryMark(std::uint8_t mark) { edit_.mark = mark; }
+    // Shows example n (1-based; 0 the score symbols) in the empty cells and
+    // remembers the choice; the cells stay empty.  Not an undo step.
+    void ShowExample(const fbook& score_book, int n);
     // Lays the grid out to a new line length, the caret kept on its cell.
     void SetWidth(int width);
     int Width() const { return width_; }
@@ -183,6 +193,9 @@ class TPoemEditor {
     // score's optional passages; the current value records nothing.
     bool CanSetVerseLength() const;
     bool SetVerseLength(int couplets);
+    // A regulated-verse score that holds only its passages, built with
+    // `couplets` couplets as it is loaded (no undo step, not modified).
+    bool BuildVerseLength(int couplets);
     // Extra tunes: a score appended after the last section, the last section
     // removed (only when there are at least two).
     bool AppendScore(const fbook& score_book, std::uint32_t unique_id);

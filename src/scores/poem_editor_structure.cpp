@@ -237,6 +237,16 @@ bool TPoemEditor::SetVerseLength(int couplets) {
     });
 }
 
+bool TPoemEditor::BuildVerseLength(int couplets) {
+    if (!CanSetVerseLength() || couplets < 2 || couplets > 300) return false;
+    if (!yb::SetVerseLength(edit_.poem, edit_.score, couplets, 5, 4, 3, 2, 1)) return false;
+    edit_.couplets = couplets;
+    LayoutLines(edit_.poem.lines, edit_.poem.lines, width_);
+    CheckPoem(edit_.poem);
+    caret_.Home(edit_.poem.lines);
+    return true;
+}
+
 bool TPoemEditor::AppendScore(const fbook& score_book, std::uint32_t unique_id) {
     if (!has_poem_) return false;
     return StructureEdit(TUndoType::kInsertScore, [&](tpoemText& lines, TCellPos&) {

@@ -56,8 +56,9 @@ TInsertionParams ParseInsertion(std::string_view form, int unit, int maximum, st
 // "請輸入句數 (0-%d):".
 std::string InsertionPrompt(const TInsertionParams& params);
 
-// SETPOEMSCORE: the regulated verse rebuilt with `couplets` couplets (as the
-// verse-length action, recorded on the editor).
+// SETPOEMSCORE: the regulated verse rebuilt with `couplets` couplets: built
+// as it is loaded when the poem has no lines yet, otherwise as the
+// verse-length action (recorded on the editor).
 bool SetPoemScore(TPoemEditor& editor, int couplets);
 
 // The unique id of a score from the four numbers of SETNEXTSCORE and

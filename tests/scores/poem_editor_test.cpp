@@ -4,6 +4,7 @@
 #include "scores/poem_editor.h"
 
 #include "poem_fixtures.h"
+#include "scores/score_commands.h"
 
 namespace yb::test {
 namespace {
@@ -329,6 +330,38 @@ TEST_F(PoemEditorTest, SavingClearsModifiedAndUndo) {
     EXPECT_EQ(UnwrappedText(other.Poem().lines), Text());
     EXPECT_EQ(GridWidth(other.Poem().lines), 1);
     EXPECT_FALSE(other.CanUndo());
+}
+
+TEST_F(PoemEditorTest, VerseLengthOfALongRegulatedVerse) {
+    book_ = MakeBook({{"排律", ShiId(0, 1), 2, "[○○，][｜｜，][－－，][－○。][｜○。]"}});
+    ASSERT_TRUE(editor_.NewFromScore(book_, 0, 0, 0, kLayoutUnwrapped, -1));
+    EXPECT_TRUE(editor_.Poem().lines.empty());
+    ASSERT_TRUE(SetPoemScore(editor_, 4));  // as the score's load script does
+    EXPECT_EQ(Text(), (std::vector<std::string>{"○○，", "｜｜，", "－－，", "－○。"}));
+    EXPECT_FALSE(editor_.CanUndo());
+    EXPECT_FALSE(editor_.IsModified());
+
+    editor_.TypeChar(B5("東"));
+    EXPECT_FALSE(editor_.SetVerseLength(4));  // the current length records nothing
+    EXPECT_FALSE(editor_.SetVerseLength(1));
+    ASSERT_TRUE(editor_.SetVerseLength(5));
+    EXPECT_EQ(Text().size(), 5u);
+    EXPECT_EQ(Text()[0], "東○，");
+    EXPECT_EQ(editor_.Edit().couplets, 5);
+    ASSERT_TRUE(editor_.Undo());
+    EXPECT_EQ(Text().size(), 4u);
+    EXPECT_EQ(editor_.Edit().couplets, 4);
+}
+
+TEST_F(PoemEditorTest, ExamplesShowWithoutChangingThePoem) {
+    book_ = MakeBook({{"調", CiId(1), 2, "○○，○○。"}, {"例一", 0, 0, "東同，紅江。"}});
+    ASSERT_TRUE(editor_.NewFromScore(book_, 0, 0, 0, kLayoutUnwrapped, -1));
+    EXPECT_FALSE(editor_.NewFromScore(book_, 0, 0, 1, kLayoutUnwrapped, -1));  // not a score
+    editor_.ShowExample(book_, 1);
+    EXPECT_EQ(editor_.Edit().example, 1);
+    EXPECT_EQ(U8(editor_.Poem().lines[0].cells[3].glyph), "紅");
+    EXPECT_EQ(Status(), "111111");
+    EXPECT_FALSE(editor_.IsModified());
 }
 
 }  // namespace

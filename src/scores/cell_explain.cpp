@@ -1,0 +1,219 @@
+#include "scores/cell_explain.h"
+
+#include "chars/char_database.h"
+#include "rhyme/rhyme_system.h"
+#include "rhyme/score_symbol.h"
+#include "scores/check.h"
+#include "scores/check_tone_mask.h"
+#include "scores/poem_caret.h"
+#include "text/big5.h"
+
+namespace yb {
+
+namespace {
+
+constexpr std::uint32_t kLevelMask = ToneSlotsToMask(kLevelSlots);
+constexpr std::uint32_t kRisingMask = ToneSlotsToMask(kRisingSlots);
+constexpr std::uint32_t kDepartingMask = ToneSlotsToMask(kDepartingSlots);
+constexpr std::uint32_t kEnteringMask = ToneSlotsToMask(kEnteringSlots);
+constexpr std::uint32_t kObliqueMask = kRisingMask | kDepartingMask | kEnteringMask;
+
+const std::string& Crlf() {
+    static const std::string crlf = "\r\n";
+    return crlf;
+}
+
+std::string Quoted(const std::string& ch) { return Big5Text("「") + ch + Big5Text("」"); }
+
+// One reading as the writer reads it: "平聲　上平一東".
+std::string ReadingText(int system, const TToneRhyme& pair) {
+    std::string text = ToneClassName(system, pair.Tone);
+    const std::string group = RhymeGroupName(system, pair.Tone, pair.Group);
+    if (!group.empty()) {
+        if (!text.empty()) text += kBlank;
+        text += group;
+    }
+    return text;
+}
+
+// The readings of a character, joined by "；"; only those whose class meets
+// (or, with `outside`, misses) the tone slots of `mask` when `mask` is given.
+std::string ReadingsOf(int system, const std::string& ch, std::uint32_t mask = 0,
+                       bool outside = false) {
+    std::string out;
+    for (const TToneRhyme& pair : ClassifyChar(system, ch)) {
+        if (pair.Tone == 0) continue;
+        if (mask != 0) {
+            const bool meets = (ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) != 0;
+            if (meets == outside) continue;
+        }
+        AppendWithSeparator(out, Big5Text("；"), ReadingText(system, pair));
+    }
+    return out;
+}
+
+// The character a repeat-rhyme cell must repeat, empty when none.
+std::string RepeatedChar(const tpoem& poem, int line, int cell) {
+    TCellPos prev = PreviousRhymeCell(poem.lines, line, cell);
+    while (prev.line >= 0) {
+        const tPoemChar* p = GridCellAt(poem.lines, prev);
+        if (p->status != csEmpty || (SymbolMask(p->symbol) & sfRepeat) == 0) {
+            return p->IsEmpty() ? std::string() : p->ch;
+        }
+        prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
+    }
+    return {};
+}
+
+int RhymeNumberOf(const tpoem& poem, int line, int cell, std::uint32_t mask, int symbol) {
+    if ((mask & sfRepeat) != 0) return RepeatChainRhyme(poem.lines, line, cell);
+    const int number = SymbolRhymeNumber(symbol);
+    return number >= 0 && number <= 8 ? number : 0;
+}
+
+std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, int system) {
+    const std::uint32_t mask = SymbolMask(c.symbol);
+    const std::string wanted = WantedToneText(mask, system);
+    const int number = RhymeNumberOf(poem, line, cell, mask, c.symbol);
+    const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
+    switch (c.status) {
+        case csCorrect:
+            return Big5Text("合律。");
+        case csEmpty:
+            return Big5Text("尚未填字。");
+        case csWrongTone:
+            return Big5Text("平仄不合：本位須用") + wanted + Big5Text("，") + Quoted(c.ch) +
+                   Big5Text("沒有合用的讀音。");
+        case csNotRepeated:
+            return Big5Text("疊韻不合：本位須重用前面韻腳的") +
+                   Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
+        case csWrongFixed:
+            return Big5Text("本位是譜中固定的") + Quoted(c.glyph) + Big5Text("字。");
+        case csWrongRhyme:
+            return Big5Text("出韻：全詩此韻押") + settled + Big5Text("，") + Quoted(c.ch) +
+                   Big5Text("不在此韻。");
+        case csVague: {
+            std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
+            const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
+            if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");
+            return text + Big5Text("與本位要求不合。");
+        }
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+std::string WantedToneText(std::uint32_t symbol_mask, int /*system*/) {
+    const std::uint32_t tones = symbol_mask & kToneSlotBits;
+    if (tones == 0) return {};
+    if ((tones & kLevelMask) != 0 && (tones & kObliqueMask) != 0) {
+        if ((tones & (kLevelMask | kObliqueMask)) == (kLevelMask | kObliqueMask)) {
+            return Big5Text("平仄皆可");
+        }
+    } else if ((tones & ~kLevelMask) == 0) {
+        return Big5Text("平聲");
+    } else if (tones == kObliqueMask ||
+               tones == (kObliqueMask & ~ToneSlotsToMask(ToneSlotBit(tsZhongRu)))) {
+        return Big5Text("仄聲");
+    } else if ((tones & ~kEnteringMask) == 0) {
+        return Big5Text("入聲");
+    } else if ((tones & ~kRisingMask) == 0) {
+        return Big5Text("上聲");
+    } else if ((tones & ~kDepartingMask) == 0) {
+        return Big5Text("去聲");
+    }
+    // Any other set of slots: their names.
+    std::string out;
+    for (int slot = 0; slot < kToneSlotCount; ++slot) {
+        if ((tones & ToneSlotsToMask(ToneSlotBit(static_cast<TToneSlot>(slot)))) != 0) {
+            AppendWithSeparator(out, Big5Text("、"), ToneSlotName(slot));
+        }
+    }
+    return out;
+}
+
+std::string SettledRhymeText(const tpoem& poem, int rhyme_number, int system) {
+    if (rhyme_number < 1 || rhyme_number > 8) return {};
+    const TToneRhyme& rhyme = poem.Rhymes[static_cast<std::size_t>(rhyme_number)];
+    if (rhyme.Group == 0) return {};
+    return RhymeGroupName(system, rhyme.Tone, rhyme.Group);
+}
+
+std::string ExplainCell(const tpoem& poem, int line, int cell) {
+    const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
+    if (c == nullptr || c->IsFiller()) return {};
+    const int system = CurrentRhymeSystem();
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    std::string text;
+
+    // What the score wants here.
+    if ((mask & sfLocked) != 0) {
+        text = Big5Text("格律：本位是譜中給定的字。");
+    } else if ((mask & sfPunct) != 0) {
+        text = Big5Text("格律：本位填標點。");
+    } else {
+        const std::string wanted = WantedToneText(mask, system);
+        text = Big5Text("格律：") + (wanted.empty() ? Big5Text("不拘") : wanted);
+        if ((mask & sfRepeat) != 0) {
+            text += Big5Text("，疊韻（重用前面的韻腳）");
+        } else if ((mask & sfRhyme) != 0) {
+            text += Big5Text("，押韻");
+        } else if ((mask & sfOptionalRhyme) != 0) {
+            text += Big5Text("，可押可不押");
+        }
+        text += Big5Text("。");
+    }
+
+    // The character's readings under the rhyme system in use.
+    if (!c->IsEmpty() && IsHanzi(c->ch)) {
+        const std::string readings = ReadingsOf(system, c->ch);
+        text += Crlf() + Quoted(c->ch) + Big5Text("（") + RhymeSystemCaption(system) +
+                Big5Text("）：") + (readings.empty() ? Big5Text("字庫中沒有讀音") : readings);
+    }
+
+    // The rhyme the poem has settled on.
+    if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) {
+        const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
+        const std::string settled = SettledRhymeText(poem, number, system);
+        text += Crlf() + (settled.empty() ? Big5Text("全詩尚未定韻。")
+                                          : Big5Text("全詩此韻押") + settled + Big5Text("。"));
+    }
+
+    const std::string verdict = Verdict(poem, line, cell, *c, system);
+    if (!verdict.empty()) text += Crlf() + verdict;
+    return text;
+}
+
+std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit) {
+    const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
+    if (c == nullptr || c->IsFiller()) return {};
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    if ((mask & (sfLocked | sfAny)) != 0) return {};
+    if ((mask & sfPunct) != 0) return PunctuationCandidates();
+    const int system = CurrentRhymeSystem();
+    const std::uint32_t tones = mask & kToneSlotBits;
+
+    std::string found;
+    if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) {
+        const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
+        const int group = number > 0 ? poem.Rhymes[static_cast<std::size_t>(number)].Group : 0;
+        if (group != 0) found = SortByFrequency(RhymeCandidates(system, mask, group));
+    }
+    if (found.empty() && tones != 0) {
+        // Every character whose every reading fits the cell's tone.
+        for (int index = 0; index < kHanziSpaceSize; ++index) {
+            const std::string ch = HanziAt(index);
+            const std::uint32_t m = CharToneMask(ch) & kToneSlotBits;
+            if (m != 0 && (m & ~tones) == 0) found += ch;
+        }
+        found = SortByFrequency(found);
+    }
+    if (limit > 0 && found.size() > static_cast<std::size_t>(limit) * 2) {
+        found.resize(static_cast<std::size_t>(limit) * 2);
+    }
+    return found;
+}
+
+}  // namespace yb
