@@ -88,8 +88,7 @@ void TPoemGrid::SetInput(GridInput* input) {
     preedit_.clear();
 }
 
-void TPoemGrid::ShowEditing(const tpoem& poem, const fbook* book, TCellPos caret,
-                            TCellPos anchor) {
+void TPoemGrid::ShowEditing(const tpoem& poem, const fbook* book, TCellPos caret, TCellPos anchor) {
     poem_ = poem;
     book_ = book;
     current_ = caret;

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/candidate_grid.h"
 #include "app/command_line.h"
 #include "app/grid_widget.h"
 #include "app/options.h"
-#include "app/candidate_grid.h"
 #include "app/reader_logic.h"
 #include "books/book.h"
 #include "theme/ex_controls.h"

@@ -10,6 +10,7 @@
 #include "app/grid_hint.h"
 #include "app/main_window.h"
 #include "books/packed_book.h"
+#include "chars/char_database.h"
 #include "collections/pfd_time.h"
 #include "scores/cell_explain.h"
 #include "scores/poem_build.h"
@@ -51,10 +52,16 @@ void WritingController::Message(const QString& text) { window_.Message(text); }
 int WritingController::Width() const { return std::max(1, window_.PoemGrid()->LineLength()); }
 
 bool WritingController::EnsureScoreBook() {
+    // The checking needs the character database (the reading side may not
+    // have loaded it yet).
+    if (!IsBlockLoaded(cbPingShui)) {
+        std::string message;
+        LoadCharDatabase(window_.settings_.Dirs.App + "YBCHAR.DAT", kAllCharBlocks, true, message);
+    }
     if (scoreBookLoaded_) return true;
     const std::string folder = window_.settings_.Dirs.Books;
     std::string name = window_.commandLine_.ScoreBook.empty() ? std::string("score.pbz")
-                                                               : window_.commandLine_.ScoreBook;
+                                                              : window_.commandLine_.ScoreBook;
     auto load = [&](const std::string& file) {
         std::string message;
         const std::string path = file.find('/') == 0 ? file : folder + file;
@@ -127,8 +134,7 @@ bool WritingController::PickScore() {
         const fpoem* article =
             e && e->Part >= 0 ? ArticleAt(scoreBook_, e->Part, e->Chapter, e->Article) : nullptr;
         if (!article) continue;  // a heading: the dialog stays
-        if (modes_.Confirm(TPickItem::kScore, article->UniqueId != 0) ==
-            TConfirmResult::kRefused) {
+        if (modes_.Confirm(TPickItem::kScore, article->UniqueId != 0) == TConfirmResult::kRefused) {
             Message(U("你所選擇的詩／譜沒有Unique ID，沒法用來寫作。"));
             modes_.BeginPick(TPickPage::kScores);
             continue;
@@ -172,8 +178,8 @@ void WritingController::Refresh() {
     const TPoemCaret& caret = editor_.Caret();
     window_.PoemGrid()->ShowEditing(editor_.Poem(), &scoreBook_, caret.Current(), caret.Anchor());
     if (auto* side = qobject_cast<CandidateGrid*>(window_.Control("SG_WIZARD")))
-        side->SetCandidates(CandidatesForCell(editor_.Poem(), caret.Current().line,
-                                              caret.Current().cell));
+        side->SetCandidates(
+            CandidatesForCell(editor_.Poem(), caret.Current().line, caret.Current().cell));
     UpdateActions();
 }
 
@@ -215,8 +221,8 @@ bool WritingController::GridKey(QKeyEvent* event) {
             break;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            editor_.Caret().MoveLines(editor_.Poem().lines,
-                                      event->key() == Qt::Key_PageUp ? -8 : 8, shift);
+            editor_.Caret().MoveLines(editor_.Poem().lines, event->key() == Qt::Key_PageUp ? -8 : 8,
+                                      shift);
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -243,11 +249,15 @@ bool WritingController::GridKey(QKeyEvent* event) {
 
 void WritingController::GridCommit(const QString& text) {
     if (!modes_.Editing() || text.isEmpty()) return;
-    // Simplified characters from the input method become traditional when the
-    // input conversion is on; otherwise those Big5 lacks are dropped.
-    const std::string big5 = window_.settings_.Options.PasteChineseConversion
-                                 ? Utf8ToTraditionalBig5(text.toStdString())
-                                 : ToBig5(text);
+    // A character Big5 has is taken as it is (里 stays 里); a simplified one
+    // Big5 lacks becomes its traditional form.
+    std::string big5;
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        const std::string direct = ToBig5(one);
+        const bool inBig5 = direct.size() == 2 && static_cast<unsigned char>(direct[0]) >= 0x81;
+        big5 += inBig5 || code < 0x80 ? direct : Utf8ToTraditionalBig5(one.toStdString());
+    }
     editor_.Caret().Collapse();
     if (big5.size() <= 2)
         editor_.TypeChar(big5);

@@ -33,8 +33,8 @@ bool WritingController::CanLeaveUnsaved() {
     const QString question = U("你的作品仍未儲存，你希望儲存嗎？");
     const int answer =
         Ask ? Ask(question)
-            : windows::ThemedMessageDlg(
-                  question, windows::kMbYes | windows::kMbNo | windows::kMbCancel, 0);
+            : windows::ThemedMessageDlg(question,
+                                        windows::kMbYes | windows::kMbNo | windows::kMbCancel, 0);
     if (answer == windows::kMrYes) return Save();
     return answer == windows::kMrNo;
 }
@@ -49,11 +49,11 @@ bool WritingController::Save() {
 
 bool WritingController::SaveAs() {
     if (!editor_.HasPoem()) return false;
-    QString file = ChooseFile ? ChooseFile(true)
-                              : QFileDialog::getSaveFileName(
-                                    &window_, U("另存"),
-                                    QString::fromStdString(window_.settings_.Dirs.Poems),
-                                    U("詩集文件 (*.pfd);;所有文件 (*)"));
+    QString file =
+        ChooseFile ? ChooseFile(true)
+                   : QFileDialog::getSaveFileName(
+                         &window_, U("另存"), QString::fromStdString(window_.settings_.Dirs.Poems),
+                         U("詩集文件 (*.pfd);;所有文件 (*)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += ".pfd";
     const std::filesystem::path path = file.toStdString();
@@ -79,7 +79,8 @@ bool WritingController::SaveInto(const std::string& path, int entry) {
     if (e.file_name == path && e.file_age != 0 && std::filesystem::exists(path) &&
         !SameAge(FileAgeDays(path), e.file_age)) {
         Message(
-            U("詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」把作品儲存在原詩集或別的詩集中。"));
+            U("詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」把作品儲存在原詩集或別的詩集"
+              "中。"));
         return false;
     }
     tEditPoem saved = e;
@@ -129,11 +130,11 @@ bool WritingController::OpenPoemFile(const std::string& path, int entry) {
 
 bool WritingController::LoadPoem() {
     if (!CanLeaveUnsaved()) return false;
-    const QString file = ChooseFile ? ChooseFile(false)
-                                    : QFileDialog::getOpenFileName(
-                                          &window_, U("讀稿"),
-                                          QString::fromStdString(window_.settings_.Dirs.Poems),
-                                          U("詩集文件 (*.pfd);;所有文件 (*)"));
+    const QString file =
+        ChooseFile ? ChooseFile(false)
+                   : QFileDialog::getOpenFileName(
+                         &window_, U("讀稿"), QString::fromStdString(window_.settings_.Dirs.Poems),
+                         U("詩集文件 (*.pfd);;所有文件 (*)"));
     if (file.isEmpty()) return false;
     tPoemFileRec rec;
     if (!collections_.ListCollection(file.toStdString(), rec)) {
@@ -145,8 +146,8 @@ bool WritingController::LoadPoem() {
         QStringList captions;
         for (const tPoemFilePoemRec& e : rec.entries) captions << Shown(EntryCaption(e));
         bool ok = false;
-        const QString chosen = QInputDialog::getItem(&window_, U("讀稿"), U("選擇作品："),
-                                                     captions, 0, false, &ok);
+        const QString chosen =
+            QInputDialog::getItem(&window_, U("讀稿"), U("選擇作品："), captions, 0, false, &ok);
         if (!ok) return false;
         entry = rec.entries[static_cast<size_t>(captions.indexOf(chosen))].entry;
     }
