@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -207,7 +209,6 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     const QString why = QString::fromStdString(
         theme::Big5ToUtf8Text(window_->Writing()->CellHint(ai.line, ai.cell)));
     EXPECT_FALSE(why.isEmpty());
-    SaveScreenshot("writing_wrong_rhyme.png", window_->grab().toImage());
 
     // Undo puts 哀 back.
     Trigger("AC_EDITOR_UNDO");
@@ -265,6 +266,53 @@ TEST_F(WritingWindowTest, UnsavedWorkIsAskedAboutAndAChangedFileIsNotOverwritten
               QString::fromUtf8("詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」"
                                 "把作品儲存在原詩集或別的詩集中。"));
     EXPECT_TRUE(window_->Writing()->Editor().IsModified());
+}
+
+TEST_F(WritingWindowTest, HalfWrittenRegulatedVerseShowsItsWrongCell) {
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    // 先 where the rhyme 哀 belongs; the other rhyme cells settle on 灰.
+    QString text = QString::fromUtf8(kDengGao).left(32);
+    text.replace(QString::fromUtf8("哀"), QString::fromUtf8("先"));
+    Commit(text);
+    const TCellPos tian = FindCell(Poem(), "先");
+    ASSERT_GE(tian.line, 0);
+    EXPECT_EQ(Cell(tian).status, csWrongRhyme);
+    EXPECT_EQ(Cell(FindCell(Poem(), "來")).status, csCorrect);
+    SaveScreenshot("writing.png", window_->grab().toImage());
+}
+
+// 蘇軾《浣溪沙》 pasted whole (Ctrl+V) on its score under 詞韻, the ci's own
+// rhyme system: every cell right, the rhyme cells offer the 齊 rhymes.
+TEST_F(WritingWindowTest, HuanXiShaPastedUnderCiRhymes) {
+    EnterWithScore("浣溪沙(定格,韋莊)");
+    EXPECT_EQ(window_->Writing()->Editor().Edit().rhyme_system, 1);  // 詞韻
+    const QString ci = QString::fromUtf8(
+        "山下蘭芽短浸溪，松間沙路淨無泥，蕭蕭暮雨子規啼。\r\n"
+        "誰道人生無再少？門前流水尚能西！休將白髮唱黃雞。");
+    QGuiApplication::clipboard()->setText(ci);
+    Trigger("AC_PASTE");
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("山下蘭芽短浸溪松間沙路淨無泥蕭蕭暮雨子規啼"
+                                                    "誰道人生無再少門前流水尚能西休將白髮唱黃雞"));
+    for (int l = 0; l < static_cast<int>(Poem().lines.size()); ++l)
+        for (int c = 0; c < static_cast<int>(Poem().lines[l].cells.size()); ++c) {
+            const tPoemChar& cell = Poem().lines[l].cells[c];
+            if (cell.IsFiller() || !IsBig5Hanzi(cell.ch)) continue;
+            EXPECT_FALSE(IsWrongStatus(cell.status))
+                << "line " << l << " cell " << c << " status " << int(cell.status);
+        }
+    // One step undoes the whole paste.
+    Trigger("AC_EDITOR_UNDO");
+    EXPECT_EQ(FilledText(Poem()), QString());
+    Trigger("AC_EDITOR_REDO");
+    const TCellPos xi = FindCell(Poem(), "西");
+    ASSERT_GE(xi.line, 0);
+    window_->Writing()->GridClick(xi, false);
+    const std::vector<QString> offered = Candidates();
+    for (const char* wanted : {"溪", "低", "題"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), QString::fromUtf8(wanted)),
+                  offered.end())
+            << wanted;
+    SaveScreenshot("writing_ci.png", window_->grab().toImage());
 }
 
 }  // namespace
