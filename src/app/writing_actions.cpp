@@ -93,6 +93,13 @@ void WritingController::ConnectActions() {
     });
     offer("AC_SHOW_POEM_INFO", U("作品資料 (Ctrl+K)"), QKeySequence(Qt::CTRL | Qt::Key_K),
           [this] { EditPoemInfo(); });
+    offer("AC_EXPORT_POEM", U("匯出作品到文件..."), {}, [this] { ExportToFile(); });
+    offer("AC_COPY_POEM_TEXT", U("複製作品（文本）"), {},
+          [this] { CopyExport(TExportFormat::kUtf8Text); });
+    offer("AC_COPY_POEM_HTML", U("複製作品（HTML）"), {},
+          [this] { CopyExport(TExportFormat::kHtml); });
+    offer("AC_COPY_POEM_BBCODE", U("複製作品（BBCode）"), {},
+          [this] { CopyExport(TExportFormat::kBBCode); });
     UpdateActions();
 }
 
@@ -112,6 +119,9 @@ void WritingController::UpdateActions() {
     set("AC_SAVE_POEM_AS", editing && (editor_.IsModified() || !editor_.Edit().file_name.empty()));
     set("AC_GOTO_EDITING", editor_.HasPoem() && !editing);
     set("AC_SHOW_POEM_INFO", editing);
+    for (const char* name :
+         {"AC_EXPORT_POEM", "AC_COPY_POEM_TEXT", "AC_COPY_POEM_HTML", "AC_COPY_POEM_BBCODE"})
+        set(name, editing);
 }
 
 void WritingController::Undo() {

@@ -21,6 +21,9 @@ namespace yb::app {
 
 class TPoemForm;
 
+/// What an export writes.
+enum class TExportFormat { kBig5Text = 0, kGbText, kUtf8Text, kHtml, kBBCode };
+
 class WritingController : public QObject, public GridInput {
     Q_OBJECT
   public:
@@ -73,6 +76,12 @@ class WritingController : public QObject, public GridInput {
     void Redo();
     void Cut();
     void EditPoemInfo();
+    /// The poem being written in an export format (Big5).
+    std::string ExportText(TExportFormat format) const;
+    /// Writes an export to a file (replaced safely); false with the message shown.
+    bool ExportPoem(const QString& file, TExportFormat format);
+    void ExportToFile();
+    void CopyExport(TExportFormat format);
 
   private:
     void Leave();

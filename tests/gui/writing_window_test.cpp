@@ -315,5 +315,42 @@ TEST_F(WritingWindowTest, HuanXiShaPastedUnderCiRhymes) {
     SaveScreenshot("writing_ci.png", window_->grab().toImage());
 }
 
+TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
+    EnterWithScore("七言絕句（仄起，首句入韻）");
+    Commit(QString::fromUtf8("朝辭白帝彩雲間，千里江陵一日還。"));
+    WritingController& writing = *window_->Writing();
+    struct Case {
+        TExportFormat format;
+        const char* file;
+        const char* codec;   // how the file is read back
+        const char* marker;  // what the format shows
+    };
+    const Case cases[] = {
+        {TExportFormat::kBig5Text, "p.big5.txt", "Big5", "朝辭白帝彩雲間"},
+        {TExportFormat::kGbText, "p.gb.txt", "GB18030", ""},
+        {TExportFormat::kUtf8Text, "p.utf8.txt", "UTF-8", "朝辭白帝彩雲間"},
+        {TExportFormat::kHtml, "p.htm", "", "<"},
+        {TExportFormat::kBBCode, "p.bbcode.txt", "UTF-8", "[/"},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir_.filePath(c.file);
+        ASSERT_TRUE(writing.ExportPoem(file, c.format)) << c.file;
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        if (std::string(c.codec) == "GB18030") {
+            EXPECT_NE(bytes.indexOf(QByteArray("\xB3\xAF\xB4\xC7")), -1) << c.file;  // 朝辞
+            continue;
+        }
+        const std::string text = std::string(c.codec) == "Big5"
+                                     ? theme::Big5ToUtf8Text(bytes.toStdString())
+                                     : bytes.toStdString();
+        EXPECT_NE(text.find(c.marker), std::string::npos) << c.file << "\n" << text;
+    }
+    writing.CopyExport(TExportFormat::kBBCode);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("千"))) << copied.toStdString();
+}
+
 }  // namespace
 }  // namespace yb::app
