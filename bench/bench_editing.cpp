@@ -86,7 +86,11 @@ void BM_KeystrokeIntoLongCi(benchmark::State& state) {
         editor.TypeChar(chars[i++ & 1]);
         benchmark::DoNotOptimize(editor.Poem().lines[10].cells[3].status);
     }
-    state.counters["cells"] = 208;
+    int filled = 0;
+    for (const yb::tLine& line : editor.Poem().lines) {
+        for (const yb::tPoemChar& cell : line.cells) filled += cell.IsEmpty() ? 0 : 1;
+    }
+    state.counters["filled"] = filled;
 }
 BENCHMARK(BM_KeystrokeIntoLongCi)->Unit(benchmark::kMicrosecond);
 

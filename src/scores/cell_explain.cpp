@@ -25,15 +25,11 @@ const std::string& Crlf() {
 
 std::string Quoted(const std::string& ch) { return Big5Text("「") + ch + Big5Text("」"); }
 
-// One reading as the writer reads it: "平聲　上平一東".
+// One reading as the writer reads it: the group's name ("上平一東", or the
+// class with the group and its finals), else the class alone.
 std::string ReadingText(int system, const TToneRhyme& pair) {
-    std::string text = ToneClassName(system, pair.Tone);
     const std::string group = RhymeGroupName(system, pair.Tone, pair.Group);
-    if (!group.empty()) {
-        if (!text.empty()) text += kBlank;
-        text += group;
-    }
-    return text;
+    return group.empty() ? ToneClassName(system, pair.Tone) : group;
 }
 
 // The readings of a character, joined by "；"; only those whose class meets
@@ -186,6 +182,16 @@ std::string ExplainCell(const tpoem& poem, int line, int cell) {
     return text;
 }
 
+TSideGridContent SideGridFor(const tpoem& poem, int line, int cell) {
+    const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
+    if (c == nullptr || c->IsFiller()) return TSideGridContent::kHidden;
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    if ((mask & sfLocked) != 0) return TSideGridContent::kHidden;
+    if ((mask & sfPunct) != 0) return TSideGridContent::kSymbols;
+    if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) return TSideGridContent::kRhymes;
+    return TSideGridContent::kHidden;
+}
+
 std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit) {
     const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return {};
@@ -204,9 +210,10 @@ std::string CandidatesForCell(const tpoem& poem, int line, int cell, int limit) 
     if (found.empty() && tones != 0) {
         // Every character whose every reading fits the cell's tone.
         for (int index = 0; index < kHanziSpaceSize; ++index) {
-            const std::string ch = HanziAt(index);
-            const std::uint32_t m = CharToneMask(ch) & kToneSlotBits;
-            if (m != 0 && (m & ~tones) == 0) found += ch;
+            const char ch[2] = {static_cast<char>(0xA4 + index / kTrailSlots),
+                                static_cast<char>(0x40 + index % kTrailSlots)};
+            const std::uint32_t m = CharToneMask(std::string_view(ch, 2)) & kToneSlotBits;
+            if (m != 0 && (m & ~tones) == 0) found.append(ch, 2);
         }
         found = SortByFrequency(found);
     }

@@ -3,11 +3,14 @@
 // characters offered for it.
 //
 // The explanation is in the words of a poet (Big5, lines joined by CR LF):
-//   第3字　格律要求：仄聲
-//   「天」：平水韻下平一先（平聲）
-//   平仄不合：本位須仄聲，「天」只有平聲讀法。
-// For a rhyme cell it names the rhyme the poem has settled on (the vote of
-// the rhyme cells), and for a doubtful cell the readings that disagree.
+// what the score wants, the character's readings under the rhyme system in
+// use, for a rhyme cell the rhyme the poem has settled on (the vote of the
+// rhyme cells), and the verdict, which for a doubtful cell names the readings
+// that disagree.  For 東 in place of 哀 in 杜甫《登高》:
+//   格律：平聲，押韻。
+//   「東」（平水韻）：上平一東
+//   全詩此韻押上平十灰。
+//   出韻：全詩此韻押上平十灰，「東」不在此韻。
 
 #include <string>
 
@@ -26,6 +29,12 @@ std::string WantedToneText(std::uint32_t symbol_mask, int system);
 // The rhyme settled on for a rhyme number ("下平一先" ...), empty when the
 // vote has not settled one.
 std::string SettledRhymeText(const tpoem& poem, int rhyme_number, int system);
+
+// What the candidate side grid shows for the caret cell: nothing for a
+// locked cell or a plain tone cell, the symbol table for a punctuation cell,
+// the rhyming characters for a rhyme cell (or one that may stay unrhymed).
+enum class TSideGridContent { kHidden, kSymbols, kRhymes };
+TSideGridContent SideGridFor(const tpoem& poem, int line, int cell);
 
 // The characters offered for a cell, most frequent first, at most `limit`
 // (0: all): none for a locked cell; the punctuation list for a punctuation

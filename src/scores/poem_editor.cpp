@@ -111,7 +111,7 @@ bool TPoemEditor::NewFromScore(const fbook& score_book, int part, int chapter, i
     width_ = width;
     has_poem_ = true;
     undo_.Clear();
-    SetRhymeSystem(system);
+    yb::SetRhymeSystem(system);
     CheckPoem(edit_.poem);
     caret_.Home(edit_.poem.lines);
     return true;
@@ -124,7 +124,7 @@ void TPoemEditor::Load(const tEditPoem& edit, int width) {
     edit_.rhyme_system = ApplyScoreKind(edit_.poem, edit_.rhyme_system);
     has_poem_ = true;
     undo_.Clear();
-    SetRhymeSystem(edit_.rhyme_system);
+    yb::SetRhymeSystem(edit_.rhyme_system);
     RefreshDisplayGlyphs(edit_.poem, true);
     CheckPoem(edit_.poem);
     caret_.Home(edit_.poem.lines);
@@ -188,17 +188,21 @@ void TPoemEditor::Commit(TUndoStep step) {
 
 // ---- Typing --------------------------------------------------------------
 
-bool TPoemEditor::TypeChar(std::string_view key) {
+bool TPoemEditor::SetCaretChar(std::string_view key) {
     const std::string ch = CellCharOf(key);
     const tPoemChar* cell = GridCellAt(edit_.poem.lines, caret_.Current());
     if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) return false;
     caret_.Collapse();
-    bool changed = false;
-    {
-        CellStep step(*this, ch == kBlank ? TUndoType::kDelete : TUndoType::kType);
-        step.Fill(caret_.Current(), ch);
-        changed = step.Finish();
-    }
+    CellStep step(*this, ch == kBlank ? TUndoType::kDelete : TUndoType::kType);
+    step.Fill(caret_.Current(), ch);
+    return step.Finish();
+}
+
+bool TPoemEditor::TypeChar(std::string_view key) {
+    const std::string ch = CellCharOf(key);
+    const tPoemChar* cell = GridCellAt(edit_.poem.lines, caret_.Current());
+    if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) return false;
+    const bool changed = SetCaretChar(key);
     MoveCaret(TCaretMove::kNextWritableCell);
     return changed;
 }

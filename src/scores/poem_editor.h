@@ -144,6 +144,8 @@ class TPoemEditor {
     // full-width form; anything else is ignored.  A locked or filler cell
     // takes nothing (the caret stays).  True when the poem changed.
     bool TypeChar(std::string_view ch);
+    // The same without moving on (a character picked in the side grid).
+    bool SetCaretChar(std::string_view ch);
     // Several characters (an input method commit) into consecutive writable
     // cells from the caret on, as one undo step.  Returns the cells filled.
     int TypeText(std::string_view big5);

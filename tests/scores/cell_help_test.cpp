@@ -77,6 +77,11 @@ TEST_F(CellHelpTest, CandidatesFitToneAndSettledRhyme) {
     EXPECT_EQ(CandidatesForCell(poem_, 0, 3), PunctuationCandidates());
     EXPECT_EQ(CandidatesForCell(poem_, 0, 4), "");
     EXPECT_EQ(U8(CandidatesForCell(poem_, 0, 2, 2)), "日去");
+    const TSideGridContent sides[] = {TSideGridContent::kRhymes, TSideGridContent::kRhymes,
+                                      TSideGridContent::kHidden, TSideGridContent::kSymbols,
+                                      TSideGridContent::kHidden, TSideGridContent::kHidden};
+    for (int cell = 0; cell < 6; ++cell)
+        EXPECT_EQ(SideGridFor(poem_, 0, cell), sides[cell]) << cell;
 
     // Nothing settled yet: any character read only level, most frequent first.
     Poem("○○", "");

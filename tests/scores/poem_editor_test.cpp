@@ -36,7 +36,9 @@ class PoemEditorTest : public ::testing::Test {
 };
 
 TEST_F(PoemEditorTest, NewPoemFromAScore) {
+    SetRhymeSystem(rsCantonese9);  // as reading left it
     Start("○○，\n｜｜。");
+    EXPECT_EQ(CurrentRhymeSystem(), rsPingShui);  // the engine checks under the poem's system
     const tEditPoem& edit = editor_.Edit();
     EXPECT_TRUE(editor_.HasPoem());
     EXPECT_FALSE(editor_.IsModified());
@@ -74,10 +76,14 @@ TEST_F(PoemEditorTest, TypingFillsTheCaretCellAndMovesOn) {
     EXPECT_EQ(editor_.Undos().Size(), steps);
     EXPECT_EQ(editor_.Caret().Current(), (TCellPos{0, 1}));
 
+    editor_.PlaceCaret({0, 3});  // a character picked in the side grid: the caret stays
+    EXPECT_TRUE(editor_.SetCaretChar(B5("日")));
+    EXPECT_EQ(editor_.Caret().Current(), (TCellPos{0, 3}));
+
     editor_.PlaceCaret({0, 0});
     EXPECT_EQ(editor_.TypeText(B5("風同紅")), 3);  // an input method commit
     EXPECT_EQ(Text(), (std::vector<std::string>{"風同山紅"}));
-    EXPECT_EQ(editor_.Undos().Size(), steps + 1);
+    EXPECT_EQ(editor_.Undos().Size(), steps + 2);
 }
 
 TEST_F(PoemEditorTest, ARepeatedRhymeFlowsOnInOneStep) {
@@ -326,7 +332,9 @@ TEST_F(PoemEditorTest, SavingClearsModifiedAndUndo) {
 
     tEditPoem saved = editor_.Edit();
     TPoemEditor other;
+    SetRhymeSystem(rsCantonese9);
     other.Load(saved, 1);
+    EXPECT_EQ(CurrentRhymeSystem(), rsPingShui);
     EXPECT_EQ(UnwrappedText(other.Poem().lines), Text());
     EXPECT_EQ(GridWidth(other.Poem().lines), 1);
     EXPECT_FALSE(other.CanUndo());
@@ -362,6 +370,26 @@ TEST_F(PoemEditorTest, ExamplesShowWithoutChangingThePoem) {
     EXPECT_EQ(U8(editor_.Poem().lines[0].cells[3].glyph), "紅");
     EXPECT_EQ(Status(), "111111");
     EXPECT_FALSE(editor_.IsModified());
+}
+
+TEST_F(PoemEditorTest, ChangeScriptsJoinTheKeystrokeStep) {
+    Start("－｜－");
+    editor_.MutablePoem().lines[0].cells[0].change_script = 4;
+    std::vector<int> ran;
+    editor_.SetCellScriptRunner([&](int script, TCellPos cell) {
+        ran.push_back(script);
+        CopyTo(editor_.MutablePoem(), cell, 2, true, editor_.StepHooks());  // "COPYTO(2)"
+    });
+    editor_.TypeChar(B5("東"));
+    EXPECT_EQ(ran, std::vector<int>{4});
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東｜東"}));
+    EXPECT_EQ(Status(), "010");
+    EXPECT_EQ(editor_.Undos().Size(), 1);
+    ASSERT_TRUE(editor_.Undo());
+    EXPECT_EQ(Text(), (std::vector<std::string>{"－｜－"}));
+    ASSERT_TRUE(editor_.Redo());
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東｜東"}));
+    EXPECT_EQ(ran.size(), 1u);  // undo and redo run no script
 }
 
 }  // namespace
