@@ -36,7 +36,7 @@ WritingController::WritingController(TPoemForm& window) : QObject(&window), wind
         connect(side, &CandidateGrid::chosen, this, [this](const std::string& big5) {
             if (!modes_.Editing()) return;
             editor_.Caret().Collapse();
-            editor_.TypeChar(big5);
+            editor_.SetCaretChar(big5);  // the caret stays to show what the cell now says
             Refresh();
             window_.PoemGrid()->setFocus();
         });
