@@ -3,12 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
 
 #include "app/main_window.h"
 #include "app/writing_controller.h"
+#include "scores/poem_build.h"
+#include "scores/score_model.h"
 #include "theme/big5_text.h"
 #include "windows/properties_form.h"
 
@@ -93,6 +97,26 @@ void WritingController::ConnectActions() {
     });
     offer("AC_SHOW_POEM_INFO", U("作品資料 (Ctrl+K)"), QKeySequence(Qt::CTRL | Qt::Key_K),
           [this] { EditPoemInfo(); });
+    offer("AC_EXAMPLE_MENU", U("例詞 (Ctrl+G)"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        const tEditPoem& e = editor_.Edit();
+        if (!modes_.Editing() || e.score_part < 0) return;
+        const std::vector<int> examples =
+            ScoreExamples(scoreBook_, e.score_part, e.score_chapter, e.score_article);
+        const char kKeys[] = "1234567890ABCDEFGHIJ";
+        QMenu menu(&window_);
+        auto item = [&](int n, const QString& caption) {
+            QAction* a = menu.addAction(QString("(&%1) ").arg(QChar(kKeys[n])) + caption);
+            a->setCheckable(true);
+            a->setChecked(e.example == n);
+            connect(a, &QAction::triggered, this, [this, n] { ShowExample(n); });
+        };
+        item(0, U("譜：%1").arg(Shown(e.poem.title)));
+        for (int i = 0; i < static_cast<int>(examples.size()) && i < 19; ++i)
+            if (const fpoem* a = ArticleAt(scoreBook_, e.score_part, e.score_chapter,
+                                           examples[static_cast<size_t>(i)]))
+                item(i + 1, Shown(a->Title));
+        menu.exec(QCursor::pos());
+    });
     offer("AC_EXPORT_POEM", U("匯出作品到文件..."), {}, [this] { ExportToFile(); });
     offer("AC_COPY_POEM_TEXT", U("複製作品（文本）"), {},
           [this] { CopyExport(TExportFormat::kUtf8Text); });
@@ -119,9 +143,16 @@ void WritingController::UpdateActions() {
     set("AC_SAVE_POEM_AS", editing && (editor_.IsModified() || !editor_.Edit().file_name.empty()));
     set("AC_GOTO_EDITING", editor_.HasPoem() && !editing);
     set("AC_SHOW_POEM_INFO", editing);
+    set("AC_EXAMPLE_MENU", editing);
     for (const char* name :
          {"AC_EXPORT_POEM", "AC_COPY_POEM_TEXT", "AC_COPY_POEM_HTML", "AC_COPY_POEM_BBCODE"})
         set(name, editing);
+}
+
+void WritingController::ShowExample(int n) {
+    if (!modes_.Editing()) return;
+    editor_.ShowExample(scoreBook_, n);
+    Refresh();
 }
 
 void WritingController::Undo() {

@@ -76,6 +76,8 @@ class WritingController : public QObject, public GridInput {
     void Redo();
     void Cut();
     void EditPoemInfo();
+    /// Shows example n of the score (0: the score symbols) faintly in the empty cells.
+    void ShowExample(int n);
     /// The poem being written in an export format (Big5).
     std::string ExportText(TExportFormat format) const;
     /// Writes an export to a file (replaced safely); false with the message shown.

@@ -90,13 +90,8 @@ bool WritingController::SaveInto(const std::string& path, int entry) {
         Message(Shown(collections_.LastError()));
         return false;
     }
-    // The editor learns the file, entry and age through a load of what was
-    // saved; the caret stays where it was.
-    const TPoemCaret caret = editor_.Caret();
-    editor_.Load(saved, Width());
-    editor_.MarkSaved();
-    editor_.Caret() = caret;
-    editor_.Caret().Clamp(editor_.Poem().lines);
+    if (editor_.Edit().score_book.empty()) editor_.SetScoreBookName(saved.score_book);
+    editor_.MarkSaved(saved.file_name, saved.file_index, saved.file_age);
     Refresh();
     return true;
 }

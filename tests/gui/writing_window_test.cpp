@@ -315,6 +315,23 @@ TEST_F(WritingWindowTest, HuanXiShaPastedUnderCiRhymes) {
     SaveScreenshot("writing_ci.png", window_->grab().toImage());
 }
 
+TEST_F(WritingWindowTest, AnExampleShowsInTheEmptyCellsOnly) {
+    EnterWithScore("五言絕句（仄起，首句不入韻）");
+    Commit(QString::fromUtf8("白日"));
+    window_->Writing()->ShowExample(1);  // 王之渙《登鸛雀樓》
+    const TPoemGrid& grid = *window_->PoemGrid();
+    QString shown;
+    for (int row = 0; row < grid.Layout().Rows; ++row)
+        for (int col = grid.Layout().Columns - 1; col >= 0; --col)
+            if (grid.Layout().GridLineOf(col, row) == 0 && RefKind(grid.Layout().At(col, row)))
+                shown +=
+                    CellLook(grid.Layout(), grid.Poem(), nullptr, grid.Style(), col, row, false)
+                        .Character;
+    // The first line: what was typed, then the example's 依山盡 in the empty cells.
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("白日依山盡"))) << shown.toStdString();
+    EXPECT_EQ(Cell({0, 2}).status, csEmpty);
+}
+
 TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
     EnterWithScore("七言絕句（仄起，首句入韻）");
     Commit(QString::fromUtf8("朝辭白帝彩雲間，千里江陵一日還。"));
