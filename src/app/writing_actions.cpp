@@ -83,8 +83,10 @@ void WritingController::ConnectActions() {
         }
         if (PickScore()) GotoEditing();
     });
-    offer("AC_LOAD_POEM", U("讀稿 (Ctrl+L)"), QKeySequence(Qt::CTRL | Qt::Key_L),
-          [this] { LoadPoem(); });
+    offer("AC_LOAD_POEM", U("讀稿 (Ctrl+L)"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        if (!CanLeaveUnsaved() || !EnsureScoreBook()) return;
+        PickScore(TPickPage::kCollections);
+    });
     offer("AC_SAVE_POEM", U("存稿 (Ctrl+S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
           [this] { Save(); });
     offer("AC_SAVE_POEM_AS", U("另存 (Ctrl+T)"), QKeySequence(Qt::CTRL | Qt::Key_T),

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
+#include "collections/collection_views.h"
 #include "collections/pfd_time.h"
 #include "scores/cell_explain.h"
 #include "scores/poem_build.h"
@@ -110,33 +111,60 @@ void WritingController::Leave() {
     window_.ShowArticle(window_.ArticleIndex());
 }
 
-bool WritingController::PickScore() {
+bool WritingController::PickScore(TPickPage page) {
     windows::TTocForm* toc = window_.Contents();
     const bool wasVisible = toc->isVisible();
     const int wasMode = toc->Mode();
     toc->hide();
-    modes_.BeginPick(TPickPage::kScores);
-    toc->SetTocSource(1, &scoreBook_, true, -1);
+    modes_.BeginPick(page);
+    collections_.ScanPoemFolder(window_.settings_.Dirs.Poems);
+    browseBook_ = BuildBrowseBook(collections_.Files());
+    toc->SetTocSource(2, &browseBook_, page == TPickPage::kCollections, -1);
+    toc->SetTocSource(1, &scoreBook_, page != TPickPage::kCollections, -1);
     const tEditPoem& e = editor_.Edit();
     if (editor_.HasPoem() && e.score_part >= 0)
         toc->SetTocPosition(1, e.score_part, e.score_chapter, e.score_article);
     else
         toc->SetTocPosition(1, 0, 0, 0);
     bool chosen = false;
+    std::string poemFile;
+    int poemEntry = 0;
+    bool openDialog = false;
     for (;;) {
         if (toc->exec() != QDialog::Accepted) break;
+        const fbook* book = toc->Model()->Book();
         const int entry = toc->Model()->EntryOf(toc->Tree()->currentIndex());
         const int tocIndex = toc->Model()->TocIndex();
         const TTocEntry* e = nullptr;
-        if (tocIndex >= 0 && entry >= 0 &&
-            entry < static_cast<int>(scoreBook_.Tocs[static_cast<size_t>(tocIndex)].Entries.size()))
-            e = &scoreBook_.Tocs[static_cast<size_t>(tocIndex)].Entries[static_cast<size_t>(entry)];
+        if (book && tocIndex >= 0 && entry >= 0 &&
+            entry < static_cast<int>(book->Tocs[static_cast<size_t>(tocIndex)].Entries.size()))
+            e = &book->Tocs[static_cast<size_t>(tocIndex)].Entries[static_cast<size_t>(entry)];
+        if (!e) continue;
+        if (book == &browseBook_) {
+            // A poem of a collection, a standalone poem file, or the file dialog.
+            const auto& files = collections_.Files();
+            const bool inRange = e->Article >= 0 && e->Article < static_cast<int>(files.size());
+            if (e->Part == tkOpenFile) {
+                openDialog = true;
+            } else if (e->Part == tkEntry && inRange) {
+                const tPoemFileRec& f = files[static_cast<size_t>(e->Article)];
+                if (e->Chapter < 0 || e->Chapter >= static_cast<int>(f.entries.size())) continue;
+                poemFile = f.file_name;
+                poemEntry = f.entries[static_cast<size_t>(e->Chapter)].entry;
+            } else if ((e->Part == tkStandalone || e->Part == tkOldFile) && inRange) {
+                poemFile = files[static_cast<size_t>(e->Article)].file_name;
+            } else {
+                continue;  // a heading or a collection: the dialog stays
+            }
+            modes_.Confirm(TPickItem::kCollectionPoem, true);
+            break;
+        }
         const fpoem* article =
-            e && e->Part >= 0 ? ArticleAt(scoreBook_, e->Part, e->Chapter, e->Article) : nullptr;
+            e->Part >= 0 ? ArticleAt(scoreBook_, e->Part, e->Chapter, e->Article) : nullptr;
         if (!article) continue;  // a heading: the dialog stays
         if (modes_.Confirm(TPickItem::kScore, article->UniqueId != 0) == TConfirmResult::kRefused) {
             Message(U("你所選擇的詩／譜沒有Unique ID，沒法用來寫作。"));
-            modes_.BeginPick(TPickPage::kScores);
+            modes_.BeginPick(page);
             continue;
         }
         editor_.SetClock([] { return NowDays(); });
@@ -146,6 +174,16 @@ bool WritingController::PickScore() {
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     if (chosen) return true;
+    if (!poemFile.empty()) return OpenPoemFile(poemFile, poemEntry);
+    if (openDialog) {
+        if (LoadPoem()) return true;
+        if (editor_.HasPoem()) {
+            GotoEditing();
+            return false;
+        }
+        Leave();
+        return false;
+    }
     switch (modes_.Picking() ? modes_.Cancel(editor_.HasPoem()) : TCancelResult::kShowPoem) {
         case TCancelResult::kShowPoem:
         case TCancelResult::kShowScore:

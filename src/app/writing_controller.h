@@ -34,9 +34,10 @@ class WritingController : public QObject, public GridInput {
     void Enter(bool on);
     bool InWritingMode() const { return modes_.InWritingMode(); }
     bool Editing() const { return modes_.Editing(); }
-    /// The pick dialog on the score page; true when a score was chosen and a
-    /// new poem started from it.
-    bool PickScore();
+    /// The pick dialog on the score page (or the page of the poem folder's
+    /// collections); true when a score was chosen and a new poem started
+    /// from it, or a poem of a collection was opened.
+    bool PickScore(TPickPage page = TPickPage::kScores);
     /// Shows the poem being written for editing (F8).
     void GotoEditing();
     /// The unsaved-work question; false when the user cancels.
@@ -99,6 +100,7 @@ class WritingController : public QObject, public GridInput {
     TPoemEditor editor_;
     TWritingModes modes_;
     fbook scoreBook_;
+    fbook browseBook_;  // the poem folder's collections, for the pick dialog
     std::string scoreBookPath_;
     bool scoreBookLoaded_ = false;
     TPoemCollection collections_;

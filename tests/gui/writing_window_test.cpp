@@ -332,6 +332,23 @@ TEST_F(WritingWindowTest, AnExampleShowsInTheEmptyCellsOnly) {
     EXPECT_EQ(Cell({0, 2}).status, csEmpty);
 }
 
+TEST_F(WritingWindowTest, LoadPicksAPoemFromTheCollectionsOfThePoemFolder) {
+    EnterWithScore("七言絕句（仄起，首句入韻）");
+    Commit(QString::fromUtf8("朝辭白帝彩雲間，"));
+    chosenFile_ = dir_.filePath("kept.pfd");
+    Trigger("AC_SAVE_POEM_AS");
+    ASSERT_TRUE(QFileInfo::exists(chosenFile_));
+    window_.reset();
+    window_ = MakeWindow(CommandLine{});
+    AnswerPick(QString::fromUtf8("七言絕句"));
+    Trigger("AC_LOAD_POEM");
+    EXPECT_EQ(pickTitle_, QString::fromUtf8("打開舊作"));
+    ASSERT_TRUE(window_->Writing()->Editing()) << picked_.toStdString();
+    EXPECT_EQ(window_->Mode(), kModeWriting);
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("朝辭白帝彩雲間"));
+    EXPECT_EQ(window_->Writing()->Editor().Edit().file_name, chosenFile_.toStdString());
+}
+
 TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
     EnterWithScore("七言絕句（仄起，首句入韻）");
     Commit(QString::fromUtf8("朝辭白帝彩雲間，千里江陵一日還。"));
