@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
@@ -347,6 +348,26 @@ TEST_F(WritingWindowTest, LoadPicksAPoemFromTheCollectionsOfThePoemFolder) {
     EXPECT_EQ(window_->Mode(), kModeWriting);
     EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("朝辭白帝彩雲間"));
     EXPECT_EQ(window_->Writing()->Editor().Edit().file_name, chosenFile_.toStdString());
+}
+
+TEST_F(WritingWindowTest, PlainKeysBackspaceAndDelete) {
+    EnterWithScore("五言絕句（仄起，首句不入韻）");
+    TPoemGrid* grid = window_->PoemGrid();
+    QTest::keyClick(grid, Qt::Key_A);  // a Latin letter is stored full-width
+    EXPECT_EQ(Cell({0, 0}).ch, theme::Utf8ToBig5Text("ａ"));
+    EXPECT_EQ(window_->Writing()->Editor().Caret().Current(), (TCellPos{0, 1}));
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_TRUE(Cell({0, 0}).IsEmpty());
+    EXPECT_EQ(window_->Writing()->Editor().Caret().Current(), (TCellPos{0, 0}));
+    Commit(QString::fromUtf8("白日依山盡"));
+    // Shift+Down (vertical: the next cell) twice selects three cells; Delete empties them.
+    window_->Writing()->GridClick({0, 1}, false);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("白盡"));
+    Trigger("AC_EDITOR_UNDO");  // one step
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("白日依山盡"));
 }
 
 TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
