@@ -74,6 +74,11 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
     submenu("資料", {"AC_SHOW_TRANSLATION", "AC_SHOW_POEM_COMMENT", "AC_SHOW_TITLE_NOTE",
                      "AC_SHOW_AUTHOR_INFO", "AC_SHOW_BOOK_COMMENT", "AC_SHOW_THEME_COMMENT",
                      "AC_BOOK_FACTS"});
+    // Writing mode's own (their actions are off while reading).
+    submenu("寫作", {"AC_EDITOR_UNDO", "AC_EDITOR_REDO", "AC_CUT", "AC_PASTE", "AC_NEW_POEM",
+                     "AC_LOAD_POEM", "AC_SAVE_POEM", "AC_SAVE_POEM_AS", "AC_SHOW_POEM_INFO"});
+    submenu("匯出",
+            {"AC_EXPORT_POEM", "AC_COPY_POEM_TEXT", "AC_COPY_POEM_HTML", "AC_COPY_POEM_BBCODE"});
     {
         auto* quick = new QMenu(QString::fromUtf8("快速選項"), &menu);
         for (const char* name : kQuickOptions)

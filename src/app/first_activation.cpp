@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/main_window.h"
+#include "app/writing_controller.h"
 #include "books/book.h"
 #include "books/packed_book.h"
 #include "theme/big5_text.h"
@@ -45,7 +46,10 @@ void TPoemForm::FirstActivation() {
         if (recent[i].FileName != first) opened = OpenBookFile(recent[i].FileName, nullptr);
     if (!opened) UpdateActions();  // nothing to move through without a book
     if (!error.isEmpty() && (!opened || !commandLine_.BookFile.empty())) Message(error);
-    if (!commandLine_.PoemFile.empty() || commandLine_.Editor) SetMode(kModeWriting);
+    if (!commandLine_.PoemFile.empty())
+        writing_->OpenPoemFile(commandLine_.PoemFile);
+    else if (commandLine_.Editor)
+        EnterWritingMode(true);
     if (settings_.Options.HintMsgFirst) {
         QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
         if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);

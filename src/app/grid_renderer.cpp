@@ -124,10 +124,12 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     ApplyStyle(s, book, c->style, look);
     bool symbol = kind == kRowScore;
     bool showText = true;
+    bool example = false;  // an empty cell showing the chosen example's character
     if (kind == kRowText && s.Writing) {
         if (c->codes & kPaddingBit) ApplyStyle(s, book, bsEpenthesis, look);
         if (c->status == TCellStatus::csEmpty) {
             symbol = true;
+            example = (c->flags & cfExample) && !c->glyph.empty();
             ApplyStyle(s, book, bsGrayScore, look);
         } else if (c->status == TCellStatus::csVague) {
             if (s.ShowVagueChar) ApplyStyle(s, book, bsVagueChar, look);
@@ -158,7 +160,9 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     paint.Alignment = look.Alignment;
     paint.DrawBox =
         kind == kRowText || !s.Writing || s.Theme == nullptr || s.Theme->Header.ScoreBox;
-    if (showText) paint.Character = CellText(*c, symbol);
+    if (showText)
+        paint.Character = example ? QString::fromStdString(theme::Big5ToUtf8Text(c->glyph))
+                                  : CellText(*c, symbol);
     return paint;
 }
 

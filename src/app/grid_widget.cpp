@@ -1,6 +1,8 @@
 #include "app/grid_widget.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,6 +83,68 @@ void TPoemGrid::SetPoem(const tpoem& poem, const fbook* book) {
     Recompute(false);
 }
 
+void TPoemGrid::SetInput(GridInput* input) {
+    input_ = input;
+    setAttribute(Qt::WA_InputMethodEnabled, input != nullptr);
+    preedit_.clear();
+}
+
+void TPoemGrid::ShowEditing(const tpoem& poem, const fbook* book, TCellPos caret, TCellPos anchor) {
+    poem_ = poem;
+    book_ = book;
+    current_ = caret;
+    anchor_ = anchor.line < 0 ? caret : anchor;
+    lastHintCell_ = {-1, -1};
+    Recompute(true);
+    EnsureVisible(caret.line);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+QRect TPoemGrid::CaretRect() const {
+    for (int col = 0; col < layout_.Columns; ++col)
+        for (int row = 0; row < layout_.Rows; ++row) {
+            const std::uint32_t ref = layout_.At(col, row);
+            if (RefKind(ref) == kRowText && RefLine(ref) == current_.line &&
+                RefCell(ref) == current_.cell)
+                return CellRect(layout_, style_, view_, size(), col, row).intersected(rect());
+        }
+    return {};
+}
+
+void TPoemGrid::inputMethodEvent(QInputMethodEvent* event) {
+    if (!input_) {
+        event->ignore();
+        return;
+    }
+    preedit_ = event->preeditString();
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) input_->GridCommit(commit);
+    update();
+    event->accept();
+}
+
+QVariant TPoemGrid::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return input_ != nullptr;
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle:
+            return CaretRect();
+        case Qt::ImFont:
+            return style_.Font;
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImSurroundingText:
+        case Qt::ImCurrentSelection:
+            return QString();
+        case Qt::ImCursorPosition:
+        case Qt::ImAnchorPosition:
+            return 0;
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
 void TPoemGrid::Recompute(bool keepView) {
     const int oldLength = geometry_.LineLength;
     geometry_ = ComputeGridGeometry(style_.Grid, style_.Grid.Horizontal, style_.LineGap,
@@ -111,6 +175,21 @@ void TPoemGrid::paintEvent(QPaintEvent*) {
         theme::ToQColor(MakeCategoryReference(0, 3), QColor(0xb2, 0x2c, 0x22), style_.Theme);
     PaintExtent(painter, ExtentInView(layout_, style_, view_, size()), size(),
                 style_.Grid.Horizontal, style_.Text, mark);
+    if (!preedit_.isEmpty()) {
+        // The input method's unfinished text sits over the caret cell.
+        QRect caret = CaretRect();
+        if (caret.isEmpty()) return;
+        QFont font = style_.Font;
+        font.setUnderline(true);
+        painter.setFont(font);
+        const QFontMetrics metrics(font);
+        const int w = std::max(caret.width(), metrics.horizontalAdvance(preedit_) + 8);
+        const QRect box(caret.left(), caret.top(), w, caret.height());
+        painter.fillRect(box, QColor(0xFF, 0xF8, 0xD0));
+        painter.setPen(QColor(0x40, 0x30, 0x20));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.drawText(box, Qt::AlignCenter, preedit_);
+    }
 }
 
 void TPoemGrid::ScrollSteps(int steps) {
@@ -217,6 +296,10 @@ void TPoemGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (input_) {
+        input_->GridClick({line, cell}, (event->modifiers() & Qt::ShiftModifier) != 0);
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier) || anchor_.line < 0) anchor_ = {line, cell};
     current_ = {line, cell};
     update();
@@ -297,6 +380,10 @@ void TPoemGrid::MoveCurrent(int dLine, int dCell, bool extend) {
 }
 
 void TPoemGrid::keyPressEvent(QKeyEvent* event) {
+    if (input_ && input_->GridKey(event)) {
+        event->accept();
+        return;
+    }
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const bool h = layout_.Horizontal;
     switch (event->key()) {

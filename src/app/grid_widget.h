@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/grid_input.h"
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
 
@@ -42,6 +43,15 @@ class TPoemGrid : public QWidget {
     void SetHintProvider(std::function<std::string(int line, int cell)> provider) {
         hint_ = std::move(provider);
     }
+    /// Writing: keys, input method text and clicks go to `input` (null: reading).
+    void SetInput(GridInput* input);
+    /// Writing: the poem being written with the model's caret; the view stays
+    /// where it is and follows the caret.
+    void ShowEditing(const tpoem& poem, const fbook* book, TCellPos caret, TCellPos anchor);
+    /// The input method's text not yet committed, drawn at the caret.
+    const QString& Preedit() const { return preedit_; }
+    /// The caret cell's rectangle (empty when it is out of view).
+    QRect CaretRect() const;
     /// Moves the view by wheel steps (positive: towards the start).
     void ScrollSteps(int steps);
     /// The character range selected, in reading order; false when none.
@@ -68,6 +78,8 @@ class TPoemGrid : public QWidget {
     void leaveEvent(QEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
+    void inputMethodEvent(QInputMethodEvent*) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
     void Recompute(bool keepView);
@@ -88,6 +100,8 @@ class TPoemGrid : public QWidget {
     int wheelRemainder_ = 0;
     std::function<std::string(int, int)> hint_;
     HintPopup* hintPopup_ = nullptr;  // made on first use, owned by the grid
+    GridInput* input_ = nullptr;
+    QString preedit_;
 };
 
 }  // namespace yb::app

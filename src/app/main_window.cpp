@@ -15,6 +15,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_runner.h"
+#include "app/writing_controller.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "windows/message_dialog.h"
@@ -34,6 +35,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectReaderActions();
     ConnectContentsCombos();
     ConnectScriptActions();
+    writing_ = std::make_unique<WritingController>(*this);
     registry_.FixRegistered();
     UpdateActions();  // no book yet: nothing to move through
     // The window takes the monitor's size less a strip for the panel.
@@ -119,6 +121,10 @@ void TPoemForm::showEvent(QShowEvent*) {
 }
 
 void TPoemForm::closeEvent(QCloseEvent* event) {
+    if (writing_ && !writing_->CanLeaveUnsaved()) {
+        event->ignore();
+        return;
+    }
     StoreState();
     if (!isFullScreen() && !isMaximized()) {
         settings_.Options.Left = x();
@@ -136,7 +142,7 @@ void TPoemForm::contextMenuEvent(QContextMenuEvent* event) {
             place = MenuPlace::Label;
         } else if (qobject_cast<QTextEdit*>(w) || qobject_cast<QComboBox*>(w)) {
             place = MenuPlace::Edit;
-        } else if (qobject_cast<TPoemGrid*>(w) || qobject_cast<PoemGridPlaceholder*>(w)) {
+        } else if (qobject_cast<TPoemGrid*>(w) || qobject_cast<CandidateGrid*>(w)) {
             place = MenuPlace::Grid;
         } else {
             continue;

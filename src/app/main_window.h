@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "app/candidate_grid.h"
 #include "app/command_line.h"
 #include "app/grid_widget.h"
 #include "app/options.h"
-#include "app/poem_grid_placeholder.h"
 #include "app/reader_logic.h"
 #include "books/book.h"
 #include "theme/ex_controls.h"
@@ -37,6 +37,7 @@ class MediaPlayer;
 class ScriptRunner;
 class WindowScriptHost;
 struct ScriptOrigin;
+class WritingController;
 
 /// Window modes.
 enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
@@ -156,8 +157,13 @@ class TPoemForm : public QWidget {
     /// Fills a menu with the book's bookmarks (those that lead to an article)
     /// and the actions to delete and add one.
     void FillBookmarkMenu(QMenu& menu);
+    // Writing mode (writing_controller.cpp and the writing_*.cpp files).
+    void EnterWritingMode(bool on);
+    WritingController* Writing() const { return writing_.get(); }
 
   private:
+    friend class WritingController;
+    std::unique_ptr<WritingController> writing_;
     void ConnectReaderActions();
     void ConnectReaderLabelsAndGrid();
     void ConnectContentsCombos();

@@ -9,6 +9,7 @@
 
 #include "app/grid_hint.h"
 #include "app/main_window.h"
+#include "app/writing_controller.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
@@ -64,6 +65,7 @@ void TPoemForm::GoToSerial(int serial) {
 }
 
 void TPoemForm::ShowArticleInGrid() {
+    if (mode_ == kModeWriting) return;  // the grid holds the poem being written
     TPoemGrid* grid = PoemGrid();
     if (article_ < 0 || article_ >= ArticleCount()) {
         grid->SetPoem(tpoem(), nullptr);
@@ -327,9 +329,11 @@ void TPoemForm::ConnectReaderLabelsAndGrid() {
         const TOptions& o = settings_.Options;
         HintSwitches s{o.ShowSoundPS, o.ShowSoundPY, o.ShowSoundCT, o.ShowPingyinDetail,
                        o.ShowCantoneseDetail};
+        if (mode_ == kModeWriting && writing_) return writing_->CellHint(line, cell);
         return PoemHintText(&book_, shownPoem_, line, cell, false, o.ShowNote, true, false, s);
     });
     connect(grid, &TPoemGrid::cellClicked, this, [this](int line, int cell, bool twice) {
+        if (mode_ == kModeWriting) return;
         const TOptions& o = settings_.Options;
         const bool matches = o.AutoShowNote ? !twice : twice;
         HintSwitches s{o.ShowSoundPS, o.ShowSoundPY, o.ShowSoundCT, o.ShowPingyinDetail,

@@ -158,10 +158,10 @@ void TPoemForm::ConnectActions() {
     offer("AC_EXIT", QString::fromUtf8("離開"), QKeySequence(Qt::ALT | Qt::Key_F4),
           [this] { close(); });
     offer("AC_MINIMIZE", QString::fromUtf8("最小化"), {}, [this] { showMinimized(); });
-    offer("AC_EDITOR", QString::fromUtf8("寫作模式"), {}, [this] { SetMode(kModeWriting); });
-    offer("AC_READER", QString::fromUtf8("閱讀模式"), {}, [this] { SetMode(kModeReading); });
+    offer("AC_EDITOR", QString::fromUtf8("寫作模式"), {}, [this] { EnterWritingMode(true); });
+    offer("AC_READER", QString::fromUtf8("閱讀模式"), {}, [this] { EnterWritingMode(false); });
     offer("AC_READER_EDITOR", QString::fromUtf8("閱讀／寫作模式"), QKeySequence(Qt::Key_F7),
-          [this] { SetMode(mode_ == kModeWriting ? kModeReading : kModeWriting); });
+          [this] { EnterWritingMode(mode_ != kModeWriting); });
     offer("AC_FIRST_POEM", QString::fromUtf8("首篇"), QKeySequence(Qt::CTRL | Qt::Key_Home),
           [this] { ShowArticle(0); });
     offer("AC_PREVIOUS_POEM", QString::fromUtf8("上一篇"), QKeySequence(Qt::Key_PageUp),

@@ -111,7 +111,7 @@ void TPoemForm::CreateFixedControls() {
     }
     for (const char* name : kFixedGrids) {
         QWidget* grid = std::string(name) == "SG_POEM" ? static_cast<QWidget*>(new TPoemGrid(this))
-                                                       : new PoemGridPlaceholder(this);
+                                                       : new CandidateGrid(this);
         grid->setObjectName(name);
         fixed_[name] = grid;
         registry_.Register(grid, ControlKind::StringGrid, name);
@@ -377,7 +377,7 @@ void TPoemForm::ConfigureFixed(const theme::ThemeControl& c) {
                 poemGrid->SetLineGap(LineGapFor(settings_.Options.SysGridLine, g.GridLineWidth));
                 break;
             }
-            auto* grid = static_cast<PoemGridPlaceholder*>(widget);
+            auto* grid = static_cast<CandidateGrid*>(widget);
             grid->SetGrid(g, font, text, theme::ToQColor(g.Color, Qt::white, &theme_),
                           theme::ToQColor(g.GridLineColor, Qt::lightGray, &theme_));
             break;

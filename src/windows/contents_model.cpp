@@ -8,6 +8,24 @@
 
 namespace yb::windows {
 
+namespace {
+
+// A tune's other names, from the title note of its score ("又名：江南好、望江南").
+QString AliasesOf(const fbook& book, const TTocEntry& e) {
+    if (e.Part < 0 || e.Part >= static_cast<int>(book.Parts.size())) return {};
+    const auto& chapters = book.Parts[static_cast<size_t>(e.Part)].Chapters;
+    if (e.Chapter < 0 || e.Chapter >= static_cast<int>(chapters.size())) return {};
+    const auto& articles = chapters[static_cast<size_t>(e.Chapter)].Articles;
+    if (e.Article < 0 || e.Article >= static_cast<int>(articles.size())) return {};
+    const int note = articles[static_cast<size_t>(e.Article)].TitleNote;
+    if (note <= 0 || note >= static_cast<int>(book.Notes.size())) return {};
+    const QString text =
+        QString::fromStdString(theme::Big5ToUtf8Text(book.Notes[static_cast<size_t>(note)].Text));
+    return text.startsWith(QString::fromUtf8("又名")) ? text : QString();
+}
+
+}  // namespace
+
 TocTreeModel::TocTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 void TocTreeModel::SetToc(const fbook* book, int tocIndex) {
@@ -28,6 +46,8 @@ void TocTreeModel::SetToc(const fbook* book, int tocIndex) {
                     if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
                         n.Caption = QString::fromStdString(theme::Big5ToUtf8Text(
                             TocCaption(*book, toc.Entries[static_cast<size_t>(n.Entry)])));
+                    if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
+                        n.Aliases = AliasesOf(*book, toc.Entries[static_cast<size_t>(n.Entry)]);
                     const int self = static_cast<int>(nodes_.size());
                     nodes_.push_back(std::move(n));
                     (parent < 0 ? top_ : nodes_[static_cast<size_t>(parent)].Children)
@@ -102,7 +122,8 @@ QModelIndex TocTreeModel::FindCaption(const std::string& big5, const QModelIndex
     const QString needle = QString::fromStdString(theme::Big5ToUtf8Text(big5));
     for (size_t k = 0; k < nodes_.size(); ++k) {
         const size_t i = (start + k) % nodes_.size();
-        if (nodes_[i].Caption.contains(needle, Qt::CaseSensitive))
+        if (nodes_[i].Caption.contains(needle, Qt::CaseSensitive) ||
+            nodes_[i].Aliases.contains(needle, Qt::CaseSensitive))
             return createIndex(nodes_[i].Row, 0, static_cast<quintptr>(i));
     }
     return {};

@@ -26,7 +26,8 @@ class TocTreeModel : public QAbstractItemModel {
     /// of -1 (a heading) never matches, other special entries match any part.
     QModelIndex FindPosition(int part, int chapter, int article) const;
     /// The next node after `after` (tree order, wrapping to the top) whose
-    /// caption holds `text` (Big5, case-sensitive); invalid when none.
+    /// caption, or the other names of the tune it shows ("又名：..."), holds
+    /// `text` (Big5, case-sensitive); invalid when none.
     QModelIndex FindCaption(const std::string& big5, const QModelIndex& after) const;
     /// Every node in tree order.
     std::vector<QModelIndex> NodesInOrder() const;
@@ -44,6 +45,7 @@ class TocTreeModel : public QAbstractItemModel {
         int Row = 0;
         std::vector<int> Children;
         QString Caption;
+        QString Aliases;  ///< a tune's other names, found by the caption search too
     };
     const fbook* book_ = nullptr;
     int toc_ = -1;

@@ -78,7 +78,7 @@ TEST(SearchBook, MatchesOnlyWholeCharactersInsideOneField) {
         {"乙月", {}},  // nor across the title and the text
     };
     for (const auto& c : cases) {
-        tPoemSearchRecords result = SearchBook(book, sfAll, Big5(c.query));
+        tPoemSearchRecords result = SearchBook(book, SearchField::All, Big5(c.query));
         std::vector<int> articles;
         for (const auto& hit : result.Hits) articles.push_back(hit.Article);
         EXPECT_EQ(articles, c.articles) << c.query;
@@ -89,8 +89,8 @@ TEST(BookSearchIndex, SearchesTheBookAsItWasWhenBuilt) {
     fbook book = test::LoadBody(kBody);
     BookSearchIndex index(book);
     for (const char* query : {"明月 太白", "birds", "月光", "，"}) {
-        tPoemSearchRecords kept = index.Search(sfAll, Big5(query));
-        tPoemSearchRecords fresh = SearchBook(book, sfAll, Big5(query));
+        tPoemSearchRecords kept = index.Search(SearchField::All, Big5(query));
+        tPoemSearchRecords fresh = SearchBook(book, SearchField::All, Big5(query));
         ASSERT_EQ(kept.Hits.size(), fresh.Hits.size()) << query;
         for (std::size_t i = 0; i < kept.Hits.size(); ++i) {
             EXPECT_EQ(kept.Hits[i].Article, fresh.Hits[i].Article) << query;

@@ -11,12 +11,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "theme/picture.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
+#include "windows/contents_window.h"
 #include "windows/message_dialog.h"
 #include "windows/notice.h"
 
@@ -397,9 +399,11 @@ TEST_F(WindowTest, ActionsCarryTheirKeys) {
                 << " and " << action->objectName().toStdString();
             owner.insert(key.toString(), action->objectName());
         }
-    // F7 goes between reading and writing.
+    // F7 goes between reading and writing; writing opens the score pick
+    // dialog first, answered here with the score it shows.
     QString error;
     ASSERT_TRUE(window_->ApplyTheme("DEFAULTTHEME", &error));
+    QTimer::singleShot(0, window_.get(), [this] { window_->Contents()->accept(); });
     window_->FindAction("AC_READER_EDITOR")->trigger();
     EXPECT_EQ(window_->Mode(), kModeWriting);
     window_->FindAction("AC_READER_EDITOR")->trigger();

@@ -1,0 +1,411 @@
+// Writing mode in the poem window offscreen: the pick dialog on the real
+// score book, a poem typed through input method commits, its marks and
+// candidates, undo, saving into a new collection and opening it again from
+// the command line; writes screenshots.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+
+#include "app/candidate_grid.h"
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/writing_controller.h"
+#include "collections/poem_collection.h"
+#include "scores/poem.h"
+#include "theme/big5_text.h"
+#include "window_fixture.h"
+#include "windows/contents_window.h"
+#include "windows/message_layout.h"
+
+namespace yb::app {
+namespace {
+
+// Typed with its punctuation, as a poet types it: every cell of the score,
+// the punctuation cells too, takes one character.
+const char kDengGao[] =
+    "風急天高猿嘯哀，渚清沙白鳥飛回。無邊落木蕭蕭下，不盡長江滾滾來。"
+    "萬里悲秋常作客，百年多病獨登臺。艱難苦恨繁霜鬢，潦倒新停濁酒杯。";
+
+QString Hanzi(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c != QChar(0xFF0C) && c != QChar(0x3002)) out += c;
+    return out;
+}
+
+// The characters of a poem's filled cells, in reading order (UTF-8).
+QString FilledText(const tpoem& poem) {
+    std::string big5;
+    for (const tLine& line : poem.lines)
+        for (const tPoemChar& c : line.cells)
+            if (!c.IsFiller() && !c.IsEmpty() && IsBig5Hanzi(c.ch)) big5 += c.ch;
+    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
+}
+
+// The first cell holding a character (UTF-8).
+TCellPos FindCell(const tpoem& poem, const char* utf8) {
+    const std::string big5 = theme::Utf8ToBig5Text(utf8);
+    for (int l = 0; l < static_cast<int>(poem.lines.size()); ++l)
+        for (int c = 0; c < static_cast<int>(poem.lines[l].cells.size()); ++c)
+            if (poem.lines[l].cells[c].ch == big5) return {l, c};
+    return {-1, -1};
+}
+
+class WritingWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        settings_ = TestSettings(dir_);
+        settings_.Dirs.Books = std::string(YUNBI_APP_DIR) + "/";
+        settings_.Dirs.Poems = dir_.path().toStdString() + "/";
+        settings_.Options.SaveBookPosiotion = false;
+        settings_.Options.HintMsgEditor = false;
+        ASSERT_TRUE(std::filesystem::exists(settings_.Dirs.Books + "score.pbz"));
+        window_ = MakeWindow(CommandLine{});
+    }
+
+    std::unique_ptr<TPoemForm> MakeWindow(const CommandLine& commandLine) {
+        auto window = std::make_unique<TPoemForm>(settings_, commandLine);
+        window->SetMessageSink([this](const QString& text) { messages_ << text; });
+        window->resize(1280, 780);
+        QString error;
+        EXPECT_TRUE(window->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
+        window->Writing()->ChooseFile = [this](bool) { return chosenFile_; };
+        window->Writing()->Ask = [this](const QString& q) {
+            questions_ << q;
+            return answer_;
+        };
+        return window;
+    }
+
+    // Answers the pick dialog when it opens: the search box finds `search`
+    // (a caption or another name of a tune) and OK takes it.
+    void AnswerPick(const QString& search, bool cancel = false) {
+        QTimer::singleShot(0, window_.get(), [this, search, cancel] {
+            windows::TTocForm* toc = window_->Contents();
+            pickTitle_ = toc->windowTitle();
+            toc->SearchBox()->setText(search);
+            toc->FindNext();
+            picked_ = toc->Tree()->currentIndex().data().toString();
+            pickShot_ = toc->grab().toImage();
+            cancel ? toc->reject() : toc->accept();
+        });
+    }
+
+    void Commit(const QString& text, const QString& preeditFirst = QString()) {
+        TPoemGrid* grid = window_->PoemGrid();
+        if (!preeditFirst.isEmpty()) {
+            QInputMethodEvent preedit(preeditFirst, {});
+            QCoreApplication::sendEvent(grid, &preedit);
+            EXPECT_EQ(grid->Preedit(), preeditFirst);
+        }
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(grid, &event);
+    }
+
+    void Trigger(const char* name) {
+        QAction* a = window_->FindAction(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+
+    const tpoem& Poem() { return window_->Writing()->Editor().Poem(); }
+    const tPoemChar& Cell(TCellPos p) { return Poem().lines[p.line].cells[p.cell]; }
+    std::vector<QString> Candidates() {
+        auto* side = qobject_cast<CandidateGrid*>(window_->Control("SG_WIZARD"));
+        std::vector<QString> out;
+        if (side)
+            for (const std::string& c : side->Candidates())
+                out.push_back(QString::fromStdString(theme::Big5ToUtf8Text(c)));
+        return out;
+    }
+
+    // F7 and the pick of a score; the grid then holds its empty cells.
+    void EnterWithScore(const char* search) {
+        AnswerPick(QString::fromUtf8(search));
+        Trigger("AC_READER_EDITOR");
+        ASSERT_TRUE(window_->Writing()->Editing()) << messages_.join("\n").toStdString();
+        ASSERT_EQ(picked_, QString::fromUtf8(search));
+    }
+
+    QTemporaryDir dir_;
+    Settings settings_;
+    std::unique_ptr<TPoemForm> window_;
+    QStringList messages_, questions_;
+    QString chosenFile_, picked_, pickTitle_;
+    QImage pickShot_;
+    int answer_ = windows::kMrNo;
+};
+
+TEST_F(WritingWindowTest, CancellingTheFirstPickGoesBackToReading) {
+    AnswerPick(QString(), true);
+    Trigger("AC_READER_EDITOR");
+    EXPECT_EQ(pickTitle_, QString::fromUtf8("選擇新譜"));
+    EXPECT_EQ(window_->Mode(), kModeReading);
+    EXPECT_FALSE(window_->Writing()->InWritingMode());
+    EXPECT_FALSE(window_->Writing()->Editor().HasPoem());
+}
+
+TEST_F(WritingWindowTest, TheSearchFindsATuneByItsOtherName) {
+    // The score book gives 憶江南 the other names 江南好 and 望江南.
+    AnswerPick(QString::fromUtf8("江南好"));
+    Trigger("AC_READER_EDITOR");
+    ASSERT_TRUE(window_->Writing()->Editing());
+    EXPECT_TRUE(picked_.startsWith(QString::fromUtf8("憶江南"))) << picked_.toStdString();
+}
+
+TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    SaveScreenshot("writing_pick.png", pickShot_);
+    // Every cell starts empty, showing its score symbol: 56 characters and
+    // the punctuation after each line.
+    int empty = 0;
+    for (const tLine& line : Poem().lines)
+        for (const tPoemChar& c : line.cells)
+            if (c.status == csEmpty) ++empty;
+    EXPECT_EQ(empty, 64);
+
+    // The poem through the input method, one character per commit, the first
+    // with its preedit shown.
+    const QString poem = QString::fromUtf8(kDengGao);
+    Commit(poem.left(1), "feng");
+    for (int i = 1; i < poem.size(); ++i) Commit(poem.mid(i, 1));
+    EXPECT_TRUE(window_->PoemGrid()->Preedit().isEmpty());
+    EXPECT_EQ(FilledText(Poem()), Hanzi(poem));
+    for (int l = 0; l < static_cast<int>(Poem().lines.size()); ++l)
+        for (int c = 0; c < static_cast<int>(Poem().lines[l].cells.size()); ++c) {
+            const tPoemChar& cell = Poem().lines[l].cells[c];
+            if (cell.IsFiller()) continue;
+            EXPECT_FALSE(IsWrongStatus(cell.status) || cell.status == csEmpty)
+                << "line " << l << " cell " << c << " status " << int(cell.status);
+        }
+
+    // 天 (先) where 哀 (灰) rhymes: that cell is marked, and selecting it
+    // offers the 灰 group the other rhyme cells settled on.
+    const TCellPos ai = FindCell(Poem(), "哀");
+    ASSERT_GE(ai.line, 0);
+    window_->Writing()->GridClick(ai, false);
+    Commit(QString::fromUtf8("天"));
+    EXPECT_EQ(Cell(ai).status, csWrongRhyme);
+    window_->Writing()->GridClick(ai, false);
+    const std::vector<QString> offered = Candidates();
+    ASSERT_FALSE(offered.empty());
+    for (const char* wanted : {"哀", "來", "開"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), QString::fromUtf8(wanted)),
+                  offered.end())
+            << wanted;
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), QString::fromUtf8("天")), offered.end());
+    const QString why = QString::fromStdString(
+        theme::Big5ToUtf8Text(window_->Writing()->CellHint(ai.line, ai.cell)));
+    EXPECT_FALSE(why.isEmpty());
+
+    // Undo puts 哀 back.
+    Trigger("AC_EDITOR_UNDO");
+    EXPECT_EQ(Cell(ai).ch, theme::Utf8ToBig5Text("哀"));
+    EXPECT_FALSE(IsWrongStatus(Cell(ai).status));
+    Trigger("AC_EDITOR_REDO");
+    EXPECT_EQ(Cell(ai).status, csWrongRhyme);
+    Trigger("AC_EDITOR_UNDO");
+
+    // 存稿 without a file asks for one: a new collection.
+    chosenFile_ = dir_.filePath("mine.pfd");
+    Trigger("AC_SAVE_POEM");
+    ASSERT_TRUE(QFileInfo::exists(chosenFile_)) << messages_.join("\n").toStdString();
+    EXPECT_FALSE(window_->Writing()->Editor().IsModified());
+    EXPECT_FALSE(window_->FindAction("AC_SAVE_POEM")->isEnabled());
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(questions_.isEmpty());
+    window_.reset();
+
+    // `yunbi mine.pfd` opens straight into editing with the poem intact.
+    const CommandLine commandLine = ParseCommandLine(
+        {chosenFile_.toStdString()}, dir_.path().toStdString(),
+        [](const std::string& f) { return std::filesystem::exists(f); },
+        [](const std::string& f) { return HasPoemSignature(f); });
+    ASSERT_EQ(commandLine.PoemFile, chosenFile_.toStdString());
+    window_ = MakeWindow(commandLine);
+    window_->show();
+    window_->FirstActivation();
+    ASSERT_TRUE(window_->Writing()->Editing()) << messages_.join("\n").toStdString();
+    EXPECT_EQ(window_->Mode(), kModeWriting);
+    EXPECT_EQ(FilledText(Poem()), Hanzi(poem));
+    EXPECT_FALSE(IsWrongStatus(Cell(FindCell(Poem(), "哀")).status));
+}
+
+TEST_F(WritingWindowTest, UnsavedWorkIsAskedAboutAndAChangedFileIsNotOverwritten) {
+    EnterWithScore("七言絕句（仄起，首句入韻）");
+    Commit(QString::fromUtf8("朝辭白帝彩雲間"));
+    ASSERT_TRUE(window_->Writing()->Editor().IsModified());
+    answer_ = windows::kMrCancel;
+    EXPECT_FALSE(window_->close());
+    EXPECT_EQ(questions_.size(), 1);
+    EXPECT_EQ(questions_.value(0), QString::fromUtf8("你的作品仍未儲存，你希望儲存嗎？"));
+
+    chosenFile_ = dir_.filePath("two.pfd");
+    Trigger("AC_SAVE_POEM_AS");
+    ASSERT_TRUE(QFileInfo::exists(chosenFile_));
+    Commit(QString::fromUtf8("千"));
+    // Another program writes the collection meanwhile.
+    TPoemCollection other;
+    tEditPoem stranger = window_->Writing()->Editor().Edit();
+    ASSERT_TRUE(other.SavePoem(chosenFile_.toStdString(), -1, stranger));
+    messages_.clear();
+    Trigger("AC_SAVE_POEM");
+    EXPECT_EQ(messages_.value(0),
+              QString::fromUtf8("詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」"
+                                "把作品儲存在原詩集或別的詩集中。"));
+    EXPECT_TRUE(window_->Writing()->Editor().IsModified());
+}
+
+TEST_F(WritingWindowTest, HalfWrittenRegulatedVerseShowsItsWrongCell) {
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    // 先 where the rhyme 哀 belongs; the other rhyme cells settle on 灰.
+    QString text = QString::fromUtf8(kDengGao).left(32);
+    text.replace(QString::fromUtf8("哀"), QString::fromUtf8("先"));
+    Commit(text);
+    const TCellPos tian = FindCell(Poem(), "先");
+    ASSERT_GE(tian.line, 0);
+    EXPECT_EQ(Cell(tian).status, csWrongRhyme);
+    EXPECT_EQ(Cell(FindCell(Poem(), "來")).status, csCorrect);
+    SaveScreenshot("writing.png", window_->grab().toImage());
+}
+
+// 蘇軾《浣溪沙》 pasted whole (Ctrl+V) on its score under 詞韻, the ci's own
+// rhyme system: every cell right, the rhyme cells offer the 齊 rhymes.
+TEST_F(WritingWindowTest, HuanXiShaPastedUnderCiRhymes) {
+    EnterWithScore("浣溪沙(定格,韋莊)");
+    EXPECT_EQ(window_->Writing()->Editor().Edit().rhyme_system, 1);  // 詞韻
+    const QString ci = QString::fromUtf8(
+        "山下蘭芽短浸溪，松間沙路淨無泥，蕭蕭暮雨子規啼。\r\n"
+        "誰道人生無再少？門前流水尚能西！休將白髮唱黃雞。");
+    QGuiApplication::clipboard()->setText(ci);
+    Trigger("AC_PASTE");
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("山下蘭芽短浸溪松間沙路淨無泥蕭蕭暮雨子規啼"
+                                                    "誰道人生無再少門前流水尚能西休將白髮唱黃雞"));
+    for (int l = 0; l < static_cast<int>(Poem().lines.size()); ++l)
+        for (int c = 0; c < static_cast<int>(Poem().lines[l].cells.size()); ++c) {
+            const tPoemChar& cell = Poem().lines[l].cells[c];
+            if (cell.IsFiller() || !IsBig5Hanzi(cell.ch)) continue;
+            EXPECT_FALSE(IsWrongStatus(cell.status))
+                << "line " << l << " cell " << c << " status " << int(cell.status);
+        }
+    // One step undoes the whole paste.
+    Trigger("AC_EDITOR_UNDO");
+    EXPECT_EQ(FilledText(Poem()), QString());
+    Trigger("AC_EDITOR_REDO");
+    const TCellPos xi = FindCell(Poem(), "西");
+    ASSERT_GE(xi.line, 0);
+    window_->Writing()->GridClick(xi, false);
+    const std::vector<QString> offered = Candidates();
+    for (const char* wanted : {"溪", "低", "題"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), QString::fromUtf8(wanted)),
+                  offered.end())
+            << wanted;
+    SaveScreenshot("writing_ci.png", window_->grab().toImage());
+}
+
+TEST_F(WritingWindowTest, AnExampleShowsInTheEmptyCellsOnly) {
+    EnterWithScore("五言絕句（仄起，首句不入韻）");
+    Commit(QString::fromUtf8("白日"));
+    window_->Writing()->ShowExample(1);  // 王之渙《登鸛雀樓》
+    const TPoemGrid& grid = *window_->PoemGrid();
+    QString shown;
+    for (int row = 0; row < grid.Layout().Rows; ++row)
+        for (int col = grid.Layout().Columns - 1; col >= 0; --col)
+            if (grid.Layout().GridLineOf(col, row) == 0 && RefKind(grid.Layout().At(col, row)))
+                shown +=
+                    CellLook(grid.Layout(), grid.Poem(), nullptr, grid.Style(), col, row, false)
+                        .Character;
+    // The first line: what was typed, then the example's 依山盡 in the empty cells.
+    EXPECT_TRUE(shown.startsWith(QString::fromUtf8("白日依山盡"))) << shown.toStdString();
+    EXPECT_EQ(Cell({0, 2}).status, csEmpty);
+}
+
+TEST_F(WritingWindowTest, LoadPicksAPoemFromTheCollectionsOfThePoemFolder) {
+    EnterWithScore("七言絕句（仄起，首句入韻）");
+    Commit(QString::fromUtf8("朝辭白帝彩雲間，"));
+    chosenFile_ = dir_.filePath("kept.pfd");
+    Trigger("AC_SAVE_POEM_AS");
+    ASSERT_TRUE(QFileInfo::exists(chosenFile_));
+    window_.reset();
+    window_ = MakeWindow(CommandLine{});
+    AnswerPick(QString::fromUtf8("七言絕句"));
+    Trigger("AC_LOAD_POEM");
+    EXPECT_EQ(pickTitle_, QString::fromUtf8("打開舊作"));
+    ASSERT_TRUE(window_->Writing()->Editing()) << picked_.toStdString();
+    EXPECT_EQ(window_->Mode(), kModeWriting);
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("朝辭白帝彩雲間"));
+    EXPECT_EQ(window_->Writing()->Editor().Edit().file_name, chosenFile_.toStdString());
+}
+
+TEST_F(WritingWindowTest, PlainKeysBackspaceAndDelete) {
+    EnterWithScore("五言絕句（仄起，首句不入韻）");
+    TPoemGrid* grid = window_->PoemGrid();
+    QTest::keyClick(grid, Qt::Key_A);  // a Latin letter is stored full-width
+    EXPECT_EQ(Cell({0, 0}).ch, theme::Utf8ToBig5Text("ａ"));
+    EXPECT_EQ(window_->Writing()->Editor().Caret().Current(), (TCellPos{0, 1}));
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_TRUE(Cell({0, 0}).IsEmpty());
+    EXPECT_EQ(window_->Writing()->Editor().Caret().Current(), (TCellPos{0, 0}));
+    Commit(QString::fromUtf8("白日依山盡"));
+    // Shift+Down (vertical: the next cell) twice selects three cells; Delete empties them.
+    window_->Writing()->GridClick({0, 1}, false);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("白盡"));
+    Trigger("AC_EDITOR_UNDO");  // one step
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("白日依山盡"));
+}
+
+TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
+    EnterWithScore("七言絕句（仄起，首句入韻）");
+    Commit(QString::fromUtf8("朝辭白帝彩雲間，千里江陵一日還。"));
+    WritingController& writing = *window_->Writing();
+    struct Case {
+        TExportFormat format;
+        const char* file;
+        const char* codec;   // how the file is read back
+        const char* marker;  // what the format shows
+    };
+    const Case cases[] = {
+        {TExportFormat::kBig5Text, "p.big5.txt", "Big5", "朝辭白帝彩雲間"},
+        {TExportFormat::kGbText, "p.gb.txt", "GB18030", ""},
+        {TExportFormat::kUtf8Text, "p.utf8.txt", "UTF-8", "朝辭白帝彩雲間"},
+        {TExportFormat::kHtml, "p.htm", "", "<"},
+        {TExportFormat::kBBCode, "p.bbcode.txt", "UTF-8", "[/"},
+    };
+    for (const Case& c : cases) {
+        const QString file = dir_.filePath(c.file);
+        ASSERT_TRUE(writing.ExportPoem(file, c.format)) << c.file;
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        if (std::string(c.codec) == "GB18030") {
+            EXPECT_NE(bytes.indexOf(QByteArray("\xB3\xAF\xB4\xC7")), -1) << c.file;  // 朝辞
+            continue;
+        }
+        const std::string text = std::string(c.codec) == "Big5"
+                                     ? theme::Big5ToUtf8Text(bytes.toStdString())
+                                     : bytes.toStdString();
+        EXPECT_NE(text.find(c.marker), std::string::npos) << c.file << "\n" << text;
+    }
+    writing.CopyExport(TExportFormat::kBBCode);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("千"))) << copied.toStdString();
+}
+
+}  // namespace
+}  // namespace yb::app
