@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "books/book.h"
+#include "books/book_search.h"
 
 namespace yb {
-
-struct tPoemSearchRecords;
 
 class BookSearchIndex {
   public:

@@ -99,9 +99,9 @@ TEST(BookSearchIndex, SearchesTheBookAsItWasWhenBuilt) {
         }
     }
     book.Parts[0].Chapters[0].Articles[1].Text = Big5("明月");
-    EXPECT_EQ(index.Search(sfText, Big5("明月")).Hits.size(), 1u);
+    EXPECT_EQ(index.Search(SearchField::Text, Big5("明月")).Hits.size(), 1u);
     index.Rebuild(book);
-    EXPECT_EQ(index.Search(sfText, Big5("明月")).Hits.size(), 2u);
+    EXPECT_EQ(index.Search(SearchField::Text, Big5("明月")).Hits.size(), 2u);
 }
 
 TEST(SearchExcerpt, CutsAtPunctuation) {
