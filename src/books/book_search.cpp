@@ -48,67 +48,58 @@ tPoemSearchRecords SearchBook(const fbook& book, SearchField fields, std::string
     tPoemSearchRecords result;
     result.Words = SplitSearchWords(query);
     if (result.Words.empty() || !HasField(fields, SearchField::All)) return result;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        const auto& chapters = book.Parts[p].Chapters;
-        for (std::size_t c = 0; c < chapters.size(); ++c) {
-            const auto& articles = chapters[c].Articles;
-            for (std::size_t a = 0; a < articles.size(); ++a) {
-                const fpoem& poem = articles[a];
-                const tAuthor* author = AuthorOf(book, poem.Author);
-                std::string plain;
-                if (HasField(fields, SearchField::Text)) plain = ArticlePlainText(poem.Text);
-                std::vector<std::int32_t> notes;
-                if (HasField(fields, SearchField::Notes)) {
-                    if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
-                    for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
-                }
-                tPoemSearchRecord hit;
-                hit.Part = static_cast<std::int32_t>(p);
-                hit.Chapter = static_cast<std::int32_t>(c);
-                hit.Article = static_cast<std::int32_t>(a);
-                bool all = true;
-                for (std::size_t w = 0; w < result.Words.size() && all; ++w) {
-                    const std::string& word = result.Words[w];
-                    const auto wordNumber = static_cast<std::int16_t>(w);
-                    int total = 0;
-                    auto field = [&](SearchField flag, std::string_view text,
-                                     std::int16_t* firstWord) {
-                        if (!HasField(fields, flag)) return 0;
-                        int n = Count(word, text);
-                        if (n > 0) {
-                            hit.Fields |= flag;
-                            if (firstWord && *firstWord < 0) *firstWord = wordNumber;
-                        }
-                        return n;
-                    };
-                    total += field(SearchField::Author,
-                                   author ? std::string_view(author->Name) : "", nullptr);
-                    total += field(SearchField::Biography,
-                                   author ? NoteText(book, author->Info) : "", &hit.BiographyWord);
-                    total += field(SearchField::Title, poem.Title, nullptr);
-                    int inText = field(SearchField::Text, plain, nullptr);
-                    if (inText > 0 && hit.Excerpt.empty()) {
-                        int at = PosBig5(word, plain, false);
-                        if (at > 0)
-                            hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
-                    }
-                    total += inText;
-                    for (std::int32_t note : notes) {
-                        int n = field(SearchField::Notes, NoteText(book, note), &hit.NoteWord);
-                        if (n > 0 && hit.Note == 0) hit.Note = note;
-                        total += n;
-                    }
-                    total += field(SearchField::Description, NoteText(book, poem.Description),
-                                   &hit.DescriptionWord);
-                    total += field(SearchField::Translation, NoteText(book, poem.Translation),
-                                   &hit.TranslationWord);
-                    if (total == 0) all = false;
-                    hit.Count += total;
-                }
-                if (all) result.Hits.push_back(std::move(hit));
-            }
+    ForEachArticle(book, [&](const fpoem& poem, const TArticlePos& pos) {
+        const tAuthor* author = AuthorOf(book, poem.Author);
+        std::string plain;
+        if (HasField(fields, SearchField::Text)) plain = ArticlePlainText(poem.Text);
+        std::vector<std::int32_t> notes;
+        if (HasField(fields, SearchField::Notes)) {
+            if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
+            for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
         }
-    }
+        tPoemSearchRecord hit;
+        hit.Part = pos.part;
+        hit.Chapter = pos.chapter;
+        hit.Article = pos.article;
+        bool all = true;
+        for (std::size_t w = 0; w < result.Words.size() && all; ++w) {
+            const std::string& word = result.Words[w];
+            const auto wordNumber = static_cast<std::int16_t>(w);
+            int total = 0;
+            auto field = [&](SearchField flag, std::string_view text, std::int16_t* firstWord) {
+                if (!HasField(fields, flag)) return 0;
+                int n = Count(word, text);
+                if (n > 0) {
+                    hit.Fields |= flag;
+                    if (firstWord && *firstWord < 0) *firstWord = wordNumber;
+                }
+                return n;
+            };
+            total +=
+                field(SearchField::Author, author ? std::string_view(author->Name) : "", nullptr);
+            total += field(SearchField::Biography, author ? NoteText(book, author->Info) : "",
+                           &hit.BiographyWord);
+            total += field(SearchField::Title, poem.Title, nullptr);
+            int inText = field(SearchField::Text, plain, nullptr);
+            if (inText > 0 && hit.Excerpt.empty()) {
+                int at = PosBig5(word, plain, false);
+                if (at > 0) hit.Excerpt = SearchExcerpt(plain, static_cast<std::size_t>(at - 1));
+            }
+            total += inText;
+            for (std::int32_t note : notes) {
+                int n = field(SearchField::Notes, NoteText(book, note), &hit.NoteWord);
+                if (n > 0 && hit.Note == 0) hit.Note = note;
+                total += n;
+            }
+            total += field(SearchField::Description, NoteText(book, poem.Description),
+                           &hit.DescriptionWord);
+            total += field(SearchField::Translation, NoteText(book, poem.Translation),
+                           &hit.TranslationWord);
+            if (total == 0) all = false;
+            hit.Count += total;
+        }
+        if (all) result.Hits.push_back(std::move(hit));
+    });
     return result;
 }
 
@@ -152,16 +143,7 @@ std::string SearchExcerpt(std::string_view text, std::size_t position, std::size
 std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& records,
                              const tPoemSearchRecord& hit, SearchField field) {
     if (!HasField(hit.Fields, field)) return {};
-    const fpoem* poem = nullptr;
-    if (hit.Part >= 0 && static_cast<std::size_t>(hit.Part) < book.Parts.size()) {
-        const auto& chapters = book.Parts[static_cast<std::size_t>(hit.Part)].Chapters;
-        if (hit.Chapter >= 0 && static_cast<std::size_t>(hit.Chapter) < chapters.size()) {
-            const auto& articles = chapters[static_cast<std::size_t>(hit.Chapter)].Articles;
-            if (hit.Article >= 0 && static_cast<std::size_t>(hit.Article) < articles.size()) {
-                poem = &articles[static_cast<std::size_t>(hit.Article)];
-            }
-        }
-    }
+    const fpoem* poem = ArticleAt(book, hit.Part, hit.Chapter, hit.Article);
     if (!poem) return {};
     std::int16_t word = -1;
     std::string_view text;

@@ -74,20 +74,15 @@ int Run(const Arguments& args) {
     fbook book;
     std::string error;
     if (!OpenBook(book, bookFile, error)) return Fail("cannot open " + bookFile + ": " + error);
-    int part = -1, chapter = -1, article = -1;
+    std::optional<TArticlePos> found;
     if (!title.empty()) {
-        for (size_t p = 0; p < book.Parts.size() && part < 0; ++p)
-            for (size_t c = 0; c < book.Parts[p].Chapters.size() && part < 0; ++c)
-                for (size_t k = 0; k < book.Parts[p].Chapters[c].Articles.size(); ++k)
-                    if (book.Parts[p].Chapters[c].Articles[k].Title == title) {
-                        part = static_cast<int>(p), chapter = static_cast<int>(c),
-                        article = static_cast<int>(k);
-                        break;
-                    }
-        if (part < 0) return Fail("no article with that title");
-    } else if (!FindArticleBySerial(book, serial, part, chapter, article)) {
-        return Fail("no article with serial " + std::to_string(serial));
+        found = FindArticle(book, [&title](const fpoem& a) { return a.Title == title; });
+        if (!found) return Fail("no article with that title");
+    } else {
+        found = FindArticleBySerial(book, serial);
+        if (!found) return Fail("no article with serial " + std::to_string(serial));
     }
+    const int part = found->part, chapter = found->chapter, article = found->article;
 
     // The renderer needs a GUI application for fonts; no screen is used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,17 +21,6 @@ constexpr int kGivenRhymeWeight = 200;
 constexpr std::uint32_t kVagueSlotMask = kToneSlotBits | kMaskSymbol;
 static_assert(kVagueSlotMask == 0x1FF08);
 
-const tPoemChar* CellAt(const tpoemText& lines, int line, int cell) {
-    if (line < 0 || line >= static_cast<int>(lines.size())) return nullptr;
-    const tchars& cells = lines[static_cast<std::size_t>(line)].cells;
-    if (cell < 0 || cell >= static_cast<int>(cells.size())) return nullptr;
-    return &cells[static_cast<std::size_t>(cell)];
-}
-
-tPoemChar* CellAt(tpoemText& lines, int line, int cell) {
-    return const_cast<tPoemChar*>(CellAt(static_cast<const tpoemText&>(lines), line, cell));
-}
-
 bool IsVotingRhymeCell(const tPoemChar& cell) {
     return !cell.IsFiller() && (SymbolMask(cell.symbol) & sfRhyme) != 0 &&
            (cell.flags & (cfInserted | cfInsertedLine)) == 0;
@@ -77,13 +66,13 @@ TCellPos NextRepeatCell(const tpoemText& lines, int line, int cell) {
 }
 
 int RepeatChainRhyme(const tpoemText& lines, int line, int cell) {
-    const tPoemChar* start = CellAt(lines, line, cell);
+    const tPoemChar* start = CellAt(lines, {line, cell});
     if (start == nullptr || start->IsFiller() || (SymbolMask(start->symbol) & sfRepeat) == 0) {
         return 0;
     }
     TCellPos pos = PreviousRhymeCell(lines, line, cell);
     while (pos.line >= 0) {
-        const tPoemChar& found = *CellAt(lines, pos.line, pos.cell);
+        const tPoemChar& found = *CellAt(lines, pos);
         if ((SymbolMask(found.symbol) & sfRepeat) == 0) return SymbolRhymeNumber(found.symbol);
         pos = PreviousRhymeCell(lines, pos.line, pos.cell);
     }
@@ -209,13 +198,13 @@ void CheckPoem(tpoem& poem) {
             if ((m & sfRepeat) != 0 && status == TCellStatus::csCorrect) {
                 TCellPos prev = PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
                 while (prev.line >= 0) {
-                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
+                    const tPoemChar& p = *CellAt(poem.lines, prev);
                     if (p.status != TCellStatus::csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0)
                         break;
                     prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
                 }
                 if (prev.line >= 0) {
-                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
+                    const tPoemChar& p = *CellAt(poem.lines, prev);
                     if (p.status == TCellStatus::csCorrect) {
                         if (p.ch != cell.ch) status = TCellStatus::csNotRepeated;
                     } else {
@@ -251,7 +240,7 @@ const std::string& PunctuationCandidates() {
 }
 
 std::string CellCandidates(const tpoem& poem, int line, int cell) {
-    const tPoemChar* c = CellAt(poem.lines, line, cell);
+    const tPoemChar* c = CellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return {};
     const std::uint32_t mask = SymbolMask(c->symbol);
     if ((mask & sfLocked) != 0) return {};
@@ -267,7 +256,7 @@ std::string CellCandidates(const tpoem& poem, int line, int cell) {
 
 bool SetCellChar(tpoem& poem, int line, int cell, std::string_view ch, bool record_undo,
                  bool recheck, const TCellChangeHooks* hooks) {
-    tPoemChar* c = CellAt(poem.lines, line, cell);
+    tPoemChar* c = CellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return false;
     const std::uint32_t mask = SymbolMask(c->symbol);
     if ((mask & sfLocked) != 0) return false;

@@ -93,20 +93,15 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
         int part, chapter, article, system, index;
     };
     std::vector<Candidate> candidates;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& chapter = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < chapter.Articles.size(); ++a) {
-                const fpoem& article = chapter.Articles[a];
-                if (!IsScore(article) || !TitleMatches(article, title)) continue;
-                const int s = system >= 0 && system <= 6
-                                  ? system
-                                  : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
-                candidates.push_back({static_cast<int>(p), static_cast<int>(c), static_cast<int>(a), s,
-                                      static_cast<int>(candidates.size())});
-            }
-        }
-    }
+    ForEachArticle(book, [&](const fpoem& article, const TArticlePos& pos) {
+        if (!IsScore(article) || !TitleMatches(article, title)) return;
+        const int s =
+            system >= 0 && system <= 6
+                ? system
+                : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
+        candidates.push_back(
+            {pos.part, pos.chapter, pos.article, s, static_cast<int>(candidates.size())});
+    });
     // Checking all scores of one system together keeps the tone masks built once.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& x, const Candidate& y) { return x.system < y.system; });

@@ -5,6 +5,17 @@
 
 namespace yb {
 
+const tPoemChar* CellAt(const tpoemText& lines, TCellPos pos) {
+    if (pos.line < 0 || pos.line >= static_cast<int>(lines.size())) return nullptr;
+    const tchars& cells = lines[static_cast<std::size_t>(pos.line)].cells;
+    if (pos.cell < 0 || pos.cell >= static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(pos.cell)];
+}
+
+tPoemChar* CellAt(tpoemText& lines, TCellPos pos) {
+    return const_cast<tPoemChar*>(CellAt(static_cast<const tpoemText&>(lines), pos));
+}
+
 void ResetPoem(tpoem& poem) { poem = tpoem{}; }
 
 void ResetEditPoem(tEditPoem& edit) { edit = tEditPoem{}; }

@@ -124,6 +124,10 @@ struct TCellPos {
     bool operator==(const TCellPos&) const = default;
 };
 
+// The cell at a position, nullptr when the position lies outside the grid.
+const tPoemChar* CellAt(const tpoemText& lines, TCellPos pos);
+tPoemChar* CellAt(tpoemText& lines, TCellPos pos);
+
 // The poem being written.
 struct tEditPoem {
     tpoem poem;   // the grid being written

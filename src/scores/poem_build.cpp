@@ -8,15 +8,6 @@
 
 namespace yb {
 
-const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article) {
-    if (part < 0 || part >= static_cast<int>(book.Parts.size())) return nullptr;
-    const fpart& p = book.Parts[static_cast<std::size_t>(part)];
-    if (chapter < 0 || chapter >= static_cast<int>(p.Chapters.size())) return nullptr;
-    const fchapter& c = p.Chapters[static_cast<std::size_t>(chapter)];
-    if (article < 0 || article >= static_cast<int>(c.Articles.size())) return nullptr;
-    return &c.Articles[static_cast<std::size_t>(article)];
-}
-
 namespace {
 
 // The attributes every new cell takes from the passage it stands in.
@@ -381,38 +372,25 @@ std::string FormatTitle(const fbook& book, int part, int chapter, int article, i
 }
 
 std::string FormatTitle(const fbook& book, int serial, int format) {
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& chapter = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < chapter.Articles.size(); ++a) {
-                if (chapter.Articles[a].Serial == serial) {
-                    return FormatWithTemplate(book, book.Parts[p], chapter, chapter.Articles[a],
-                                              format);
-                }
-            }
-        }
-    }
-    return {};
+    // The first article with that Serial, even where serials do not rise.
+    const std::optional<TArticlePos> found =
+        FindArticle(book, [serial](const fpoem& a) { return a.Serial == serial; });
+    if (!found) return {};
+    return FormatTitle(book, found->part, found->chapter, found->article, format);
 }
 
 bool FindArticleByUniqueId(const fbook& book, std::uint32_t unique_id, int& part, int& chapter,
                            int& article) {
     part = chapter = article = -1;
     if (unique_id == 0) return false;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& ch = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < ch.Articles.size(); ++a) {
-                if (static_cast<std::uint32_t>(ch.Articles[a].UniqueId) == unique_id) {
-                    part = static_cast<int>(p);
-                    chapter = static_cast<int>(c);
-                    article = static_cast<int>(a);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    const std::optional<TArticlePos> found = FindArticle(book, [unique_id](const fpoem& a) {
+        return static_cast<std::uint32_t>(a.UniqueId) == unique_id;
+    });
+    if (!found) return false;
+    part = found->part;
+    chapter = found->chapter;
+    article = found->article;
+    return true;
 }
 
 }  // namespace yb

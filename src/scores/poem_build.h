@@ -37,7 +37,4 @@ std::string FormatTitle(const fbook& book, int serial, int format);
 bool FindArticleByUniqueId(const fbook& book, std::uint32_t unique_id, int& part, int& chapter,
                            int& article);
 
-// The article at a position, or nullptr when it is out of range.
-const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article);
-
 }  // namespace yb

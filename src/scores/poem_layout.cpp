@@ -347,8 +347,8 @@ TCellPos TakeCursor(tpoemText& lines, TCellPos fallback) {
     return found;
 }
 
-std::vector<TFlatCell> FlattenCells(const tpoemText& lines) {
-    std::vector<TFlatCell> cells;
+std::vector<TCellPos> FlattenCells(const tpoemText& lines) {
+    std::vector<TCellPos> cells;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         for (std::size_t c = 0; c < lines[l].cells.size(); ++c) {
             cells.push_back({static_cast<int>(l), static_cast<int>(c)});

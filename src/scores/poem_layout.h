@@ -62,10 +62,6 @@ void MarkCursor(tpoemText& lines, const TCellPos& cursor);
 TCellPos TakeCursor(tpoemText& lines, TCellPos fallback);
 
 // Index of a cell counted over the whole grid in reading order, and back.
-struct TFlatCell {
-    int line;
-    int cell;
-};
-std::vector<TFlatCell> FlattenCells(const tpoemText& lines);
+std::vector<TCellPos> FlattenCells(const tpoemText& lines);
 
 }  // namespace yb

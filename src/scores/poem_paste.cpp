@@ -90,10 +90,6 @@ bool NextFillable(const tpoemText& lines, TCellPos& pos) {
     return false;
 }
 
-tPoemChar& At(tpoemText& lines, const TCellPos& pos) {
-    return lines[static_cast<std::size_t>(pos.line)].cells[static_cast<std::size_t>(pos.cell)];
-}
-
 void Store(tPoemChar& cell, const std::string& ch) {
     if (cell.ch != ch) cell.redraw = 1;
     cell.ch = ch;
@@ -131,16 +127,16 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
             if (ch != kBlank) ++result.left_over;
             continue;
         }
-        std::uint32_t mask = SymbolMask(At(lines, pos).symbol);
+        std::uint32_t mask = SymbolMask(CellAt(lines, pos)->symbol);
 
         if (ch == kBlank) {
-            tPoemChar& cell = At(lines, pos);
+            tPoemChar& cell = *CellAt(lines, pos);
             if ((mask & sfLocked) == 0) Store(cell, kBlank);
             ++pos.cell;
             continue;
         }
         if ((CharToneMask(ch) & kMaskSymbol) != 0) {
-            const tPoemChar& cell = At(lines, pos);
+            const tPoemChar& cell = *CellAt(lines, pos);
             if (((mask & sfLocked) != 0 && cell.glyph != ch) || (mask & sfPunct) == 0 || padding) {
                 tchars& cells = lines[static_cast<std::size_t>(pos.line)].cells;
                 cells.insert(cells.begin() + pos.cell, MakeInsertedCell(ch, {}, 1, cfInserted));
@@ -148,7 +144,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
                 ++pos.cell;  // past the new cell, back on the same score cell
                 continue;
             }
-            Store(At(lines, pos), ch);
+            Store(*CellAt(lines, pos), ch);
             ++result.filled;
             ++pos.cell;
             continue;
@@ -156,13 +152,13 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
         // A hanzi.
         if ((mask & sfAny) == 0) {
             bool found = true;
-            while (((mask & (sfLocked | sfPunct)) != 0) && At(lines, pos).glyph != ch) {
+            while (((mask & (sfLocked | sfPunct)) != 0) && CellAt(lines, pos)->glyph != ch) {
                 ++pos.cell;
                 if (!NextFillable(lines, pos)) {
                     found = false;
                     break;
                 }
-                mask = SymbolMask(At(lines, pos).symbol);
+                mask = SymbolMask(CellAt(lines, pos)->symbol);
             }
             if (!found) {
                 out_of_cells = true;
@@ -180,7 +176,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
             ++pos.cell;
             continue;
         }
-        Store(At(lines, pos), ch);
+        Store(*CellAt(lines, pos), ch);
         ++result.filled;
         ++pos.cell;
     }

@@ -232,7 +232,7 @@ namespace {
 constexpr std::uint16_t kEndMark = 0x4000;
 
 struct RepeatRegion {
-    std::vector<TFlatCell> flat;
+    std::vector<TCellPos> flat;
     int start = -1;
     int end = -1;
     std::vector<int> units;  // flat indexes of unit starts
@@ -251,8 +251,7 @@ RepeatRegion FindRegion(const tpoemText& lines, const TCellPos& cursor) {
     }
     if (at < 0) return region;
     auto flags = [&](int i) {
-        const TFlatCell& f = region.flat[static_cast<std::size_t>(i)];
-        return lines[static_cast<std::size_t>(f.line)].cells[static_cast<std::size_t>(f.cell)].flags;
+        return CellAt(lines, region.flat[static_cast<std::size_t>(i)])->flags;
     };
     for (int i = at; i >= 0; --i) {
         const std::uint16_t f = flags(i);
@@ -276,10 +275,6 @@ RepeatRegion FindRegion(const tpoemText& lines, const TCellPos& cursor) {
         if ((flags(i) & cfRepeatUnit) != 0) region.units.push_back(i);
     }
     return region;
-}
-
-tPoemChar& CellOf(tpoemText& lines, const TFlatCell& f) {
-    return lines[static_cast<std::size_t>(f.line)].cells[static_cast<std::size_t>(f.cell)];
 }
 
 }  // namespace
@@ -314,14 +309,14 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
     }
 
     MarkCursor(lines, pos);
-    const TFlatCell end = region.flat[static_cast<std::size_t>(region.end)];
-    CellOf(lines, end).flags |= kEndMark;
+    const TCellPos end = region.flat[static_cast<std::size_t>(region.end)];
+    CellAt(lines, end)->flags |= kEndMark;
     const bool empty_region = region.start == region.end;
 
     if (count > have) {
         const tpoemText copy =
             Unwrapped(score.optional[static_cast<std::size_t>(passage) - 1].lines);
-        CellOf(lines, end).flags &= static_cast<std::uint16_t>(~cfRepeatStart);
+        CellAt(lines, end)->flags &= static_cast<std::uint16_t>(~cfRepeatStart);
         const int missing = count - have;
         if (mode == 0) {
             tchars run;
@@ -377,10 +372,11 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             }
         }
     } else {
-        const TFlatCell first = region.flat[static_cast<std::size_t>(region.units[static_cast<std::size_t>(count)])];
+        const TCellPos first =
+            region.flat[static_cast<std::size_t>(region.units[static_cast<std::size_t>(count)])];
         if (mode == 0) {
             for (int i = region.end - 1; i >= region.units[static_cast<std::size_t>(count)]; --i) {
-                const TFlatCell f = region.flat[static_cast<std::size_t>(i)];
+                const TCellPos f = region.flat[static_cast<std::size_t>(i)];
                 tchars& cells = lines[static_cast<std::size_t>(f.line)].cells;
                 cells.erase(cells.begin() + f.cell);
             }
