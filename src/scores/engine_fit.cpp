@@ -36,18 +36,22 @@ bool TitleMatches(const fpoem& article, const std::string& title) {
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
-}  // namespace
+// Keeps the process-wide rhyme system of its creation and sets it back when it
+// goes, rebuilding the tone masks only when a fit switched their source.
+class RhymeSystemRestorer {
+  public:
+    RhymeSystemRestorer() : saved_(CurrentRhymeSystem()) {}
+    ~RhymeSystemRestorer() { SetRhymeSystem(saved_); }
+    RhymeSystemRestorer(const RhymeSystemRestorer&) = delete;
+    RhymeSystemRestorer& operator=(const RhymeSystemRestorer&) = delete;
 
-const char* CellStatusName(TCellStatus status) {
-    static const char* const kNames[kCellStatusCount] = {
-        "correct",      "empty",       "filler",      "wrong_tone",
-        "not_repeated", "wrong_fixed", "wrong_rhyme", "vague"};
-    const auto index = static_cast<std::size_t>(status);
-    return index < std::size(kNames) ? kNames[index] : "unknown";
-}
+  private:
+    int saved_;
+};
 
-bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
-              int system, TScoreFit& fit) {
+// FitScore without putting the rhyme system back: it stays at the fit's.
+bool FitScoreSwitchingSystem(const fbook& book, int part, int chapter, int article,
+                             const std::string& text, int system, TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, part, chapter, article);
     if (a == nullptr || a->TextType != ttScore) return false;
     fit = TScoreFit{};
@@ -87,6 +91,22 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
     return true;
 }
 
+}  // namespace
+
+const char* CellStatusName(TCellStatus status) {
+    static const char* const kNames[kCellStatusCount] = {
+        "correct",      "empty",       "filler",      "wrong_tone",
+        "not_repeated", "wrong_fixed", "wrong_rhyme", "vague"};
+    const auto index = static_cast<std::size_t>(status);
+    return index < std::size(kNames) ? kNames[index] : "unknown";
+}
+
+bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
+              int system, TScoreFit& fit) {
+    const RhymeSystemRestorer restorer;
+    return FitScoreSwitchingSystem(book, part, chapter, article, text, system, fit);
+}
+
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep) {
     struct Candidate {
@@ -107,9 +127,10 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
                      [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
     std::vector<std::pair<int, TScoreFit>> fits;
     fits.reserve(candidates.size());
+    const RhymeSystemRestorer restorer;
     for (const Candidate& c : candidates) {
         TScoreFit fit;
-        if (FitScore(book, c.part, c.chapter, c.article, text, c.system, fit)) {
+        if (FitScoreSwitchingSystem(book, c.part, c.chapter, c.article, text, c.system, fit)) {
             fits.emplace_back(c.index, std::move(fit));
         }
     }

@@ -33,6 +33,8 @@ struct TScoreFit {
 
 // Fills and checks one score with a Big5 text.  `system` -1 takes the
 // score kind's default system.  False when the position is not a score.
+// The check runs under that system; the process-wide rhyme system (and its
+// tone masks) is set back to what it was before the call returns.
 bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
               int system, TScoreFit& fit);
 
@@ -45,6 +47,7 @@ enum class TFitOrder {
 // The scores of a book (articles of text type score with a unique id), or only
 // those whose title or tune title equals or starts with `title` (Big5; empty:
 // all), ranked; at most `keep` results (0: all).  Ties keep book order.
+// Like FitScore, it leaves the process-wide rhyme system as it found it.
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep);
 
