@@ -39,11 +39,6 @@ struct Options {
     std::string input;
 };
 
-int Fail(const char* command, const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
-    return 2;
-}
-
 // Returns an empty string on success, else the error.
 std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
     bool have_input = false;
@@ -99,15 +94,9 @@ bool ReadInput(const std::string& name, std::string& text, std::string& error) {
 }
 
 bool Prepare(const char* command, const Options& o, fbook& book) {
-    std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        Fail(command, "character database: " + message);
-        return false;
-    }
-    InvalidateToneMasks();
     std::string error;
-    if (!OpenBook(book, o.book, error)) {
-        Fail(command, "cannot read score book '" + o.book + "': " + error);
+    if (!LoadEngine(o.book, book, error)) {
+        Fail(command, error);
         return false;
     }
     return true;
@@ -254,14 +243,11 @@ int RunCheck(const Arguments& args) {
     fbook book;
     if (!Prepare("check", o, book)) return 2;
 
-    const std::vector<TScoreFit> fits =
-        o.has_score ? RankScores(book, text, o.system, Utf8ToBig5(o.score), TFitOrder::kFewestWrong, 1)
-                    : RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 1);
-    if (fits.empty()) {
-        return Fail("check", o.has_score ? "no score titled '" + o.score + "' in the score book"
-                                         : std::string("the score book holds no scores"));
+    TScoreFit fit;
+    std::string fit_error;
+    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, fit_error)) {
+        return Fail("check", fit_error);
     }
-    const TScoreFit& fit = fits.front();
     if (o.json) {
         PrintCheckJson(book, fit);
     } else {

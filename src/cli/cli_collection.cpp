@@ -39,11 +39,7 @@
 namespace yb::cli {
 namespace {
 
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli collection: %s\n", message.c_str());
-    return 2;
-}
+int Fail(const std::string& message) { return cli::Fail("collection", message); }
 
 struct Options {
     std::vector<std::string> positional;
@@ -242,23 +238,13 @@ int RunAdd(const Options& o) {
     if (o.positional.size() != 2) return Fail("add needs FILE and a POEM file (or -)");
     std::string text, error;
     if (!ReadInput(o.positional[1], text, error)) return Fail(error);
-    std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        return Fail("character database: " + message);
-    }
-    InvalidateToneMasks();
     const std::string book_path = o.book.empty() ? ExecutableFolder() + "/score.pbz" : o.book;
     fbook book;
-    if (!OpenScoreBook(book_path, book, error)) return Fail(error);
-    const std::vector<TScoreFit> fits =
-        o.has_score
-            ? RankScores(book, text, o.system, Utf8ToBig5(o.score), TFitOrder::kFewestWrong, 1)
-            : RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 1);
-    if (fits.empty()) {
-        return Fail(o.has_score ? "no score titled '" + o.score + "' in the score book"
-                                : std::string("the score book holds no scores"));
+    if (!LoadEngine(book_path, book, error)) return Fail(error);
+    TScoreFit fit;
+    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, error)) {
+        return Fail(error);
     }
-    const TScoreFit& fit = fits.front();
     tEditPoem edit;
     ResetEditPoem(edit);
     if (!BuildScoreForWriting(book, fit.part, fit.chapter, fit.article, 20, edit.score)) {

@@ -16,6 +16,7 @@
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
 #include "books/packed_book.h"
+#include "cli/cli_common.h"
 #include "cli/command.h"
 #include "scores/poem_build.h"
 #include "text/codepage.h"
@@ -23,10 +24,7 @@
 namespace yb::cli {
 namespace {
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli render: %s\n", message.c_str());
-    return 1;
-}
+int Fail(const std::string& message) { return cli::Fail("render", message, 1); }
 
 QString Q(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
