@@ -15,20 +15,19 @@
 #include <vector>
 
 #include "books/packed_book.h"
+#include "chars/char_database.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
-#include "chars/char_database.h"
-#include "scores/check.h"
-#include "scores/engine_fit.h"
-#include "scores/poem_build.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
+#include "scores/check.h"
+#include "scores/engine_fit.h"
+#include "scores/poem_build.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
 namespace {
-
 
 struct Options {
     std::string book;
@@ -131,7 +130,8 @@ const char* StatusMark(TCellStatus status) {
             return "韻";
         case TCellStatus::csVague:
             return "疑";
-        default: return "　";
+        default:
+            return "　";
     }
 }
 
@@ -266,22 +266,24 @@ int RunFit(const Arguments& args) {
     fbook book;
     if (!Prepare("fit", o, book)) return 2;
 
-    const std::vector<TScoreFit> fits = RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
+    const std::vector<TScoreFit> fits =
+        RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
     if (fits.empty()) return Fail("fit", "the score book holds no scores");
     std::string out = o.json ? "[" : "";
     for (std::size_t i = 0; i < fits.size(); ++i) {
         const TScoreFit& fit = fits[i];
         if (o.json) {
             if (i > 0) out += ",";
-            out += "{\"score\":" + ScoreJson(book, fit) + ",\"system\":" + std::to_string(fit.system) +
-                   ",\"counts\":" + CountsJson(fit) + "}";
+            out += "{\"score\":" + ScoreJson(book, fit) +
+                   ",\"system\":" + std::to_string(fit.system) + ",\"counts\":" + CountsJson(fit) +
+                   "}";
         } else {
             out += std::to_string(i + 1) + ". " + ScoreTitle(book, fit) + "（" +
                    Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）" +
                    (fit.Exact() ? "　恰好填滿" : "") + "　不合 " + std::to_string(fit.wrong) +
                    "　存疑 " + std::to_string(fit.vague) + "　未填 " + std::to_string(fit.empty) +
-                   "　多出 " + std::to_string(fit.left_over) + "　[" + std::to_string(fit.part) + "." +
-                   std::to_string(fit.chapter) + "." + std::to_string(fit.article) + "]\n";
+                   "　多出 " + std::to_string(fit.left_over) + "　[" + std::to_string(fit.part) +
+                   "." + std::to_string(fit.chapter) + "." + std::to_string(fit.article) + "]\n";
         }
     }
     if (o.json) out += "]\n";

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "collections/pfd_time.h"
+#include "rhyme/score_symbol.h"
 #include "scores/check.h"
 #include "scores/poem_build.h"
-#include "rhyme/score_symbol.h"
 #include "text/big5.h"
 #include "text/codepage.h"
 #include "text/files.h"

@@ -311,7 +311,8 @@ std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
 
 const std::string& PunctuationCandidates() {
     static const std::string list = Big5Text(
-        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝﹞〝〞‵′※§"
+        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝"
+        "﹞〝〞‵′※§"
         "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");
     return list;
 }

@@ -32,7 +32,8 @@ std::string HanziOf(const std::string& text) {
 
 bool TitleMatches(const fpoem& article, const std::string& title) {
     if (title.empty()) return true;
-    const std::string tune = TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
+    const std::string tune =
+        TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
@@ -59,7 +60,8 @@ bool FitScoreSwitchingSystem(const fbook& book, int part, int chapter, int artic
     fit.chapter = chapter;
     fit.article = article;
     fit.unique_id = static_cast<std::uint32_t>(a->UniqueId);
-    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem)) return false;
+    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem))
+        return false;
     const int kind = ScoreKind(fit.unique_id);
     fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
     fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
@@ -137,8 +139,10 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     auto key = [order](const std::pair<int, TScoreFit>& f) {
         const TScoreFit& s = f.second;
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches, s.empty + s.left_over, f.first)
-                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches, s.empty + s.left_over, f.first);
+                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches,
+                                     s.empty + s.left_over, f.first)
+                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches,
+                                     s.empty + s.left_over, f.first);
     };
     std::sort(fits.begin(), fits.end(),
               [&](const auto& x, const auto& y) { return key(x) < key(y); });

@@ -17,8 +17,8 @@ struct TScoreFit {
     int chapter = -1;
     int article = -1;
     std::uint32_t unique_id = 0;
-    int system = 0;       // the rhyme system the check used
-    tpoem poem;           // the filled and checked grid, one line per logical line
+    int system = 0;         // the rhyme system the check used
+    tpoem poem;             // the filled and checked grid, one line per logical line
     bool inserted = false;  // cells had to be inserted for the text
     bool doubled = false;   // the score was doubled for a second stanza
     int left_over = 0;      // characters that found no cell

@@ -36,7 +36,7 @@ bool IsCloseCode(std::uint8_t c) {
 }
 
 class GridBuilder {
-public:
+  public:
     GridBuilder(const fbook& book, tpoem& out, bool score_only, bool writing)
         : book_(book), out_(out), score_only_(score_only), writing_(writing) {
         out_.lines.push_back(NewLine(0));
@@ -54,7 +54,9 @@ public:
             }
             FlushAscii();
             switch (unit.code) {
-                case ucInline: Inline(unit.arg); break;
+                case ucInline:
+                    Inline(unit.arg);
+                    break;
                 case ucTextType:
                     Save(icEndTextType);
                     current.text_type = unit.arg;
@@ -81,13 +83,14 @@ public:
                     Save(icEndChange);
                     current.change_script = static_cast<std::int32_t>(unit.number);
                     break;
-                default: break;  // data units and unknown codes carry nothing for the grid
+                default:
+                    break;  // data units and unknown codes carry nothing for the grid
             }
         }
         FlushAscii();
     }
 
-private:
+  private:
     tLine NewLine(int index) const {
         tLine line;
         line.paragraph = index;
@@ -264,8 +267,7 @@ bool BuildPoem(const fbook& book, int part, int chapter, int article, const std:
     return true;
 }
 
-std::string ArticleTextOf(const fbook& book, int part, int chapter, int article,
-                          bool keep_hidden) {
+std::string ArticleTextOf(const fbook& book, int part, int chapter, int article, bool keep_hidden) {
     tpoem poem;
     if (!BuildPoem(book, part, chapter, article, {}, keep_hidden, false, true, 100, poem)) {
         return {};
@@ -329,11 +331,11 @@ std::string PlainLinesOf(const tpoemText& lines) {
 
 namespace {
 
-std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter& c,
-                               const fpoem& a, int format) {
+std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter& c, const fpoem& a,
+                               int format) {
     // Control bytes: 1 title, 2 author, 3 chapter, 4 part, 5 book title,
     // 15 toggles skipping literals at the start.
-    static const char* const kTemplates[6] = {"\x01", "\x02 - \x01", "\x01 - \x02",
+    static const char* const kTemplates[6] = {"\x01",        "\x02 - \x01", "\x01 - \x02",
                                               "\x03 - \x01", "\x04 - \x01", "\x05 - \x01"};
     if (format < 0 || format > 5) format = 0;
     const std::string_view pattern = kTemplates[format];
@@ -342,16 +344,26 @@ std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const auto b = static_cast<unsigned char>(pattern[i]);
         switch (b) {
-            case 1: result += a.Title; break;
+            case 1:
+                result += a.Title;
+                break;
             case 2:
                 if (a.Author > 0 && a.Author < static_cast<std::int32_t>(book.Authors.size())) {
                     result += book.Authors[static_cast<std::size_t>(a.Author)].Name;
                 }
                 break;
-            case 3: result += c.Title; break;
-            case 4: result += p.Title; break;
-            case 5: result += book.Title; break;
-            case 15: skip_leading = !skip_leading; break;
+            case 3:
+                result += c.Title;
+                break;
+            case 4:
+                result += p.Title;
+                break;
+            case 5:
+                result += book.Title;
+                break;
+            case 15:
+                skip_leading = !skip_leading;
+                break;
             default: {
                 const std::size_t n = b >= 0x80 && i + 1 < pattern.size() ? 2 : 1;
                 if (!result.empty() || !skip_leading) result.append(pattern.substr(i, n));

@@ -19,8 +19,7 @@ bool BuildPoem(const fbook& book, int part, int chapter, int article, const std:
 
 // The text of an article as it would be pasted into a score: padding
 // characters in "<" ">", empty score cells as "　", lines joined by CR LF.
-std::string ArticleTextOf(const fbook& book, int part, int chapter, int article,
-                          bool keep_hidden);
+std::string ArticleTextOf(const fbook& book, int part, int chapter, int article, bool keep_hidden);
 
 // Every cell's character ("　" for an empty one), lines joined by CR LF,
 // trailing blanks of each line removed.

@@ -18,15 +18,30 @@ std::string NormalizePasteText(std::string_view text) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             switch (b) {
-                case '!': out += kFull[0]; break;
-                case ',': out += kFull[1]; break;
-                case '.': out += kFull[2]; break;
-                case ':': out += kFull[3]; break;
-                case ';': out += kFull[4]; break;
+                case '!':
+                    out += kFull[0];
+                    break;
+                case ',':
+                    out += kFull[1];
+                    break;
+                case '.':
+                    out += kFull[2];
+                    break;
+                case ':':
+                    out += kFull[3];
+                    break;
+                case ';':
+                    out += kFull[4];
+                    break;
                 case '<':
-                case '>': out += static_cast<char>(b); break;
-                case '?': out += kBlank; break;
-                default: break;
+                case '>':
+                    out += static_cast<char>(b);
+                    break;
+                case '?':
+                    out += kBlank;
+                    break;
+                default:
+                    break;
             }
             ++i;
             continue;
@@ -213,7 +228,8 @@ void DoubleTune(tpoemText& lines) {
 TPasteResult PasteWithDoubleTuneEx(tpoem& poem, std::string_view text, bool* doubled) {
     const int hanzi = CountPasteHanzi(text);
     const int cells = CountFillableCells(poem.lines);
-    const bool doubling = cells > 0 && static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 &&
+    const bool doubling = cells > 0 &&
+                          static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 &&
                           (poem.score_options & kScoreOptionD) != 0;
     if (doubling) DoubleTune(poem.lines);
     if (doubled != nullptr) *doubled = doubling;

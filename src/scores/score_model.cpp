@@ -84,11 +84,12 @@ bool AppendScore(tpoemText& lines, const fbook& book, bool with_title, std::uint
                                      .Articles[static_cast<std::size_t>(article)];
     std::string prefix;
     if (with_title) {
-        prefix = Big5Text("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) +
-                 Big5Text("】");
+        prefix =
+            Big5Text("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) + Big5Text("】");
     }
     tpoem score;
-    if (!BuildPoem(book, part, chapter, article, prefix, false, true, true, 20, score)) return false;
+    if (!BuildPoem(book, part, chapter, article, prefix, false, true, true, 20, score))
+        return false;
     MarkClickRegions(score.lines);
 
     const int section = LastSection(lines) + 1;
@@ -329,7 +330,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             }
             if (!run.empty()) run.front().flags |= cfRepeatUnit;
             tchars inserted;
-            for (int k = 0; k < missing; ++k) inserted.insert(inserted.end(), run.begin(), run.end());
+            for (int k = 0; k < missing; ++k)
+                inserted.insert(inserted.end(), run.begin(), run.end());
             if (!inserted.empty() && empty_region) inserted.front().flags |= cfRepeatStart;
             tchars& cells = lines[static_cast<std::size_t>(end.line)].cells;
             cells.insert(cells.begin() + end.cell, inserted.begin(), inserted.end());
@@ -386,7 +388,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             const tchars head(first_cells.begin(), first_cells.begin() + first.cell);
             const tchars tail(end_cells.begin() + end.cell, end_cells.end());
             // The end cell sits in a copied line when adding moved it there.
-            const bool tail_moved = (lines[static_cast<std::size_t>(end.line)].flags & lfRepeatCopy) != 0;
+            const bool tail_moved =
+                (lines[static_cast<std::size_t>(end.line)].flags & lfRepeatCopy) != 0;
             tLine joined = lines[static_cast<std::size_t>(first.cell > 0 ? first.line : end.line)];
             joined.cells = head;
             joined.cells.insert(joined.cells.end(), tail.begin(), tail.end());
@@ -423,7 +426,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
 std::vector<int> ScoreExamples(const fbook& book, int part, int chapter, int article) {
     std::vector<int> examples;
     if (ArticleAt(book, part, chapter, article) == nullptr) return examples;
-    const fchapter& c = book.Parts[static_cast<std::size_t>(part)].Chapters[static_cast<std::size_t>(chapter)];
+    const fchapter& c =
+        book.Parts[static_cast<std::size_t>(part)].Chapters[static_cast<std::size_t>(chapter)];
     for (std::size_t i = static_cast<std::size_t>(article) + 1; i < c.Articles.size(); ++i) {
         if (c.Articles[i].TextType == ttScore) break;
         examples.push_back(static_cast<int>(i));
@@ -446,8 +450,9 @@ void ShowExample(tEditPoem& edit, const fbook& score_book, int n, int width) {
         const std::vector<int> examples =
             ScoreExamples(score_book, edit.score_part, edit.score_chapter, edit.score_article);
         if (n <= static_cast<int>(examples.size())) {
-            PasteWithDoubleTune(copy, ArticleTextOf(score_book, edit.score_part, edit.score_chapter,
-                                                    examples[static_cast<std::size_t>(n) - 1], false));
+            PasteWithDoubleTune(copy,
+                                ArticleTextOf(score_book, edit.score_part, edit.score_chapter,
+                                              examples[static_cast<std::size_t>(n) - 1], false));
         } else {
             n = 0;
         }

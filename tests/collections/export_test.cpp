@@ -5,12 +5,12 @@
 
 #include "../scores/poem_fixtures.h"
 #include "books/book_xml.h"
+#include "collection_fixtures.h"
 #include "collections/collection_export.h"
 #include "collections/poem_collection.h"
 #include "collections/poem_export.h"
-#include "collection_fixtures.h"
-#include "scores/poem_build.h"
 #include "rhyme/score_symbol.h"
+#include "scores/poem_build.h"
 
 namespace yb {
 namespace {
