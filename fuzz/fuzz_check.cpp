@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     yb::PasteWithDoubleTune(filled, bytes);
     yb::CheckPoem(filled);
     yb::TCellPos at{0, 3};
-    yb::SetRepeatCount(filled, score, at, static_cast<int>(size % 3), static_cast<int>(size % 4), 1);
+    yb::SetRepeatCount(filled, score, at, static_cast<int>(size % 3), static_cast<int>(size % 4),
+                       1);
     yb::MismatchCount(filled.lines.empty() ? yb::tchars{} : filled.lines[0].cells, bytes);
     return 0;
 }

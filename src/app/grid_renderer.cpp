@@ -109,10 +109,7 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     const std::uint32_t ref = layout.At(column, row);
     const int kind = RefKind(ref);
     const int lineIndex = RefLine(ref), cellIndex = RefCell(ref);
-    const tPoemChar* c = nullptr;
-    if (kind != kRowNone && lineIndex < static_cast<int>(poem.lines.size()) &&
-        cellIndex < static_cast<int>(poem.lines[static_cast<size_t>(lineIndex)].cells.size()))
-        c = &poem.lines[static_cast<size_t>(lineIndex)].cells[static_cast<size_t>(cellIndex)];
+    const tPoemChar* c = kind != kRowNone ? CellAt(poem.lines, {lineIndex, cellIndex}) : nullptr;
     if (!c || layout.BeyondPoem(column, row)) {
         paint.DrawBox = g.DrawEmptyBox;
         paint.Text = look.Text;

@@ -219,9 +219,8 @@ bool TPoemGrid::CharacterAt(QPoint p, int& line, int& cell) const {
     if (RefKind(ref) == kRowNone) return false;
     line = RefLine(ref);
     cell = RefCell(ref);
-    if (line >= static_cast<int>(poem_.lines.size())) return false;
-    const tchars& cells = poem_.lines[static_cast<size_t>(line)].cells;
-    return cell < static_cast<int>(cells.size()) && !cells[static_cast<size_t>(cell)].IsFiller();
+    const tPoemChar* c = CellAt(poem_.lines, {line, cell});
+    return c != nullptr && !c->IsFiller();
 }
 
 void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -237,7 +236,7 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const std::string big5 = hint_(line, cell);
-    const tPoemChar& c = poem_.lines[static_cast<size_t>(line)].cells[static_cast<size_t>(cell)];
+    const tPoemChar& c = *CellAt(poem_.lines, {line, cell});
     if (c.note > 0 || c.click_script > 0)
         setCursor(Qt::PointingHandCursor);
     else

@@ -406,23 +406,40 @@ void ComputeArticleTotals(fbook& book) {
     book.ArticleTotal = total;
 }
 
-bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter, int& article) {
-    for (size_t p = 0; p < book.Parts.size(); ++p) {
-        for (size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const auto& articles = book.Parts[p].Chapters[c].Articles;
+const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article) {
+    if (part < 0 || part >= static_cast<int>(book.Parts.size())) return nullptr;
+    const fpart& p = book.Parts[static_cast<std::size_t>(part)];
+    if (chapter < 0 || chapter >= static_cast<int>(p.Chapters.size())) return nullptr;
+    const fchapter& c = p.Chapters[static_cast<std::size_t>(chapter)];
+    if (article < 0 || article >= static_cast<int>(c.Articles.size())) return nullptr;
+    return &c.Articles[static_cast<std::size_t>(article)];
+}
+
+std::optional<TArticlePos> FindArticleBySerial(const fbook& book, int serial) {
+    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
+        const std::vector<fchapter>& chapters = book.Parts[p].Chapters;
+        for (std::size_t c = 0; c < chapters.size(); ++c) {
+            const std::vector<fpoem>& articles = chapters[c].Articles;
             // Serials rise through the book; skip chapters that end before it.
             if (articles.empty() || articles.back().Serial < serial) continue;
-            for (size_t a = 0; a < articles.size(); ++a) {
+            for (std::size_t a = 0; a < articles.size(); ++a) {
                 if (articles[a].Serial == serial) {
-                    part = static_cast<int>(p);
-                    chapter = static_cast<int>(c);
-                    article = static_cast<int>(a);
-                    return true;
+                    return TArticlePos{static_cast<int>(p), static_cast<int>(c),
+                                       static_cast<int>(a)};
                 }
             }
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter, int& article) {
+    const std::optional<TArticlePos> found = FindArticleBySerial(book, serial);
+    if (!found) return false;
+    part = found->part;
+    chapter = found->chapter;
+    article = found->article;
+    return true;
 }
 
 }  // namespace yb

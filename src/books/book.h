@@ -12,7 +12,9 @@
 //    books/article_text.h.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -287,7 +289,59 @@ void CompactToc(TTOC& toc);
 
 // Sums the article counts of parts and book.
 void ComputeArticleTotals(fbook& book);
-// Article by Serial: finds its part/chapter/article indexes; false if none.
+
+// Where an article stands in its book.
+struct TArticlePos {
+    int part = -1;
+    int chapter = -1;
+    int article = -1;
+
+    bool operator==(const TArticlePos&) const = default;
+};
+
+// The article at a position, nullptr when any index is out of range.
+const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article);
+inline const fpoem* ArticleAt(const fbook& book, const TArticlePos& pos) {
+    return ArticleAt(book, pos.part, pos.chapter, pos.article);
+}
+
+// Calls fn(article, position) for every article of the book, in part,
+// chapter, article order.
+template <typename Fn>
+void ForEachArticle(const fbook& book, Fn&& fn) {
+    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
+        const std::vector<fchapter>& chapters = book.Parts[p].Chapters;
+        for (std::size_t c = 0; c < chapters.size(); ++c) {
+            const std::vector<fpoem>& articles = chapters[c].Articles;
+            for (std::size_t a = 0; a < articles.size(); ++a) {
+                fn(articles[a],
+                   TArticlePos{static_cast<int>(p), static_cast<int>(c), static_cast<int>(a)});
+            }
+        }
+    }
+}
+
+// The first article, in book order, for which match(article) holds.
+template <typename Match>
+std::optional<TArticlePos> FindArticle(const fbook& book, Match&& match) {
+    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
+        const std::vector<fchapter>& chapters = book.Parts[p].Chapters;
+        for (std::size_t c = 0; c < chapters.size(); ++c) {
+            const std::vector<fpoem>& articles = chapters[c].Articles;
+            for (std::size_t a = 0; a < articles.size(); ++a) {
+                if (match(articles[a])) {
+                    return TArticlePos{static_cast<int>(p), static_cast<int>(c),
+                                       static_cast<int>(a)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The article with that Serial; nullopt when there is none.
+std::optional<TArticlePos> FindArticleBySerial(const fbook& book, int serial);
+// The same with the indexes as out-parameters (left unchanged when not found).
 bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter, int& article);
 
 // Text helpers shared by the book readers (Big5-aware: trail bytes are never

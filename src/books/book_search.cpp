@@ -102,16 +102,7 @@ std::string SearchExcerpt(std::string_view text, std::size_t position, std::size
 std::string NoteFieldExcerpt(const fbook& book, const tPoemSearchRecords& records,
                              const tPoemSearchRecord& hit, SearchField field) {
     if (!HasField(hit.Fields, field)) return {};
-    const fpoem* poem = nullptr;
-    if (hit.Part >= 0 && static_cast<std::size_t>(hit.Part) < book.Parts.size()) {
-        const auto& chapters = book.Parts[static_cast<std::size_t>(hit.Part)].Chapters;
-        if (hit.Chapter >= 0 && static_cast<std::size_t>(hit.Chapter) < chapters.size()) {
-            const auto& articles = chapters[static_cast<std::size_t>(hit.Chapter)].Articles;
-            if (hit.Article >= 0 && static_cast<std::size_t>(hit.Article) < articles.size()) {
-                poem = &articles[static_cast<std::size_t>(hit.Article)];
-            }
-        }
-    }
+    const fpoem* poem = ArticleAt(book, hit.Part, hit.Chapter, hit.Article);
     if (!poem) return {};
     std::int16_t word = -1;
     std::string_view text;

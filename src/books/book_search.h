@@ -48,7 +48,7 @@ struct tPoemSearchRecord {
     std::int16_t TranslationWord = -1;
     std::int16_t BiographyWord = -1;
     SearchField Fields = SearchField::None;  // fields that hit
-    std::string Excerpt;      // around the first hit in the text
+    std::string Excerpt;                     // around the first hit in the text
 };
 
 struct tPoemSearchRecords {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_common.h"
-#include "cli/command.h"
 #include "chars/char_database.h"
 #include "chars/word_data.h"
+#include "cli/cli_common.h"
+#include "cli/command.h"
 #include "text/codepage.h"
 
 namespace yb::cli {

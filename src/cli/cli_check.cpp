@@ -15,20 +15,19 @@
 #include <vector>
 
 #include "books/packed_book.h"
+#include "chars/char_database.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
-#include "chars/char_database.h"
-#include "scores/check.h"
-#include "scores/engine_fit.h"
-#include "scores/poem_build.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
+#include "scores/check.h"
+#include "scores/engine_fit.h"
+#include "scores/poem_build.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
 namespace {
-
 
 struct Options {
     std::string book;
@@ -38,11 +37,6 @@ struct Options {
     bool json = false;
     std::string input;
 };
-
-int Fail(const char* command, const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
-    return 2;
-}
 
 // Returns an empty string on success, else the error.
 std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
@@ -84,15 +78,9 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
 }
 
 bool Prepare(const char* command, const Options& o, fbook& book) {
-    std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        Fail(command, "character database: " + message);
-        return false;
-    }
-    InvalidateToneMasks();
     std::string error;
-    if (!OpenBook(book, o.book, error)) {
-        Fail(command, "cannot read score book '" + o.book + "': " + error);
+    if (!LoadEngine(o.book, book, error)) {
+        Fail(command, error);
         return false;
     }
     return true;
@@ -127,7 +115,8 @@ const char* StatusMark(TCellStatus status) {
             return "韻";
         case TCellStatus::csVague:
             return "疑";
-        default: return "　";
+        default:
+            return "　";
     }
 }
 
@@ -239,14 +228,11 @@ int RunCheck(const Arguments& args) {
     fbook book;
     if (!Prepare("check", o, book)) return 2;
 
-    const std::vector<TScoreFit> fits =
-        o.has_score ? RankScores(book, text, o.system, Utf8ToBig5(o.score), TFitOrder::kFewestWrong, 1)
-                    : RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 1);
-    if (fits.empty()) {
-        return Fail("check", o.has_score ? "no score titled '" + o.score + "' in the score book"
-                                         : std::string("the score book holds no scores"));
+    TScoreFit fit;
+    std::string fit_error;
+    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, fit_error)) {
+        return Fail("check", fit_error);
     }
-    const TScoreFit& fit = fits.front();
     if (o.json) {
         PrintCheckJson(book, fit);
     } else {
@@ -265,22 +251,24 @@ int RunFit(const Arguments& args) {
     fbook book;
     if (!Prepare("fit", o, book)) return 2;
 
-    const std::vector<TScoreFit> fits = RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
+    const std::vector<TScoreFit> fits =
+        RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
     if (fits.empty()) return Fail("fit", "the score book holds no scores");
     std::string out = o.json ? "[" : "";
     for (std::size_t i = 0; i < fits.size(); ++i) {
         const TScoreFit& fit = fits[i];
         if (o.json) {
             if (i > 0) out += ",";
-            out += "{\"score\":" + ScoreJson(book, fit) + ",\"system\":" + std::to_string(fit.system) +
-                   ",\"counts\":" + CountsJson(fit) + "}";
+            out += "{\"score\":" + ScoreJson(book, fit) +
+                   ",\"system\":" + std::to_string(fit.system) + ",\"counts\":" + CountsJson(fit) +
+                   "}";
         } else {
             out += std::to_string(i + 1) + ". " + ScoreTitle(book, fit) + "（" +
                    Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）" +
                    (fit.Exact() ? "　恰好填滿" : "") + "　不合 " + std::to_string(fit.wrong) +
                    "　存疑 " + std::to_string(fit.vague) + "　未填 " + std::to_string(fit.empty) +
-                   "　多出 " + std::to_string(fit.left_over) + "　[" + std::to_string(fit.part) + "." +
-                   std::to_string(fit.chapter) + "." + std::to_string(fit.article) + "]\n";
+                   "　多出 " + std::to_string(fit.left_over) + "　[" + std::to_string(fit.part) +
+                   "." + std::to_string(fit.chapter) + "." + std::to_string(fit.article) + "]\n";
         }
     }
     if (o.json) out += "]\n";

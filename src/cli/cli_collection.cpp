@@ -24,18 +24,18 @@
 #include <vector>
 
 #include "books/packed_book.h"
+#include "chars/char_database.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
 #include "collections/collection_export.h"
 #include "collections/pfd_time.h"
 #include "collections/poem_collection.h"
 #include "collections/poem_export.h"
-#include "chars/char_database.h"
+#include "rhyme/rhyme_system.h"
 #include "scores/check.h"
 #include "scores/engine_fit.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
-#include "rhyme/rhyme_system.h"
 #include "scores/score_model.h"
 #include "text/big5.h"
 #include "text/codepage.h"
@@ -43,11 +43,7 @@
 namespace yb::cli {
 namespace {
 
-
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli collection: %s\n", message.c_str());
-    return 2;
-}
+int Fail(const std::string& message) { return cli::Fail("collection", message); }
 
 struct Options {
     std::vector<std::string> positional;
@@ -258,23 +254,13 @@ int RunAdd(const Options& o) {
     if (o.positional.size() != 2) return Fail("add needs FILE and a POEM file (or -)");
     std::string text, error;
     if (!ReadPoemInput(o.positional[1], text, error)) return Fail(error);
-    std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        return Fail("character database: " + message);
-    }
-    InvalidateToneMasks();
     const std::string book_path = o.book.empty() ? ExecutableFolder() + "/score.pbz" : o.book;
     fbook book;
-    if (!OpenScoreBook(book_path, book, error)) return Fail(error);
-    const std::vector<TScoreFit> fits =
-        o.has_score
-            ? RankScores(book, text, o.system, Utf8ToBig5(o.score), TFitOrder::kFewestWrong, 1)
-            : RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 1);
-    if (fits.empty()) {
-        return Fail(o.has_score ? "no score titled '" + o.score + "' in the score book"
-                                : std::string("the score book holds no scores"));
+    if (!LoadEngine(book_path, book, error)) return Fail(error);
+    TScoreFit fit;
+    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, error)) {
+        return Fail(error);
     }
-    const TScoreFit& fit = fits.front();
     tEditPoem edit;
     ResetEditPoem(edit);
     if (!BuildScoreForWriting(book, fit.part, fit.chapter, fit.article, 20, edit.score)) {

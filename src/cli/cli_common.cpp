@@ -6,6 +6,9 @@
 #include <iostream>
 #include <vector>
 
+#include "books/packed_book.h"
+#include "chars/char_database.h"
+#include "scores/check_tone_mask.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
@@ -112,6 +115,41 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool WriteOutputFile(const std::string& name, std::string_view bytes, std::string& error) {
     return WriteFileAtomically(name, bytes, error);
+}
+
+int Fail(std::string_view command, std::string_view message, int status) {
+    std::fprintf(stderr, "yunbi-cli %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
+                 static_cast<int>(message.size()), message.data());
+    return status;
+}
+
+bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) {
+    std::string message;
+    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
+        error = "character database: " + message;
+        return false;
+    }
+    InvalidateToneMasks();
+    if (!OpenBook(score_book, path, message)) {
+        error = "cannot read score book '" + path + "': " + message;
+        return false;
+    }
+    return true;
+}
+
+bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
+             TScoreFit& fit, std::string& error) {
+    const std::vector<TScoreFit> fits =
+        title == nullptr
+            ? RankScores(score_book, text, system, {}, TFitOrder::kBestFit, 1)
+            : RankScores(score_book, text, system, Utf8ToBig5(*title), TFitOrder::kFewestWrong, 1);
+    if (fits.empty()) {
+        error = title == nullptr ? std::string("the score book holds no scores")
+                                 : "no score titled '" + *title + "' in the score book";
+        return false;
+    }
+    fit = fits.front();
+    return true;
 }
 
 }  // namespace yb::cli

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "books/book.h"
+#include "scores/engine_fit.h"
 #include "text/files.h"
 
 namespace yb::cli {
@@ -29,5 +31,20 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // Writes a file the safe way (text/files.h): false with a message in `error`.
 bool WriteOutputFile(const std::string& name, std::string_view bytes, std::string& error);
+
+// Prints "yunbi-cli COMMAND: MESSAGE" on standard error and returns `status`,
+// the exit status of a failed command.
+int Fail(std::string_view command, std::string_view message, int status = 2);
+
+// Loads the character database the checking engine needs and opens the score
+// book at `path`.  False with the reason in `error`.
+bool LoadEngine(const std::string& path, fbook& score_book, std::string& error);
+
+// The score that fits a Big5 text best: with a title (UTF-8), among the scores
+// of that title the one with the fewest wrong cells; without (nullptr), the
+// best fit of the whole book.  `system` -1 takes each score kind's default.
+// False with the reason in `error`.
+bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
+             TScoreFit& fit, std::string& error);
 
 }  // namespace yb::cli

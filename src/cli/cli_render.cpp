@@ -18,6 +18,7 @@
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
 #include "books/packed_book.h"
+#include "cli/cli_common.h"
 #include "cli/command.h"
 #include "scores/poem_build.h"
 #include "text/codepage.h"
@@ -26,10 +27,7 @@
 namespace yb::cli {
 namespace {
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli render: %s\n", message.c_str());
-    return 1;
-}
+int Fail(const std::string& message) { return cli::Fail("render", message, 1); }
 
 QString Q(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
@@ -77,20 +75,15 @@ int Run(const Arguments& args) {
     fbook book;
     std::string error;
     if (!OpenBook(book, bookFile, error)) return Fail("cannot open " + bookFile + ": " + error);
-    int part = -1, chapter = -1, article = -1;
+    std::optional<TArticlePos> found;
     if (!title.empty()) {
-        for (size_t p = 0; p < book.Parts.size() && part < 0; ++p)
-            for (size_t c = 0; c < book.Parts[p].Chapters.size() && part < 0; ++c)
-                for (size_t k = 0; k < book.Parts[p].Chapters[c].Articles.size(); ++k)
-                    if (book.Parts[p].Chapters[c].Articles[k].Title == title) {
-                        part = static_cast<int>(p), chapter = static_cast<int>(c),
-                        article = static_cast<int>(k);
-                        break;
-                    }
-        if (part < 0) return Fail("no article with that title");
-    } else if (!FindArticleBySerial(book, serial, part, chapter, article)) {
-        return Fail("no article with serial " + std::to_string(serial));
+        found = FindArticle(book, [&title](const fpoem& a) { return a.Title == title; });
+        if (!found) return Fail("no article with that title");
+    } else {
+        found = FindArticleBySerial(book, serial);
+        if (!found) return Fail("no article with serial " + std::to_string(serial));
     }
+    const int part = found->part, chapter = found->chapter, article = found->article;
 
     // The renderer needs a GUI application for fonts; no screen is used.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "chars/char_database.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
-#include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
 #include "text/codepage.h"
 

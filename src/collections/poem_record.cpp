@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "books/book.h"
+#include "rhyme/rhyme_system.h"
+#include "rhyme/score_symbol.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
-#include "rhyme/rhyme_system.h"
 #include "scores/score_model.h"
-#include "rhyme/score_symbol.h"
 
 namespace yb {
 namespace {

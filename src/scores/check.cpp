@@ -21,16 +21,11 @@ constexpr int kGivenRhymeWeight = 200;
 constexpr std::uint32_t kVagueSlotMask = kToneSlotBits | kMaskSymbol;
 static_assert(kVagueSlotMask == 0x1FF08);
 
-const tPoemChar* CellAt(const tpoemText& lines, int line, int cell) {
-    if (line < 0 || line >= static_cast<int>(lines.size())) return nullptr;
-    const tchars& cells = lines[static_cast<std::size_t>(line)].cells;
-    if (cell < 0 || cell >= static_cast<int>(cells.size())) return nullptr;
-    return &cells[static_cast<std::size_t>(cell)];
-}
-
-tPoemChar* CellAt(tpoemText& lines, int line, int cell) {
-    return const_cast<tPoemChar*>(CellAt(static_cast<const tpoemText&>(lines), line, cell));
-}
+// The vote counts on counters -900..900: a pair (class t, group g) lands on
+// g + (t - 1) * 100 * sign(g), so entering groups (negative) stay negative.
+constexpr int kVoteClassStep = 100;
+constexpr int kVoteCounterLimit = 900;
+constexpr int kRhymeNumbers = 8;  // rhyme numbers 1..8 are voted on
 
 bool IsVotingRhymeCell(const tPoemChar& cell) {
     return !cell.IsFiller() && (SymbolMask(cell.symbol) & sfRhyme) != 0 &&
@@ -77,13 +72,13 @@ TCellPos NextRepeatCell(const tpoemText& lines, int line, int cell) {
 }
 
 int RepeatChainRhyme(const tpoemText& lines, int line, int cell) {
-    const tPoemChar* start = CellAt(lines, line, cell);
+    const tPoemChar* start = CellAt(lines, {line, cell});
     if (start == nullptr || start->IsFiller() || (SymbolMask(start->symbol) & sfRepeat) == 0) {
         return 0;
     }
     TCellPos pos = PreviousRhymeCell(lines, line, cell);
     while (pos.line >= 0) {
-        const tPoemChar& found = *CellAt(lines, pos.line, pos.cell);
+        const tPoemChar& found = *CellAt(lines, pos);
         if ((SymbolMask(found.symbol) & sfRepeat) == 0) return SymbolRhymeNumber(found.symbol);
         pos = PreviousRhymeCell(lines, pos.line, pos.cell);
     }
@@ -115,14 +110,17 @@ void DetermineRhymes(tpoem& poem) {
             } else if ((mask & sfLocked) != 0) {
                 weight = kGivenRhymeWeight;
             }
-            if (number < 1 || number > 8) continue;
+            if (number < 1 || number > kRhymeNumbers) continue;
             votes.push_back({number, weight, mask, ClassifyChar(system, cell.ch)});
         }
     }
 
     poem.Rhymes[0] = {};
-    std::array<int, 1801> counters{};
-    for (int n = 1; n <= 8; ++n) {
+    std::array<int, 2 * kVoteCounterLimit + 1> counters{};
+    auto counter = [&counters](int index) -> int& {
+        return counters[static_cast<std::size_t>(index + kVoteCounterLimit)];
+    };
+    for (int n = 1; n <= kRhymeNumbers; ++n) {
         counters.fill(0);
         for (const Vote& vote : votes) {
             if (vote.number != n) continue;
@@ -130,17 +128,18 @@ void DetermineRhymes(tpoem& poem) {
                 if (pair.Group == 0) continue;
                 if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) continue;
                 const int sign = pair.Group < 0 ? -1 : 1;
-                const int index = pair.Group + (pair.Tone - 1) * 100 * sign;
-                if (index < -900 || index > 900) continue;
-                counters[static_cast<std::size_t>(index + 900)] += vote.weight;
+                const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
+                if (index < -kVoteCounterLimit || index > kVoteCounterLimit) continue;
+                counter(index) += vote.weight;
             }
         }
         int best = 0;
         int best_count = 0;
-        for (int index = -900; index <= 900; ++index) {
-            if (counters[static_cast<std::size_t>(index + 900)] > best_count) {
+        // Only a strictly greater count wins: among equals the lowest index.
+        for (int index = -kVoteCounterLimit; index <= kVoteCounterLimit; ++index) {
+            if (counter(index) > best_count) {
                 best = index;
-                best_count = counters[static_cast<std::size_t>(index + 900)];
+                best_count = counter(index);
             }
         }
         if (best == 0) {
@@ -149,86 +148,153 @@ void DetermineRhymes(tpoem& poem) {
             const int magnitude = std::abs(best);
             const int sign = best < 0 ? -1 : 1;
             poem.Rhymes[static_cast<std::size_t>(n)] = {
-                static_cast<std::int16_t>(magnitude / 100 + 1),
-                static_cast<std::int16_t>(sign * (magnitude % 100))};
+                static_cast<std::int16_t>(magnitude / kVoteClassStep + 1),
+                static_cast<std::int16_t>(sign * (magnitude % kVoteClassStep))};
         }
     }
 }
 
-void CheckPoem(tpoem& poem) {
-    // Fixed cells show the character the score gives.
+namespace {
+
+// What the checking rules read about the cell under judgement.
+struct CellUnderCheck {
+    const tpoem& poem;
+    TCellPos pos;
+    const tPoemChar& cell;
+    std::uint32_t symbol_mask;  // the cell's symbol: flags and tone slots
+    std::uint32_t char_mask;    // CharToneMask of its character
+    int system;
+};
+
+bool IsFixedSymbol(std::uint32_t symbol_mask) {
+    return (symbol_mask & (sfFixed | sfFixedPlain)) != 0;
+}
+
+// The group the vote determined for a rhyme number; 0 outside 0..8.
+int DeterminedGroup(const tpoem& poem, int number) {
+    if (number < 0 || number >= static_cast<int>(poem.Rhymes.size())) return 0;
+    return poem.Rhymes[static_cast<std::size_t>(number)].Group;
+}
+
+bool RhymesIn(const CellUnderCheck& c, int group) {
+    return HasGroup(ClassifyChar(c.system, c.cell.ch), group);
+}
+
+// The cell a repeat-rhyme cell repeats: the rhyme cell before it, passing
+// over empty repeat-rhyme cells; nullptr when there is none.
+const tPoemChar* RepeatedCell(const tpoemText& lines, TCellPos pos) {
+    TCellPos previous = PreviousRhymeCell(lines, pos.line, pos.cell);
+    while (previous.line >= 0) {
+        const tPoemChar& found = *CellAt(lines, previous);
+        if (found.status != TCellStatus::csEmpty || (SymbolMask(found.symbol) & sfRepeat) == 0) {
+            return &found;
+        }
+        previous = PreviousRhymeCell(lines, previous.line, previous.cell);
+    }
+    return nullptr;
+}
+
+// The rules.  Each gets the status the rules before it gave a filled cell and
+// returns the status after it; a rule that does not apply passes it on.
+
+// Tone: the character needs a reading in one of the cell's tone slots; with
+// readings outside them as well it is vague.
+TCellStatus ToneRule(const CellUnderCheck& c, TCellStatus) {
+    if ((c.symbol_mask & c.char_mask) == 0) return TCellStatus::csWrongTone;
+    if ((c.char_mask & kVagueSlotMask & ~(c.symbol_mask & kVagueSlotMask)) != 0) {
+        return TCellStatus::csVague;
+    }
+    return TCellStatus::csCorrect;
+}
+
+// Fixed: a cell fixed by the score holds the score's character.
+TCellStatus FixedRule(const CellUnderCheck& c, TCellStatus status) {
+    if (IsFixedSymbol(c.symbol_mask) && c.cell.ch != c.cell.glyph) return TCellStatus::csWrongFixed;
+    return status;
+}
+
+// Rhyme: a hanzi in a rhyme cell rhymes in the group the vote determined for
+// its rhyme number (tone classes are not compared here).
+TCellStatus RhymeRule(const CellUnderCheck& c, TCellStatus status) {
+    if ((c.symbol_mask & sfRhyme) == 0 || (c.symbol_mask & sfRepeat) != 0 || !IsHanzi(c.cell.ch)) {
+        return status;
+    }
+    const int group = DeterminedGroup(c.poem, SymbolRhymeNumber(c.cell.symbol));
+    return RhymesIn(c, group) ? status : TCellStatus::csWrongRhyme;
+}
+
+// Repeat: a repeat-rhyme cell that fits so far repeats the character of the
+// cell it repeats; when that cell is not correct, the character must rhyme in
+// the group of the rhyme number the repeat chain inherits.
+TCellStatus RepeatRule(const CellUnderCheck& c, TCellStatus status) {
+    if ((c.symbol_mask & sfRepeat) == 0 || status != TCellStatus::csCorrect) return status;
+    const tPoemChar* repeated = RepeatedCell(c.poem.lines, c.pos);
+    if (repeated == nullptr) return status;
+    if (repeated->status == TCellStatus::csCorrect) {
+        return repeated->ch == c.cell.ch ? status : TCellStatus::csNotRepeated;
+    }
+    const int number = RepeatChainRhyme(c.poem.lines, c.pos.line, c.pos.cell);
+    if (number > 0 && !RhymesIn(c, DeterminedGroup(c.poem, number)))
+        return TCellStatus::csWrongRhyme;
+    return status;
+}
+
+using CheckRule = TCellStatus (*)(const CellUnderCheck&, TCellStatus);
+// In this order, so that a later rule overrides an earlier one: a wrong rhyme
+// replaces a wrong or vague tone.
+constexpr CheckRule kCheckRules[] = {ToneRule, FixedRule, RhymeRule, RepeatRule};
+
+TCellStatus JudgeFilledCell(const CellUnderCheck& c) {
+    TCellStatus status = TCellStatus::csCorrect;
+    for (CheckRule rule : kCheckRules) status = rule(c, status);
+    return status;
+}
+
+// Fixed cells show the character the score gives.
+void FillFixedCells(tpoem& poem) {
     for (tLine& line : poem.lines) {
         for (tPoemChar& cell : line.cells) {
-            if (cell.IsFiller()) continue;
-            if ((SymbolMask(cell.symbol) & (sfFixed | sfFixedPlain)) != 0) {
-                cell.ch = cell.glyph;
-                cell.status = TCellStatus::csCorrect;
-                cell.redraw = 1;
-            }
+            if (cell.IsFiller() || !IsFixedSymbol(SymbolMask(cell.symbol))) continue;
+            cell.ch = cell.glyph;
+            cell.status = TCellStatus::csCorrect;
+            cell.redraw = 1;
         }
     }
-    DetermineRhymes(poem);
+}
 
+// An any-character cell shows the tone classes of its character.
+void UpdateAnyCellGlyph(tPoemChar& cell, std::uint32_t char_mask) {
+    std::string glyph = AnyCellDisplayGlyph(char_mask, !cell.IsEmpty());
+    if (glyph == cell.glyph) return;
+    cell.glyph = std::move(glyph);
+    cell.redraw = 1;
+}
+
+}  // namespace
+
+void CheckPoem(tpoem& poem) {
+    FillFixedCells(poem);
+    DetermineRhymes(poem);
     const int system = CurrentRhymeSystem();
+    // In line order: the repeat rule reads the statuses of the cells before.
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
         tchars& cells = poem.lines[l].cells;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             tPoemChar& cell = cells[c];
             if (cell.IsFiller()) continue;
-            const TCellStatus old_status = cell.status;
-            const std::uint32_t m = SymbolMask(cell.symbol);
-            const bool fixed = (m & (sfFixed | sfFixedPlain)) != 0;
-            const std::uint32_t ch_mask = CharToneMask(cell.ch);
-
-            if ((m & sfAny) != 0) {
-                std::string glyph = AnyCellDisplayGlyph(ch_mask, !cell.IsEmpty());
-                if (glyph != cell.glyph) {
-                    cell.glyph = std::move(glyph);
-                    cell.redraw = 1;
-                }
-            }
+            const std::uint32_t symbol_mask = SymbolMask(cell.symbol);
+            const std::uint32_t char_mask = CharToneMask(cell.ch);
+            if ((symbol_mask & sfAny) != 0) UpdateAnyCellGlyph(cell, char_mask);
             if (cell.IsEmpty()) {
-                if (!fixed) cell.status = TCellStatus::csEmpty;
+                // The redraw flag of an empty cell is left to whoever emptied it.
+                if (!IsFixedSymbol(symbol_mask)) cell.status = TCellStatus::csEmpty;
                 continue;
             }
-
-            TCellStatus status = TCellStatus::csCorrect;
-            if ((m & ch_mask) == 0) {
-                status = TCellStatus::csWrongTone;
-            } else if (((ch_mask & kVagueSlotMask) & ~(m & kVagueSlotMask)) != 0) {
-                status = TCellStatus::csVague;
-            }
-            if (fixed && cell.ch != cell.glyph) status = TCellStatus::csWrongFixed;
-            if ((m & sfRhyme) != 0 && (m & sfRepeat) == 0 && IsHanzi(cell.ch)) {
-                const int number = SymbolRhymeNumber(cell.symbol);
-                const int group =
-                    number >= 0 && number <= 8 ? poem.Rhymes[static_cast<std::size_t>(number)].Group : 0;
-                if (!HasGroup(ClassifyChar(system, cell.ch), group))
-                    status = TCellStatus::csWrongRhyme;
-            }
-            if ((m & sfRepeat) != 0 && status == TCellStatus::csCorrect) {
-                TCellPos prev = PreviousRhymeCell(poem.lines, static_cast<int>(l), static_cast<int>(c));
-                while (prev.line >= 0) {
-                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
-                    if (p.status != TCellStatus::csEmpty || (SymbolMask(p.symbol) & sfRepeat) == 0)
-                        break;
-                    prev = PreviousRhymeCell(poem.lines, prev.line, prev.cell);
-                }
-                if (prev.line >= 0) {
-                    const tPoemChar& p = *CellAt(poem.lines, prev.line, prev.cell);
-                    if (p.status == TCellStatus::csCorrect) {
-                        if (p.ch != cell.ch) status = TCellStatus::csNotRepeated;
-                    } else {
-                        const int r = RepeatChainRhyme(poem.lines, static_cast<int>(l), static_cast<int>(c));
-                        if (r > 0 && !HasGroup(ClassifyChar(system, cell.ch),
-                                               poem.Rhymes[static_cast<std::size_t>(r)].Group)) {
-                            status = TCellStatus::csWrongRhyme;
-                        }
-                    }
-                }
-            }
+            const TCellPos pos{static_cast<int>(l), static_cast<int>(c)};
+            const TCellStatus status =
+                JudgeFilledCell({poem, pos, cell, symbol_mask, char_mask, system});
+            if (status != cell.status) cell.redraw = 1;
             cell.status = status;
-            if (status != old_status) cell.redraw = 1;
         }
     }
 }
@@ -245,13 +311,14 @@ std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
 
 const std::string& PunctuationCandidates() {
     static const std::string list = Big5Text(
-        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝﹞〝〞‵′※§"
+        "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝"
+        "﹞〝〞‵′※§"
         "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");
     return list;
 }
 
 std::string CellCandidates(const tpoem& poem, int line, int cell) {
-    const tPoemChar* c = CellAt(poem.lines, line, cell);
+    const tPoemChar* c = CellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return {};
     const std::uint32_t mask = SymbolMask(c->symbol);
     if ((mask & sfLocked) != 0) return {};
@@ -267,7 +334,7 @@ std::string CellCandidates(const tpoem& poem, int line, int cell) {
 
 bool SetCellChar(tpoem& poem, int line, int cell, std::string_view ch, bool record_undo,
                  bool recheck, const TCellChangeHooks* hooks) {
-    tPoemChar* c = CellAt(poem.lines, line, cell);
+    tPoemChar* c = CellAt(poem.lines, {line, cell});
     if (c == nullptr || c->IsFiller()) return false;
     const std::uint32_t mask = SymbolMask(c->symbol);
     if ((mask & sfLocked) != 0) return false;

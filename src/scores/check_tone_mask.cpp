@@ -24,25 +24,37 @@ MaskTable& Table() {
     return table;
 }
 
-bool ValidTrail(int trail) { return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE); }
+bool ValidTrail(int trail) {
+    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+}
 
 std::uint32_t PingShuiSlots(int subgroup) {
     switch (PingShuiTone(subgroup)) {
-        case 1: return 0x300;
-        case 2: return 0xC00;
-        case 3: return 0x3000;
-        case 4: return 0x4000 | 0x10000;  // 陰入 and 陽入; 中入 stays clear
-        default: return 0;
+        case 1:
+            return 0x300;
+        case 2:
+            return 0xC00;
+        case 3:
+            return 0x3000;
+        case 4:
+            return 0x4000 | 0x10000;  // 陰入 and 陽入; 中入 stays clear
+        default:
+            return 0;
     }
 }
 
 std::uint32_t MandarinSlots(int tone) {
     switch (tone) {
-        case 1: return 0x100;
-        case 2: return 0x200;
-        case 3: return 0xC00;
-        case 4: return 0x3000;
-        default: return 0;
+        case 1:
+            return 0x100;
+        case 2:
+            return 0x200;
+        case 3:
+            return 0xC00;
+        case 4:
+            return 0x3000;
+        default:
+            return 0;
     }
 }
 
@@ -58,8 +70,8 @@ void Build(MaskTable& table, TReadingSource source) {
     for (int lead = 0xA1; lead <= 0xA3; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (ValidTrail(trail)) {
-                table.masks[static_cast<std::size_t>(FullBlockIndex(static_cast<std::uint8_t>(lead),
-                                                                     static_cast<std::uint8_t>(trail)))] =
+                table.masks[static_cast<std::size_t>(FullBlockIndex(
+                    static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail)))] =
                     kMaskSymbol;
             }
         }
@@ -72,7 +84,9 @@ void Build(MaskTable& table, TReadingSource source) {
     const int comma = FullIndexOf(Utf8ToBig5("、"));
     if (comma >= 0) table.masks[static_cast<std::size_t>(comma)] |= kMaskNoBreak;
 
-    const int block = source == rdPingShui ? cbPingShui : source == rdPingYin ? cbPingYin : cbCantonese;
+    const int block = source == rdPingShui  ? cbPingShui
+                      : source == rdPingYin ? cbPingYin
+                                            : cbCantonese;
     if (IsBlockLoaded(block)) {
         for (int lead = 0xA4; lead <= 0xF9; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -81,7 +95,8 @@ void Build(MaskTable& table, TReadingSource source) {
                 const auto t = static_cast<std::uint8_t>(trail);
                 std::uint32_t slots = 0;
                 if (source == rdPingShui) {
-                    for (std::uint8_t s : TCharDatabase::PingShui(BlockIndex(l, t))) slots |= PingShuiSlots(s);
+                    for (std::uint8_t s : TCharDatabase::PingShui(BlockIndex(l, t)))
+                        slots |= PingShuiSlots(s);
                 } else if (source == rdPingYin) {
                     for (TReadingCode r : TCharDatabase::PingYin(FullBlockIndex(l, t))) {
                         if (r != 0) slots |= MandarinSlots(ReadingTone(r));

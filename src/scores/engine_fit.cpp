@@ -32,7 +32,8 @@ std::string HanziOf(const std::string& text) {
 
 bool TitleMatches(const fpoem& article, const std::string& title) {
     if (title.empty()) return true;
-    const std::string tune = TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
+    const std::string tune =
+        TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
@@ -100,18 +101,24 @@ TFitText BoundText(const std::string& text, int limit) {
 bool FitBoundedText(const fbook& book, int part, int chapter, int article, const TFitText& bounded,
                     int system, TScoreFit& fit);
 
+// Keeps the process-wide rhyme system of its creation and sets it back when it
+// goes, rebuilding the tone masks only when a fit switched their source.
+class RhymeSystemRestorer {
+  public:
+    RhymeSystemRestorer() : saved_(CurrentRhymeSystem()) {}
+    ~RhymeSystemRestorer() { SetRhymeSystem(saved_); }
+    RhymeSystemRestorer(const RhymeSystemRestorer&) = delete;
+    RhymeSystemRestorer& operator=(const RhymeSystemRestorer&) = delete;
+
+  private:
+    int saved_;
+};
+
 }  // namespace
 
-const char* CellStatusName(TCellStatus status) {
-    static const char* const kNames[kCellStatusCount] = {
-        "correct",      "empty",       "filler",      "wrong_tone",
-        "not_repeated", "wrong_fixed", "wrong_rhyme", "vague"};
-    const auto index = static_cast<std::size_t>(status);
-    return index < std::size(kNames) ? kNames[index] : "unknown";
-}
-
-bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
-              int system, TScoreFit& fit) {
+// FitScore without putting the rhyme system back: it stays at the fit's.
+static bool FitScoreSwitchingSystem(const fbook& book, int part, int chapter, int article,
+                             const std::string& text, int system, TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, part, chapter, article);
     if (a == nullptr) return false;
     return FitBoundedText(book, part, chapter, article, BoundText(text, FitLimit(*a)), system, fit);
@@ -129,7 +136,8 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
     fit.chapter = chapter;
     fit.article = article;
     fit.unique_id = static_cast<std::uint32_t>(a->UniqueId);
-    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem)) return false;
+    if (!BuildScoreForWriting(book, part, chapter, article, kLayoutUnwrapped, fit.poem))
+        return false;
     const int kind = ScoreKind(fit.unique_id);
     fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
     fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
@@ -163,31 +171,41 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
 
 }  // namespace
 
+const char* CellStatusName(TCellStatus status) {
+    static const char* const kNames[kCellStatusCount] = {
+        "correct",      "empty",       "filler",      "wrong_tone",
+        "not_repeated", "wrong_fixed", "wrong_rhyme", "vague"};
+    const auto index = static_cast<std::size_t>(status);
+    return index < std::size(kNames) ? kNames[index] : "unknown";
+}
+
+bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
+              int system, TScoreFit& fit) {
+    const RhymeSystemRestorer restorer;
+    return FitScoreSwitchingSystem(book, part, chapter, article, text, system, fit);
+}
+
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep) {
     struct Candidate {
         int part, chapter, article, system, index;
     };
     std::vector<Candidate> candidates;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& chapter = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < chapter.Articles.size(); ++a) {
-                const fpoem& article = chapter.Articles[a];
-                if (!IsScore(article) || !TitleMatches(article, title)) continue;
-                const int s = system >= 0 && system <= 6
-                                  ? system
-                                  : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
-                candidates.push_back({static_cast<int>(p), static_cast<int>(c), static_cast<int>(a), s,
-                                      static_cast<int>(candidates.size())});
-            }
-        }
-    }
+    ForEachArticle(book, [&](const fpoem& article, const TArticlePos& pos) {
+        if (!IsScore(article) || !TitleMatches(article, title)) return;
+        const int s =
+            system >= 0 && system <= 6
+                ? system
+                : DefaultSystemOfKind(ScoreKind(static_cast<std::uint32_t>(article.UniqueId)));
+        candidates.push_back(
+            {pos.part, pos.chapter, pos.article, s, static_cast<int>(candidates.size())});
+    });
     // Checking all scores of one system together keeps the tone masks built once.
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
     std::vector<std::pair<int, TScoreFit>> fits;
     fits.reserve(candidates.size());
+    const RhymeSystemRestorer restorer;
     // One cut for all: as much as the largest score could take.
     int limit = 0;
     for (const Candidate& c : candidates) {
@@ -203,8 +221,10 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     auto key = [order](const std::pair<int, TScoreFit>& f) {
         const TScoreFit& s = f.second;
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches, s.empty + s.left_over, f.first)
-                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches, s.empty + s.left_over, f.first);
+                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches,
+                                     s.empty + s.left_over, f.first)
+                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches,
+                                     s.empty + s.left_over, f.first);
     };
     std::sort(fits.begin(), fits.end(),
               [&](const auto& x, const auto& y) { return key(x) < key(y); });

@@ -17,8 +17,8 @@ struct TScoreFit {
     int chapter = -1;
     int article = -1;
     std::uint32_t unique_id = 0;
-    int system = 0;       // the rhyme system the check used
-    tpoem poem;           // the filled and checked grid, one line per logical line
+    int system = 0;         // the rhyme system the check used
+    tpoem poem;             // the filled and checked grid, one line per logical line
     bool inserted = false;  // cells had to be inserted for the text
     bool doubled = false;   // the score was doubled for a second stanza
     int left_over = 0;      // characters that found no cell
@@ -36,6 +36,8 @@ struct TScoreFit {
 // Only as much of a very long text as the score could hold is pasted; the
 // characters beyond are counted in `left_over` without being fitted, so the
 // work is bounded by the score, not by the input.
+// The check runs under that system; the process-wide rhyme system (and its
+// tone masks) is set back to what it was before the call returns.
 bool FitScore(const fbook& book, int part, int chapter, int article, const std::string& text,
               int system, TScoreFit& fit);
 
@@ -48,6 +50,7 @@ enum class TFitOrder {
 // The scores of a book (articles of text type score with a unique id), or only
 // those whose title or tune title equals or starts with `title` (Big5; empty:
 // all), ranked; at most `keep` results (0: all).  Ties keep book order.
+// Like FitScore, it leaves the process-wide rhyme system as it found it.
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep);
 

@@ -5,6 +5,17 @@
 
 namespace yb {
 
+const tPoemChar* CellAt(const tpoemText& lines, TCellPos pos) {
+    if (pos.line < 0 || pos.line >= static_cast<int>(lines.size())) return nullptr;
+    const tchars& cells = lines[static_cast<std::size_t>(pos.line)].cells;
+    if (pos.cell < 0 || pos.cell >= static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(pos.cell)];
+}
+
+tPoemChar* CellAt(tpoemText& lines, TCellPos pos) {
+    return const_cast<tPoemChar*>(CellAt(static_cast<const tpoemText&>(lines), pos));
+}
+
 void ResetPoem(tpoem& poem) { poem = tpoem{}; }
 
 void ResetEditPoem(tEditPoem& edit) { edit = tEditPoem{}; }
@@ -15,18 +26,25 @@ int ScoreCount(std::uint32_t unique_id) { return static_cast<int>((unique_id >> 
 
 std::uint8_t AllowedSystemsOfKind(int kind) {
     switch (kind) {
-        case 2: return 0x0C;  // 現代漢語, 中華新韻
-        case 3: return 0x10;  // 粵語九聲
-        default: return 0x7F;  // shi, ci, other and the unassigned kinds: all seven
+        case 2:
+            return 0x0C;  // 現代漢語, 中華新韻
+        case 3:
+            return 0x10;  // 粵語九聲
+        default:
+            return 0x7F;  // shi, ci, other and the unassigned kinds: all seven
     }
 }
 
 std::uint8_t DefaultSystemOfKind(int kind) {
     switch (kind) {
-        case 1: return 1;
-        case 2: return 3;
-        case 3: return 4;
-        default: return 0;
+        case 1:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -72,12 +90,14 @@ std::string TuneTitle(std::uint32_t unique_id, const std::string& title, bool ke
         if (comma != std::string::npos) result.resize(comma);
     }
     switch (ScoreKind(unique_id)) {
-        case 1: return result;
+        case 1:
+            return result;
         case 2: {
             const std::string mode = QuModeName(ScoreMode(unique_id));
             return mode.empty() ? result : mode + Big5Text("．") + result;
         }
-        default: return keep_whole ? result : std::string();
+        default:
+            return keep_whole ? result : std::string();
     }
 }
 
@@ -123,7 +143,7 @@ TPoemCounts CountCells(const tpoemText& lines) {
 
 std::uint32_t MergeFontStyles(std::uint32_t base, std::uint32_t overlay) {
     static constexpr std::uint32_t kGroups[] = {
-        0x3,    0xC,    0x30,    0xC0,    0x700, (1u << 11) | (1u << 12) | (1u << 13),
+        0x3,    0xC,     0x30,    0xC0, 0x700, (1u << 11) | (1u << 12) | (1u << 13),
         0xC000, 0x60000, 0x180000};
     std::uint32_t result = base;
     for (std::uint32_t group : kGroups) {

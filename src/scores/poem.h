@@ -110,7 +110,7 @@ struct tpoem {
     tpoemText lines;
     tOptionalScores optional;
     std::uint8_t allowed_systems = 0x1F;  // bit n = rhyme system n
-    std::array<TToneRhyme, 9> Rhymes{};  // determined rhyme per rhyme number
+    std::array<TToneRhyme, 9> Rhymes{};   // determined rhyme per rhyme number
     std::string title;
 };
 
@@ -124,6 +124,10 @@ struct TCellPos {
     bool operator==(const TCellPos&) const = default;
 };
 
+// The cell at a position, nullptr when the position lies outside the grid.
+const tPoemChar* CellAt(const tpoemText& lines, TCellPos pos);
+tPoemChar* CellAt(tpoemText& lines, TCellPos pos);
+
 // The poem being written.
 struct tEditPoem {
     tpoem poem;   // the grid being written
@@ -133,7 +137,7 @@ struct tEditPoem {
     std::int32_t score_chapter = -1;
     std::int32_t score_article = -1;
     std::int32_t score_serial = -1;
-    double created = 0;   // days since 1899-12-30
+    double created = 0;  // days since 1899-12-30
     double modified = 0;
     std::int32_t file_index = 0;  // entry in its collection (0 = standalone / none)
     double file_age = 0;          // the collection's modification time when loaded
@@ -177,11 +181,11 @@ std::string TuneTitle(std::uint32_t unique_id, const std::string& title, bool ke
 
 // Counting used to decide doubling and fits.
 struct TPoemCounts {
-    int hanzi = 0;          // hanzi of text types 0 and 8
-    int symbols = 0;        // symbol or other non-hanzi characters
-    int score_cells = 0;    // score cells that are not punctuation
+    int hanzi = 0;        // hanzi of text types 0 and 8
+    int symbols = 0;      // symbol or other non-hanzi characters
+    int score_cells = 0;  // score cells that are not punctuation
     int other_filled = 0;
-    int empty = 0;          // empty or filler cells
+    int empty = 0;  // empty or filler cells
 };
 TPoemCounts CountCells(const tpoemText& lines);
 

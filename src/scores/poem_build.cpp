@@ -8,15 +8,6 @@
 
 namespace yb {
 
-const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article) {
-    if (part < 0 || part >= static_cast<int>(book.Parts.size())) return nullptr;
-    const fpart& p = book.Parts[static_cast<std::size_t>(part)];
-    if (chapter < 0 || chapter >= static_cast<int>(p.Chapters.size())) return nullptr;
-    const fchapter& c = p.Chapters[static_cast<std::size_t>(chapter)];
-    if (article < 0 || article >= static_cast<int>(c.Articles.size())) return nullptr;
-    return &c.Articles[static_cast<std::size_t>(article)];
-}
-
 namespace {
 
 // The attributes every new cell takes from the passage it stands in.
@@ -45,7 +36,7 @@ bool IsCloseCode(std::uint8_t c) {
 }
 
 class GridBuilder {
-public:
+  public:
     GridBuilder(const fbook& book, tpoem& out, bool score_only, bool writing)
         : book_(book), out_(out), score_only_(score_only), writing_(writing) {
         out_.lines.push_back(NewLine(0));
@@ -63,7 +54,9 @@ public:
             }
             FlushAscii();
             switch (unit.code) {
-                case ucInline: Inline(unit.arg); break;
+                case ucInline:
+                    Inline(unit.arg);
+                    break;
                 case ucTextType:
                     Save(icEndTextType);
                     current.text_type = unit.arg;
@@ -90,13 +83,14 @@ public:
                     Save(icEndChange);
                     current.change_script = static_cast<std::int32_t>(unit.number);
                     break;
-                default: break;  // data units and unknown codes carry nothing for the grid
+                default:
+                    break;  // data units and unknown codes carry nothing for the grid
             }
         }
         FlushAscii();
     }
 
-private:
+  private:
     tLine NewLine(int index) const {
         tLine line;
         line.paragraph = index;
@@ -273,8 +267,7 @@ bool BuildPoem(const fbook& book, int part, int chapter, int article, const std:
     return true;
 }
 
-std::string ArticleTextOf(const fbook& book, int part, int chapter, int article,
-                          bool keep_hidden) {
+std::string ArticleTextOf(const fbook& book, int part, int chapter, int article, bool keep_hidden) {
     tpoem poem;
     if (!BuildPoem(book, part, chapter, article, {}, keep_hidden, false, true, 100, poem)) {
         return {};
@@ -338,11 +331,11 @@ std::string PlainLinesOf(const tpoemText& lines) {
 
 namespace {
 
-std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter& c,
-                               const fpoem& a, int format) {
+std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter& c, const fpoem& a,
+                               int format) {
     // Control bytes: 1 title, 2 author, 3 chapter, 4 part, 5 book title,
     // 15 toggles skipping literals at the start.
-    static const char* const kTemplates[6] = {"\x01", "\x02 - \x01", "\x01 - \x02",
+    static const char* const kTemplates[6] = {"\x01",        "\x02 - \x01", "\x01 - \x02",
                                               "\x03 - \x01", "\x04 - \x01", "\x05 - \x01"};
     if (format < 0 || format > 5) format = 0;
     const std::string_view pattern = kTemplates[format];
@@ -351,16 +344,26 @@ std::string FormatWithTemplate(const fbook& book, const fpart& p, const fchapter
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const auto b = static_cast<unsigned char>(pattern[i]);
         switch (b) {
-            case 1: result += a.Title; break;
+            case 1:
+                result += a.Title;
+                break;
             case 2:
                 if (a.Author > 0 && a.Author < static_cast<std::int32_t>(book.Authors.size())) {
                     result += book.Authors[static_cast<std::size_t>(a.Author)].Name;
                 }
                 break;
-            case 3: result += c.Title; break;
-            case 4: result += p.Title; break;
-            case 5: result += book.Title; break;
-            case 15: skip_leading = !skip_leading; break;
+            case 3:
+                result += c.Title;
+                break;
+            case 4:
+                result += p.Title;
+                break;
+            case 5:
+                result += book.Title;
+                break;
+            case 15:
+                skip_leading = !skip_leading;
+                break;
             default: {
                 const std::size_t n = b >= 0x80 && i + 1 < pattern.size() ? 2 : 1;
                 if (!result.empty() || !skip_leading) result.append(pattern.substr(i, n));
@@ -381,38 +384,25 @@ std::string FormatTitle(const fbook& book, int part, int chapter, int article, i
 }
 
 std::string FormatTitle(const fbook& book, int serial, int format) {
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& chapter = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < chapter.Articles.size(); ++a) {
-                if (chapter.Articles[a].Serial == serial) {
-                    return FormatWithTemplate(book, book.Parts[p], chapter, chapter.Articles[a],
-                                              format);
-                }
-            }
-        }
-    }
-    return {};
+    // The first article with that Serial, even where serials do not rise.
+    const std::optional<TArticlePos> found =
+        FindArticle(book, [serial](const fpoem& a) { return a.Serial == serial; });
+    if (!found) return {};
+    return FormatTitle(book, found->part, found->chapter, found->article, format);
 }
 
 bool FindArticleByUniqueId(const fbook& book, std::uint32_t unique_id, int& part, int& chapter,
                            int& article) {
     part = chapter = article = -1;
     if (unique_id == 0) return false;
-    for (std::size_t p = 0; p < book.Parts.size(); ++p) {
-        for (std::size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& ch = book.Parts[p].Chapters[c];
-            for (std::size_t a = 0; a < ch.Articles.size(); ++a) {
-                if (static_cast<std::uint32_t>(ch.Articles[a].UniqueId) == unique_id) {
-                    part = static_cast<int>(p);
-                    chapter = static_cast<int>(c);
-                    article = static_cast<int>(a);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    const std::optional<TArticlePos> found = FindArticle(book, [unique_id](const fpoem& a) {
+        return static_cast<std::uint32_t>(a.UniqueId) == unique_id;
+    });
+    if (!found) return false;
+    part = found->part;
+    chapter = found->chapter;
+    article = found->article;
+    return true;
 }
 
 }  // namespace yb

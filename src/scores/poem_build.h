@@ -19,8 +19,7 @@ bool BuildPoem(const fbook& book, int part, int chapter, int article, const std:
 
 // The text of an article as it would be pasted into a score: padding
 // characters in "<" ">", empty score cells as "　", lines joined by CR LF.
-std::string ArticleTextOf(const fbook& book, int part, int chapter, int article,
-                          bool keep_hidden);
+std::string ArticleTextOf(const fbook& book, int part, int chapter, int article, bool keep_hidden);
 
 // Every cell's character ("　" for an empty one), lines joined by CR LF,
 // trailing blanks of each line removed.
@@ -36,8 +35,5 @@ std::string FormatTitle(const fbook& book, int serial, int format);
 // The id 0 never finds an article.
 bool FindArticleByUniqueId(const fbook& book, std::uint32_t unique_id, int& part, int& chapter,
                            int& article);
-
-// The article at a position, or nullptr when it is out of range.
-const fpoem* ArticleAt(const fbook& book, int part, int chapter, int article);
 
 }  // namespace yb

@@ -53,8 +53,7 @@ int DoLayout(tpoemText& dest, const tpoemText& source, int width, TCellPos* curs
     // The cursor is remembered as the k-th placed cell of its logical line.
     int cursor_group = -1;
     int cursor_k = 0;
-    if (cursor != nullptr && cursor->line >= 0 &&
-        cursor->line < static_cast<int>(source.size())) {
+    if (cursor != nullptr && cursor->line >= 0 && cursor->line < static_cast<int>(source.size())) {
         for (std::size_t g = 0; g < groups.size(); ++g) {
             if (static_cast<std::size_t>(cursor->line) < groups[g].end) {
                 cursor_group = static_cast<int>(g);
@@ -64,11 +63,11 @@ int DoLayout(tpoemText& dest, const tpoemText& source, int width, TCellPos* curs
         const LogicalLine& group = groups[static_cast<std::size_t>(cursor_group)];
         for (std::size_t l = group.first; l <= static_cast<std::size_t>(cursor->line); ++l) {
             const tchars& cells = source[l].cells;
-            const std::size_t stop = l == static_cast<std::size_t>(cursor->line)
-                                         ? std::min<std::size_t>(
-                                               static_cast<std::size_t>(std::max(cursor->cell, 0)),
-                                               cells.size())
-                                         : cells.size();
+            const std::size_t stop =
+                l == static_cast<std::size_t>(cursor->line)
+                    ? std::min<std::size_t>(static_cast<std::size_t>(std::max(cursor->cell, 0)),
+                                            cells.size())
+                    : cells.size();
             for (std::size_t c = 0; c < stop; ++c) {
                 if (!cells[c].IsFiller()) ++cursor_k;
             }
@@ -126,10 +125,12 @@ int DoLayout(tpoemText& dest, const tpoemText& source, int width, TCellPos* curs
                 }
             }
             if (!found) {
-                if (after.cell >= static_cast<int>(out[static_cast<std::size_t>(after.line)].cells.size()) &&
+                if (after.cell >=
+                        static_cast<int>(out[static_cast<std::size_t>(after.line)].cells.size()) &&
                     after.cell > 0) {
-                    after.cell = static_cast<int>(
-                                     out[static_cast<std::size_t>(after.line)].cells.size()) - 1;
+                    after.cell =
+                        static_cast<int>(out[static_cast<std::size_t>(after.line)].cells.size()) -
+                        1;
                 }
                 new_cursor = after;
             }
@@ -170,7 +171,8 @@ int FindBreak(const tLine& line) {
         if ((mask & sfPunct) != 0 && (mask & sfNoBreak) == 0) break;
         --i;
     }
-    while (i >= 0 && (SymbolMask(line.cells[static_cast<std::size_t>(i)].symbol) & sfAvoidEnd) != 0) {
+    while (i >= 0 &&
+           (SymbolMask(line.cells[static_cast<std::size_t>(i)].symbol) & sfAvoidEnd) != 0) {
         --i;
     }
     return i;
@@ -186,8 +188,8 @@ void TrimEmptyLines(tpoemText& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i].paragraph = static_cast<int>(i);
 }
 
-tPoemChar MakeInsertedCell(const std::string& ch, const std::string& glyph,
-                           std::uint8_t text_type, std::uint16_t cell_flags) {
+tPoemChar MakeInsertedCell(const std::string& ch, const std::string& glyph, std::uint8_t text_type,
+                           std::uint16_t cell_flags) {
     tPoemChar fresh;
     fresh.status = TCellStatus::csCorrect;
     fresh.flags = cell_flags;
@@ -239,9 +241,11 @@ bool DeleteCell(tpoemText& lines, int line, int cell, TCellPos* cursor) {
     cells.erase(cells.begin() + cell);
 
     TCellPos pos{line, cell};
-    if (cell >= static_cast<int>(cells.size()) || cells[static_cast<std::size_t>(cell)].IsFiller()) {
+    if (cell >= static_cast<int>(cells.size()) ||
+        cells[static_cast<std::size_t>(cell)].IsFiller()) {
         const std::size_t next = static_cast<std::size_t>(line) + 1;
-        if (next < lines.size() && lines[next].paragraph == lines[static_cast<std::size_t>(line)].paragraph) {
+        if (next < lines.size() &&
+            lines[next].paragraph == lines[static_cast<std::size_t>(line)].paragraph) {
             pos = {line + 1, 0};
         } else {
             pos = {line, std::max(cell - 1, 0)};
@@ -283,7 +287,8 @@ int DeleteLine(tpoemText& lines, int line, bool whole_paragraph) {
     int last = line;
     const int paragraph = lines[static_cast<std::size_t>(line)].paragraph;
     if (whole_paragraph) {
-        while (first > 0 && lines[static_cast<std::size_t>(first) - 1].paragraph == paragraph) --first;
+        while (first > 0 && lines[static_cast<std::size_t>(first) - 1].paragraph == paragraph)
+            --first;
         while (last + 1 < static_cast<int>(lines.size()) &&
                lines[static_cast<std::size_t>(last) + 1].paragraph == paragraph) {
             ++last;
@@ -347,8 +352,8 @@ TCellPos TakeCursor(tpoemText& lines, TCellPos fallback) {
     return found;
 }
 
-std::vector<TFlatCell> FlattenCells(const tpoemText& lines) {
-    std::vector<TFlatCell> cells;
+std::vector<TCellPos> FlattenCells(const tpoemText& lines) {
+    std::vector<TCellPos> cells;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         for (std::size_t c = 0; c < lines[l].cells.size(); ++c) {
             cells.push_back({static_cast<int>(l), static_cast<int>(c)});

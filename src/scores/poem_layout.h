@@ -38,8 +38,8 @@ bool InsertCell(tpoemText& lines, int line, int cell, const std::string& ch,
                 const std::string& glyph, std::uint8_t text_type, std::uint16_t cell_flags,
                 TCellPos* cursor = nullptr);
 // The cell InsertCell puts in (not yet placed in a grid).
-tPoemChar MakeInsertedCell(const std::string& ch, const std::string& glyph,
-                           std::uint8_t text_type, std::uint16_t cell_flags);
+tPoemChar MakeInsertedCell(const std::string& ch, const std::string& glyph, std::uint8_t text_type,
+                           std::uint16_t cell_flags);
 // The editor deletes only cells the writer added: characters inserted by
 // the writer and cells of lines the writer inserted.
 bool CanDeleteCell(const tpoemText& lines, int line, int cell);
@@ -62,10 +62,6 @@ void MarkCursor(tpoemText& lines, const TCellPos& cursor);
 TCellPos TakeCursor(tpoemText& lines, TCellPos fallback);
 
 // Index of a cell counted over the whole grid in reading order, and back.
-struct TFlatCell {
-    int line;
-    int cell;
-};
-std::vector<TFlatCell> FlattenCells(const tpoemText& lines);
+std::vector<TCellPos> FlattenCells(const tpoemText& lines);
 
 }  // namespace yb

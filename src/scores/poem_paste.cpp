@@ -18,15 +18,30 @@ std::string NormalizePasteText(std::string_view text) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             switch (b) {
-                case '!': out += kFull[0]; break;
-                case ',': out += kFull[1]; break;
-                case '.': out += kFull[2]; break;
-                case ':': out += kFull[3]; break;
-                case ';': out += kFull[4]; break;
+                case '!':
+                    out += kFull[0];
+                    break;
+                case ',':
+                    out += kFull[1];
+                    break;
+                case '.':
+                    out += kFull[2];
+                    break;
+                case ':':
+                    out += kFull[3];
+                    break;
+                case ';':
+                    out += kFull[4];
+                    break;
                 case '<':
-                case '>': out += static_cast<char>(b); break;
-                case '?': out += kBlank; break;
-                default: break;
+                case '>':
+                    out += static_cast<char>(b);
+                    break;
+                case '?':
+                    out += kBlank;
+                    break;
+                default:
+                    break;
             }
             ++i;
             continue;
@@ -90,10 +105,6 @@ bool NextFillable(const tpoemText& lines, TCellPos& pos) {
     return false;
 }
 
-tPoemChar& At(tpoemText& lines, const TCellPos& pos) {
-    return lines[static_cast<std::size_t>(pos.line)].cells[static_cast<std::size_t>(pos.cell)];
-}
-
 void Store(tPoemChar& cell, const std::string& ch) {
     if (cell.ch != ch) cell.redraw = 1;
     cell.ch = ch;
@@ -131,16 +142,16 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
             if (ch != kBlank) ++result.left_over;
             continue;
         }
-        std::uint32_t mask = SymbolMask(At(lines, pos).symbol);
+        std::uint32_t mask = SymbolMask(CellAt(lines, pos)->symbol);
 
         if (ch == kBlank) {
-            tPoemChar& cell = At(lines, pos);
+            tPoemChar& cell = *CellAt(lines, pos);
             if ((mask & sfLocked) == 0) Store(cell, kBlank);
             ++pos.cell;
             continue;
         }
         if ((CharToneMask(ch) & kMaskSymbol) != 0) {
-            const tPoemChar& cell = At(lines, pos);
+            const tPoemChar& cell = *CellAt(lines, pos);
             if (((mask & sfLocked) != 0 && cell.glyph != ch) || (mask & sfPunct) == 0 || padding) {
                 tchars& cells = lines[static_cast<std::size_t>(pos.line)].cells;
                 cells.insert(cells.begin() + pos.cell, MakeInsertedCell(ch, {}, 1, cfInserted));
@@ -148,7 +159,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
                 ++pos.cell;  // past the new cell, back on the same score cell
                 continue;
             }
-            Store(At(lines, pos), ch);
+            Store(*CellAt(lines, pos), ch);
             ++result.filled;
             ++pos.cell;
             continue;
@@ -156,13 +167,13 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
         // A hanzi.
         if ((mask & sfAny) == 0) {
             bool found = true;
-            while (((mask & (sfLocked | sfPunct)) != 0) && At(lines, pos).glyph != ch) {
+            while (((mask & (sfLocked | sfPunct)) != 0) && CellAt(lines, pos)->glyph != ch) {
                 ++pos.cell;
                 if (!NextFillable(lines, pos)) {
                     found = false;
                     break;
                 }
-                mask = SymbolMask(At(lines, pos).symbol);
+                mask = SymbolMask(CellAt(lines, pos)->symbol);
             }
             if (!found) {
                 out_of_cells = true;
@@ -180,7 +191,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
             ++pos.cell;
             continue;
         }
-        Store(At(lines, pos), ch);
+        Store(*CellAt(lines, pos), ch);
         ++result.filled;
         ++pos.cell;
     }
@@ -218,7 +229,8 @@ void DoubleTune(tpoemText& lines) {
 TPasteResult PasteWithDoubleTuneEx(tpoem& poem, std::string_view text, bool* doubled) {
     const int hanzi = CountPasteHanzi(text);
     const int cells = CountFillableCells(poem.lines);
-    const bool doubling = cells > 0 && static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 &&
+    const bool doubling = cells > 0 &&
+                          static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 &&
                           (poem.score_options & kScoreOptionD) != 0;
     if (doubling) DoubleTune(poem.lines);
     if (doubled != nullptr) *doubled = doubling;

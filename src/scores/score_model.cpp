@@ -84,11 +84,12 @@ bool AppendScore(tpoemText& lines, const fbook& book, bool with_title, std::uint
                                      .Articles[static_cast<std::size_t>(article)];
     std::string prefix;
     if (with_title) {
-        prefix = Big5Text("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) +
-                 Big5Text("】");
+        prefix =
+            Big5Text("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) + Big5Text("】");
     }
     tpoem score;
-    if (!BuildPoem(book, part, chapter, article, prefix, false, true, true, 20, score)) return false;
+    if (!BuildPoem(book, part, chapter, article, prefix, false, true, true, 20, score))
+        return false;
     MarkClickRegions(score.lines);
 
     const int section = LastSection(lines) + 1;
@@ -232,7 +233,7 @@ namespace {
 constexpr std::uint16_t kEndMark = 0x4000;
 
 struct RepeatRegion {
-    std::vector<TFlatCell> flat;
+    std::vector<TCellPos> flat;
     int start = -1;
     int end = -1;
     std::vector<int> units;  // flat indexes of unit starts
@@ -251,8 +252,7 @@ RepeatRegion FindRegion(const tpoemText& lines, const TCellPos& cursor) {
     }
     if (at < 0) return region;
     auto flags = [&](int i) {
-        const TFlatCell& f = region.flat[static_cast<std::size_t>(i)];
-        return lines[static_cast<std::size_t>(f.line)].cells[static_cast<std::size_t>(f.cell)].flags;
+        return CellAt(lines, region.flat[static_cast<std::size_t>(i)])->flags;
     };
     for (int i = at; i >= 0; --i) {
         const std::uint16_t f = flags(i);
@@ -276,10 +276,6 @@ RepeatRegion FindRegion(const tpoemText& lines, const TCellPos& cursor) {
         if ((flags(i) & cfRepeatUnit) != 0) region.units.push_back(i);
     }
     return region;
-}
-
-tPoemChar& CellOf(tpoemText& lines, const TFlatCell& f) {
-    return lines[static_cast<std::size_t>(f.line)].cells[static_cast<std::size_t>(f.cell)];
 }
 
 }  // namespace
@@ -314,14 +310,14 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
     }
 
     MarkCursor(lines, pos);
-    const TFlatCell end = region.flat[static_cast<std::size_t>(region.end)];
-    CellOf(lines, end).flags |= kEndMark;
+    const TCellPos end = region.flat[static_cast<std::size_t>(region.end)];
+    CellAt(lines, end)->flags |= kEndMark;
     const bool empty_region = region.start == region.end;
 
     if (count > have) {
         const tpoemText copy =
             Unwrapped(score.optional[static_cast<std::size_t>(passage) - 1].lines);
-        CellOf(lines, end).flags &= static_cast<std::uint16_t>(~cfRepeatStart);
+        CellAt(lines, end)->flags &= static_cast<std::uint16_t>(~cfRepeatStart);
         const int missing = count - have;
         if (mode == 0) {
             tchars run;
@@ -334,7 +330,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             }
             if (!run.empty()) run.front().flags |= cfRepeatUnit;
             tchars inserted;
-            for (int k = 0; k < missing; ++k) inserted.insert(inserted.end(), run.begin(), run.end());
+            for (int k = 0; k < missing; ++k)
+                inserted.insert(inserted.end(), run.begin(), run.end());
             if (!inserted.empty() && empty_region) inserted.front().flags |= cfRepeatStart;
             tchars& cells = lines[static_cast<std::size_t>(end.line)].cells;
             cells.insert(cells.begin() + end.cell, inserted.begin(), inserted.end());
@@ -377,10 +374,11 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             }
         }
     } else {
-        const TFlatCell first = region.flat[static_cast<std::size_t>(region.units[static_cast<std::size_t>(count)])];
+        const TCellPos first =
+            region.flat[static_cast<std::size_t>(region.units[static_cast<std::size_t>(count)])];
         if (mode == 0) {
             for (int i = region.end - 1; i >= region.units[static_cast<std::size_t>(count)]; --i) {
-                const TFlatCell f = region.flat[static_cast<std::size_t>(i)];
+                const TCellPos f = region.flat[static_cast<std::size_t>(i)];
                 tchars& cells = lines[static_cast<std::size_t>(f.line)].cells;
                 cells.erase(cells.begin() + f.cell);
             }
@@ -390,7 +388,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
             const tchars head(first_cells.begin(), first_cells.begin() + first.cell);
             const tchars tail(end_cells.begin() + end.cell, end_cells.end());
             // The end cell sits in a copied line when adding moved it there.
-            const bool tail_moved = (lines[static_cast<std::size_t>(end.line)].flags & lfRepeatCopy) != 0;
+            const bool tail_moved =
+                (lines[static_cast<std::size_t>(end.line)].flags & lfRepeatCopy) != 0;
             tLine joined = lines[static_cast<std::size_t>(first.cell > 0 ? first.line : end.line)];
             joined.cells = head;
             joined.cells.insert(joined.cells.end(), tail.begin(), tail.end());
@@ -427,7 +426,8 @@ bool SetRepeatCount(tpoem& poem, const tpoem& score, TCellPos& cursor, int mode,
 std::vector<int> ScoreExamples(const fbook& book, int part, int chapter, int article) {
     std::vector<int> examples;
     if (ArticleAt(book, part, chapter, article) == nullptr) return examples;
-    const fchapter& c = book.Parts[static_cast<std::size_t>(part)].Chapters[static_cast<std::size_t>(chapter)];
+    const fchapter& c =
+        book.Parts[static_cast<std::size_t>(part)].Chapters[static_cast<std::size_t>(chapter)];
     for (std::size_t i = static_cast<std::size_t>(article) + 1; i < c.Articles.size(); ++i) {
         if (c.Articles[i].TextType == ttScore) break;
         examples.push_back(static_cast<int>(i));
@@ -450,8 +450,9 @@ void ShowExample(tEditPoem& edit, const fbook& score_book, int n, int width) {
         const std::vector<int> examples =
             ScoreExamples(score_book, edit.score_part, edit.score_chapter, edit.score_article);
         if (n <= static_cast<int>(examples.size())) {
-            PasteWithDoubleTune(copy, ArticleTextOf(score_book, edit.score_part, edit.score_chapter,
-                                                    examples[static_cast<std::size_t>(n) - 1], false));
+            PasteWithDoubleTune(copy,
+                                ArticleTextOf(score_book, edit.score_part, edit.score_chapter,
+                                              examples[static_cast<std::size_t>(n) - 1], false));
         } else {
             n = 0;
         }

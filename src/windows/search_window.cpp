@@ -22,14 +22,14 @@ namespace {
 QString U(const std::string& big5) { return QString::fromStdString(theme::Big5ToUtf8Text(big5)); }
 
 const fpoem* ArticleOf(const fbook& b, const tPoemSearchRecord& h, int* author) {
-    if (h.Part < 0 || h.Part >= static_cast<int>(b.Parts.size())) return nullptr;
-    const fpart& p = b.Parts[static_cast<size_t>(h.Part)];
-    if (h.Chapter < 0 || h.Chapter >= static_cast<int>(p.Chapters.size())) return nullptr;
-    const fchapter& c = p.Chapters[static_cast<size_t>(h.Chapter)];
-    if (h.Article < 0 || h.Article >= static_cast<int>(c.Articles.size())) return nullptr;
-    const fpoem& a = c.Articles[static_cast<size_t>(h.Article)];
-    if (author) *author = a.Author ? a.Author : c.Author ? c.Author : p.Author;
-    return &a;
+    const fpoem* a = ArticleAt(b, h.Part, h.Chapter, h.Article);
+    if (a == nullptr) return nullptr;
+    if (author) {
+        const fpart& p = b.Parts[static_cast<size_t>(h.Part)];
+        const fchapter& c = p.Chapters[static_cast<size_t>(h.Chapter)];
+        *author = a->Author ? a->Author : c.Author ? c.Author : p.Author;
+    }
+    return a;
 }
 
 std::string AuthorName(const fbook& b, const tPoemSearchRecord& h) {

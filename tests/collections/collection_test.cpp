@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "../scores/poem_fixtures.h"
+#include "collection_fixtures.h"
 #include "collections/collection_file.h"
 #include "collections/poem_collection.h"
 #include "collections/poem_record.h"
-#include "collection_fixtures.h"
+#include "rhyme/score_symbol.h"
 #include "scores/poem_layout.h"
 #include "scores/score_model.h"
-#include "rhyme/score_symbol.h"
 #include "text/stream.h"
 
 namespace yb {

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include "collections/poem_collection.h"
 #include "collection_fixtures.h"
+#include "collections/poem_collection.h"
 
 namespace yb {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "collections/collection_views.h"
 #include "collection_fixtures.h"
+#include "collections/collection_views.h"
 
 namespace yb {
 namespace {

@@ -14,13 +14,13 @@
 #include "books/packed_book.h"
 #include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
+#include "rhyme/score_symbol.h"
 #include "scores/check.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem.h"
 #include "scores/poem_build.h"
 #include "scores/poem_paste.h"
 #include "scores/score_model.h"
-#include "rhyme/score_symbol.h"
 
 namespace yb {
 namespace {

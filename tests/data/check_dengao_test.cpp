@@ -80,7 +80,7 @@ fbook ScoreBook() {
 }
 
 class CheckDengaoTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         ResetCharDatabase();
         std::string message;
@@ -130,7 +130,7 @@ protected:
 TEST_F(CheckDengaoTest, ChecksCleanUnderPingshui) {
     const tpoem poem = Checked(B5(kDengao));
     EXPECT_EQ(Wrong(poem), 0);
-    EXPECT_EQ(poem.Rhymes[1], (TToneRhyme{1, 11}));  // 上平十灰
+    EXPECT_EQ(poem.Rhymes[1], (TToneRhyme{1, 11}));                  // 上平十灰
     EXPECT_EQ(StatusOfCharacter(poem, 55), TCellStatus::csCorrect);  // 杯
 }
 
@@ -212,7 +212,8 @@ TEST_F(CheckDengaoTest, BundledScoreBookHasAVerseItFitsCleanly) {
     fbook bundled;
     std::string error;
     if (!OpenBook(bundled, path, error)) GTEST_SKIP() << "no bundled score book: " << error;
-    const std::vector<TScoreFit> fits = RankScores(bundled, B5(kDengao), -1, {}, TFitOrder::kBestFit, 3);
+    const std::vector<TScoreFit> fits =
+        RankScores(bundled, B5(kDengao), -1, {}, TFitOrder::kBestFit, 3);
     ASSERT_FALSE(fits.empty());
     EXPECT_TRUE(fits[0].Exact());
     EXPECT_EQ(fits[0].wrong, 0);

@@ -9,7 +9,7 @@ namespace yb::test {
 namespace {
 
 class CheckEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetScoreSymbolDisplay();
         InstallSmallDatabase();
@@ -40,9 +40,8 @@ TEST_F(CheckEngineTest, ToneMasks) {
         std::uint32_t mask;
     };
     const Case cases[] = {
-        {"東", 0x300},    {"看", 0x3300},  {"急", 0x14000},   // 中入 is not set
-        {"（", 0x18},     {"「", 0x18},    {"、", 0x80008}, {"，", 0x8},
-        {"ㄅ", 0x8},      {"天", 0x300},
+        {"東", 0x300}, {"看", 0x3300}, {"急", 0x14000},  // 中入 is not set
+        {"（", 0x18},  {"「", 0x18},   {"、", 0x80008}, {"，", 0x8}, {"ㄅ", 0x8}, {"天", 0x300},
     };
     for (const Case& c : cases) EXPECT_EQ(CharToneMask(B5(c.ch)), c.mask) << c.ch;
     EXPECT_EQ(CharToneMask("\xFA\x40"), 0u);
@@ -56,10 +55,10 @@ TEST_F(CheckEngineTest, ReadingSourceSwitchesRebuildOnlyWhenNeeded) {
     EXPECT_EQ(CurrentRhymeSystem(), rsCiYun);
     SetRhymeSystem(rsCantonese9);
     EXPECT_EQ(ToneMaskSource(), rdCantonese);
-    EXPECT_EQ(CharToneMask(B5("東")), 0x100u);     // 陰平 only
-    EXPECT_EQ(CharToneMask(B5("日")), 0x10000u);   // 陽入
+    EXPECT_EQ(CharToneMask(B5("東")), 0x100u);    // 陰平 only
+    EXPECT_EQ(CharToneMask(B5("日")), 0x10000u);  // 陽入
     SetRhymeSystem(rsPingyin);
-    EXPECT_EQ(CharToneMask(B5("日")), 0x3000u);    // tone 4
+    EXPECT_EQ(CharToneMask(B5("日")), 0x3000u);  // tone 4
     SetRhymeSystem(rsPingShui);
     EXPECT_EQ(CharToneMask(B5("日")), 0x14000u);
 }
@@ -72,14 +71,11 @@ TEST_F(CheckEngineTest, ToneStatuses) {
     };
     const Case cases[] = {
         {"○", "看", "7"},   // level and departing readings in a level rhyme: vague
-        {"＋", "看", "0"},   // any tone: fine
-        {"｜", "東", "3"},   // level in an oblique cell
-        {"｜", "急", "0"},
-        {"－", "急", "3"},
-        {"－", "天", "0"},
-        {"｜", "　", "1"},   // empty
-        {"？", "東", "0"},   // any character
-        {"，", "東", "3"},   // a hanzi in a punctuation cell
+        {"＋", "看", "0"},  // any tone: fine
+        {"｜", "東", "3"},  // level in an oblique cell
+        {"｜", "急", "0"}, {"－", "急", "3"}, {"－", "天", "0"}, {"｜", "　", "1"},  // empty
+        {"？", "東", "0"},  // any character
+        {"，", "東", "3"},  // a hanzi in a punctuation cell
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Check(c.symbol, c.ch), c.statuses) << c.symbol << c.ch;
@@ -153,7 +149,7 @@ TEST_F(CheckEngineTest, CandidatesByCellKind) {
     FillCells(poem_, "東");
     CheckPoem(poem_);
     const std::string rhyme = CellCandidates(poem_, 0, 0);
-    EXPECT_EQ(U8(rhyme), "東風同紅");  // group 一東, most frequent first
+    EXPECT_EQ(U8(rhyme), "東風同紅");               // group 一東, most frequent first
     EXPECT_EQ(CellCandidates(poem_, 0, 1), rhyme);  // an optional rhyme still gets candidates
     EXPECT_EQ(CellCandidates(poem_, 0, 2), PunctuationCandidates());
     EXPECT_EQ(U8(PunctuationCandidates()).substr(0, 6), "，、");
@@ -212,7 +208,8 @@ TEST_F(CheckEngineTest, NavigationSkipsCellsTheWriterInserted) {
     EXPECT_EQ(RepeatChainRhyme(poem_.lines, 0, 3), 1);
     EXPECT_EQ(RepeatChainRhyme(poem_.lines, 0, 1), 0);
     poem_.lines[0].cells[2].flags = 0;
-    EXPECT_EQ(NextRepeatCell(poem_.lines, 0, 0), (TCellPos{-1, -1}));  // the next rhyme is no repeat
+    EXPECT_EQ(NextRepeatCell(poem_.lines, 0, 0),
+              (TCellPos{-1, -1}));  // the next rhyme is no repeat
 }
 
 TEST_F(CheckEngineTest, MismatchCountAndMissingReadings) {
@@ -222,8 +219,8 @@ TEST_F(CheckEngineTest, MismatchCountAndMissingReadings) {
         std::string text;
         int count;
     };
-    const Case cases[] = {{B5("東急"), 0}, {B5("急東"), 2}, {B5("　急"), 0},
-                          {"ab" + B5("急"), 1}, {B5("東"), 0}, {B5("東急東急"), 0}};
+    const Case cases[] = {{B5("東急"), 0},      {B5("急東"), 2}, {B5("　急"), 0},
+                          {"ab" + B5("急"), 1}, {B5("東"), 0},   {B5("東急東急"), 0}};
     for (const Case& c : cases) EXPECT_EQ(MismatchCount(cells, c.text), c.count) << U8(c.text);
 
     // Without the reading block every hanzi is wrong in a tone cell.

@@ -35,12 +35,24 @@ inline std::string Enc(std::string_view utf8) {
         const char c = utf8[i];
         const char* code = nullptr;
         switch (c) {
-            case '\n': code = "\x01\x11"; break;
-            case '{': code = "\x01\x25"; break;
-            case '}': code = "\x01\x26"; break;
-            case ']': code = "\x01\x24"; break;
-            case '^': code = "\x01\x1A"; break;
-            case '~': code = "\x01\x1C"; break;
+            case '\n':
+                code = "\x01\x11";
+                break;
+            case '{':
+                code = "\x01\x25";
+                break;
+            case '}':
+                code = "\x01\x26";
+                break;
+            case ']':
+                code = "\x01\x24";
+                break;
+            case '^':
+                code = "\x01\x1A";
+                break;
+            case '~':
+                code = "\x01\x1C";
+                break;
             case '[':
                 if (i + 1 < utf8.size() && utf8[i + 1] == '+') {
                     ++i;
@@ -49,7 +61,9 @@ inline std::string Enc(std::string_view utf8) {
                     code = "\x01\x22";
                 }
                 break;
-            default: run += c; continue;
+            default:
+                run += c;
+                continue;
         }
         flush();
         out.append(code, 2);

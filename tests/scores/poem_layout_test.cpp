@@ -1,17 +1,18 @@
 // The poem grid: building from article text, layout and wrapping, cell and
 // line edits, titles and score kinds.
 
+#include "scores/poem_layout.h"
+
 #include <random>
 
 #include "poem_fixtures.h"
 #include "scores/poem_build.h"
-#include "scores/poem_layout.h"
 
 namespace yb::test {
 namespace {
 
 class PoemLayoutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetScoreSymbolDisplay();
         InstallSmallDatabase();
@@ -88,12 +89,14 @@ TEST_F(PoemLayoutTest, CursorStaysOnItsCellThroughLayoutAndEdits) {
     EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"甲一二三四", "五六七八_"}));
     EXPECT_NE(poem.lines[0].cells[0].codes & kPaddingBit, 0u);  // an inserted hanzi pads
 
-    EXPECT_TRUE(CanDeleteCell(poem.lines, 0, 0));   // inserted by the writer
-    EXPECT_FALSE(CanDeleteCell(poem.lines, 0, 1));  // from the text
-    EXPECT_FALSE(CanDeleteCell(poem.lines, 1, 4));  // a filler
+    EXPECT_TRUE(CanDeleteCell(poem.lines, 0, 0));        // inserted by the writer
+    EXPECT_FALSE(CanDeleteCell(poem.lines, 0, 1));       // from the text
+    EXPECT_FALSE(CanDeleteCell(poem.lines, 1, 4));       // a filler
     ASSERT_TRUE(DeleteCell(poem.lines, 0, 4, &cursor));  // 四, the last cell of its line
     EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"甲一二三五", "六七八__"}));
-    EXPECT_EQ(poem.lines[static_cast<std::size_t>(cursor.line)].cells[static_cast<std::size_t>(cursor.cell)].ch,
+    EXPECT_EQ(poem.lines[static_cast<std::size_t>(cursor.line)]
+                  .cells[static_cast<std::size_t>(cursor.cell)]
+                  .ch,
               B5("五"));
     ASSERT_TRUE(DeleteCell(poem.lines, 1, 2, &cursor));  // 八: no next line, back one cell
     EXPECT_EQ(cursor, (TCellPos{1, 1}));
@@ -254,8 +257,8 @@ TEST_F(PoemLayoutTest, TuneTitlesAndScoreKinds) {
         std::uint8_t allowed;
         std::uint8_t fallback;
     };
-    const KindCase kinds[] = {{0, 0x7F, 0}, {1, 0x7F, 1}, {2, 0x0C, 3}, {3, 0x10, 4},
-                              {4, 0x7F, 0}, {7, 0x7F, 0}};
+    const KindCase kinds[] = {{0, 0x7F, 0}, {1, 0x7F, 1}, {2, 0x0C, 3},
+                              {3, 0x10, 4}, {4, 0x7F, 0}, {7, 0x7F, 0}};
     for (const KindCase& k : kinds) {
         tpoem poem;
         poem.unique_id = static_cast<std::uint32_t>(k.kind) << 29;
@@ -270,13 +273,13 @@ TEST_F(PoemLayoutTest, MergeFontStylesReplacesGroupsTheOverlayTouches) {
         std::uint32_t base, overlay, expected;
     };
     const Case cases[] = {
-        {1u << 0, 1u << 1, 1u << 1},                    // nb replaces b
-        {1u << 0, 1u << 2, (1u << 0) | (1u << 2)},      // other group kept
-        {1u << 8, 1u << 10, 1u << 10},                  // f h nh
-        {1u << 11, 1u << 13, 1u << 13},                 // cu cd nc
-        {1u << 14, 1u << 15, 1u << 15},                 // e ne
-        {1u << 16, 0, 1u << 16},                        // rhyme kept
-        {0, 1u << 16, 1u << 16},                        // rhyme OR-ed
+        {1u << 0, 1u << 1, 1u << 1},                // nb replaces b
+        {1u << 0, 1u << 2, (1u << 0) | (1u << 2)},  // other group kept
+        {1u << 8, 1u << 10, 1u << 10},              // f h nh
+        {1u << 11, 1u << 13, 1u << 13},             // cu cd nc
+        {1u << 14, 1u << 15, 1u << 15},             // e ne
+        {1u << 16, 0, 1u << 16},                    // rhyme kept
+        {0, 1u << 16, 1u << 16},                    // rhyme OR-ed
         {1u << 17, 1u << 18, 1u << 18},
         {(1u << 19) | (1u << 4), 1u << 20, (1u << 20) | (1u << 4)},
     };

@@ -1,15 +1,16 @@
 // Pasting a text into a score and doubling a score for a second stanza.
 
+#include "scores/poem_paste.h"
+
 #include "poem_fixtures.h"
 #include "scores/poem_layout.h"
-#include "scores/poem_paste.h"
 #include "scores/score_model.h"
 
 namespace yb::test {
 namespace {
 
 class PoemPasteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetScoreSymbolDisplay();
         InstallSmallDatabase();
@@ -36,8 +37,8 @@ TEST_F(PoemPasteTest, NormalisesPunctuationAndDropsOtherAscii) {
         {"!,.:;", "！，。：；"},
         {"<>?", "<>　"},
         {"a1 \r\n", ""},
-        {B5("風") + "\xA4", "風"},               // a lone lead byte at the end
-        {std::string("\xFA\x40", 2), "　"},        // outside the Big5 table
+        {B5("風") + "\xA4", "風"},           // a lone lead byte at the end
+        {std::string("\xFA\x40", 2), "　"},  // outside the Big5 table
     };
     for (const Case& c : cases) EXPECT_EQ(U8(NormalizePasteText(c.in)), c.out) << c.out;
 }
@@ -102,11 +103,13 @@ TEST_F(PoemPasteTest, DoublesTheScoreFromNineteenTenthsOfItsCells) {
         bool doubled;
     };
     const Case cases[] = {{19, 0x1641, true}, {18, 0x1641, false}, {40, 0x1601, false}};
-    const std::string pool = B5("東同風紅江窗看天日急去好山東同風紅江窗看天日急去好山東同風紅江窗看天日急去好山");
+    const std::string pool =
+        B5("東同風紅江窗看天日急去好山東同風紅江窗看天日急去好山東同風紅江窗看天日急去好山");
     for (const Case& c : cases) {
         tpoem poem = Score(ten, kLayoutUnwrapped, c.options);
         bool doubled = false;
-        PasteWithDoubleTuneEx(poem, pool.substr(0, static_cast<std::size_t>(c.hanzi) * 2), &doubled);
+        PasteWithDoubleTuneEx(poem, pool.substr(0, static_cast<std::size_t>(c.hanzi) * 2),
+                              &doubled);
         EXPECT_EQ(doubled, c.doubled) << c.hanzi;
         EXPECT_EQ(poem.lines.size(), c.doubled ? 5u : 2u) << c.hanzi;
     }

@@ -10,7 +10,7 @@ namespace yb::test {
 namespace {
 
 class PoemScoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetScoreSymbolDisplay();
         InstallSmallDatabase();
@@ -37,7 +37,8 @@ GridShape Shape(const tpoemText& lines) {
 }
 
 TEST_F(PoemScoreTest, AppendedScoresComeOffAgain) {
-    fbook book = MakeBook({{"甲調", CiId(1), 2, "○○○，\n｜｜。"}, {"乙調(又一體),雙", CiId(2), 2, "○｜。"}});
+    fbook book =
+        MakeBook({{"甲調", CiId(1), 2, "○○○，\n｜｜。"}, {"乙調(又一體),雙", CiId(2), 2, "○｜。"}});
     for (const int width : {kLayoutUnwrapped, 3}) {
         tpoem poem;
         ASSERT_TRUE(BuildScoreForWriting(book, 0, 0, 0, width, poem));
@@ -78,8 +79,7 @@ TEST_F(PoemScoreTest, OptionalPassagesToggleOnAndOff) {
     EXPECT_FALSE(ToggleOptionalSection(poem, score, 1, false, 1));  // already off
     ASSERT_TRUE(ToggleOptionalSection(poem, score, 1, true, 1));
     EXPECT_TRUE(OptionalSectionPresent(poem.lines, 1));
-    EXPECT_EQ(UnwrappedText(poem.lines),
-              (std::vector<std::string>{"○○，", "｜｜。", "", "○｜｜"}));
+    EXPECT_EQ(UnwrappedText(poem.lines), (std::vector<std::string>{"○○，", "｜｜。", "", "○｜｜"}));
     EXPECT_EQ(poem.lines[3].flags, lfOptional);
     EXPECT_EQ(poem.lines[3].paragraph, 3);
     EXPECT_FALSE(ToggleOptionalSection(poem, score, 1, true, 1));
@@ -112,7 +112,8 @@ TEST_F(PoemScoreTest, RepeatsInAllThreeModesReturnToTheEmptyRegion) {
         EXPECT_EQ(UnwrappedText(poem.lines), c.grid) << c.mode;
         EXPECT_EQ(RepeatCount(poem.lines, cursor), c.count) << c.mode;
         // The cursor stays on the ＠ cell.
-        const tPoemChar& at = poem.lines[static_cast<std::size_t>(cursor.line)].cells[static_cast<std::size_t>(cursor.cell)];
+        const tPoemChar& at = poem.lines[static_cast<std::size_t>(cursor.line)]
+                                  .cells[static_cast<std::size_t>(cursor.cell)];
         EXPECT_EQ(U8(SymbolGlyph(at.symbol)), "＠") << c.mode;
         EXPECT_EQ(at.flags & (cfRepeatStart | cfRepeatEnd), cfRepeatEnd) << c.mode;
 
@@ -130,14 +131,14 @@ TEST_F(PoemScoreTest, RepeatsInAllThreeModesReturnToTheEmptyRegion) {
 }
 
 TEST_F(PoemScoreTest, VerseLengthKeepsWhatWasWritten) {
-    fbook book = MakeBook({{"排律", ShiId(0, 1), 2,
-                            "[○○，][｜｜，][－－，][－○。][｜○。]"}});
+    fbook book = MakeBook({{"排律", ShiId(0, 1), 2, "[○○，][｜｜，][－－，][－○。][｜○。]"}});
     tpoem score;
     ASSERT_TRUE(BuildScoreForWriting(book, 0, 0, 0, kLayoutUnwrapped, score));
     ASSERT_EQ(score.optional.size(), 5u);
     tpoem poem = score;
     ASSERT_TRUE(SetVerseLength(poem, score, 4, 5, 4, 3, 2, 1));
-    EXPECT_EQ(GridText(poem.lines), (std::vector<std::string>{"○○，", "｜｜，", "－－，", "－○。"}));
+    EXPECT_EQ(GridText(poem.lines),
+              (std::vector<std::string>{"○○，", "｜｜，", "－－，", "－○。"}));
     EXPECT_EQ(U8(poem.lines[3].cells[1].glyph), "○");  // passage 4 ends an even count
 
     poem.lines[0].cells[0].ch = B5("東");
