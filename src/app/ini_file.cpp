@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "text/files.h"
 #include "theme/big5_text.h"
 
 namespace yb::app {
@@ -201,28 +202,17 @@ bool LoadIniFile(const std::string& path, IniFile& ini) {
     return true;
 }
 
-bool WriteBytesAtomically(const std::string& path, std::string_view bytes) {
-    std::string temp = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+bool WriteBytesAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+    // The shared writer flushes to disk before the rename, checks every write
+    // and clears what killed saves left behind.
+    std::string message;
+    const bool ok = WriteFileAtomically(path, bytes, message);
+    if (error) *error = message;
+    return ok;
 }
 
-bool SaveIniFile(const std::string& path, const IniFile& ini) {
-    return WriteBytesAtomically(path, ini.Serialize());
+bool SaveIniFile(const std::string& path, const IniFile& ini, std::string* error) {
+    return WriteBytesAtomically(path, ini.Serialize(), error);
 }
 
 }  // namespace yb::app

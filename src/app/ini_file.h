@@ -61,10 +61,12 @@ class IniFile {
 /// or larger than IniFile::kMaxBytes.
 bool LoadIniFile(const std::string& path, IniFile& ini);
 /// Writes through a temporary file renamed into place; a failed write leaves the
-/// old file as it was.
-bool SaveIniFile(const std::string& path, const IniFile& ini);
+/// old file as it was and, when `error` is given, puts there a message naming
+/// the file and the reason.
+bool SaveIniFile(const std::string& path, const IniFile& ini, std::string* error = nullptr);
 
-/// Writes `bytes` to `path` through a temporary file and a rename.
-bool WriteBytesAtomically(const std::string& path, std::string_view bytes);
+/// Writes `bytes` to `path` the safe way (text/files.h WriteFileAtomically).
+bool WriteBytesAtomically(const std::string& path, std::string_view bytes,
+                          std::string* error = nullptr);
 
 }  // namespace yb::app

@@ -175,12 +175,33 @@ bool LoadBookmarksFrom(const std::filesystem::path& file, const std::string& key
     }
 }
 
+namespace {
+bool SaveBookmarkRecord(const std::filesystem::path& file, const std::string& key,
+                        const TBookmarkBlock& block, std::string& error);
+}  // namespace
+
 bool SaveBookmarksTo(const std::filesystem::path& file, const std::string& key,
-                     const TBookmarkBlock& block) {
-    if (file.empty()) return false;
+                     const TBookmarkBlock& block, std::string* error) {
+    std::string message;
+    const bool ok = SaveBookmarkRecord(file, key, block, message);
+    if (error) *error = message;
+    return ok;
+}
+
+namespace {
+
+bool SaveBookmarkRecord(const std::filesystem::path& file, const std::string& key,
+                        const TBookmarkBlock& block, std::string& error) {
+    if (file.empty()) {
+        error = "No bookmark file";
+        return false;
+    }
     try {
         std::string bytes;
-        if (!ReadBookmarkBytes(file, bytes)) return false;
+        if (!ReadBookmarkBytes(file, bytes)) {
+            error = "Cannot read the bookmarks \"" + file.string() + "\"";
+            return false;
+        }
         // Drop a cut-off record at the end rather than build on it.
         bytes.resize(bytes.size() / kBookmarkRecordSize * kBookmarkRecordSize);
         TBookmarkBlock scratch;
@@ -192,12 +213,14 @@ bool SaveBookmarksTo(const std::filesystem::path& file, const std::string& key,
         } else {
             bytes.replace(offset, kBookmarkRecordSize, record);
         }
-        std::string error;
         return WriteFileAtomically(file, bytes, error);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        error = "Cannot save the bookmarks \"" + file.string() + "\": " + e.what();
         return false;
     }
 }
+
+}  // namespace
 
 bool ConvertOldBookmarkFile(const std::filesystem::path& file) {
     try {

@@ -62,8 +62,10 @@ bool StoreBookmarks(const fbook& book);
 // The same on a file given directly (used by the functions above and tests).
 bool LoadBookmarksFrom(const std::filesystem::path& file, const std::string& key,
                        TBookmarkBlock& block);
+// A failed save leaves the old file as it was and, when `error` is given,
+// puts there a message naming the file and the reason.
 bool SaveBookmarksTo(const std::filesystem::path& file, const std::string& key,
-                     const TBookmarkBlock& block);
+                     const TBookmarkBlock& block, std::string* error = nullptr);
 // Converts a file of the older layout in place; true when the file is (now)
 // in the current layout or absent.  Done on a copy renamed into place, so an
 // interruption cannot lose records.

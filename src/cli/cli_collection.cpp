@@ -8,7 +8,7 @@
 // yunbi-cli collection export FILE OUT [--entry N --format text|gb|html|bbcode] [--book B]
 //   a whole collection as book XML (OUT ending in .pbx) or one HTML page; with
 //   --entry one poem (OUT "-" prints BBCode or text to standard output).
-//   OUT is never the collection itself.
+//   OUT is never the collection itself, nor another poem file unless --force.
 // Texts are UTF-8 on the terminal; files are written in Big5 (GB for --format gb).
 // Exit 0 on success, 1 when an added poem has wrong cells or when list or
 // export found the collection damaged (the readable poems are still given and
@@ -301,6 +301,9 @@ int RunExport(const Options& o) {
     std::string error;
     if (out != "-" && SameFile(file, out)) {
         return Fail("the output '" + out + "' is the collection itself");
+    }
+    if (out != "-" && !o.force && IsPoemFile(out)) {
+        return Fail("the output '" + out + "' is a poem file; --force replaces it");
     }
     if (!o.has_entry) {
         tStringBook strings;

@@ -157,6 +157,11 @@ struct ThemeReadOptions {
 /// ScaleX/ScaleY/ScaleFactor of a design size on a monitor with a scale percentage.
 void ComputeScale(int32_t monitorWidth, int32_t monitorHeight, tThemeHeader& header);
 
+/// Integer settings of a theme are clamped to +-kThemeNumberLimit when read, the
+/// design size to at least kMinDesignSize and `scale` to 0..1000 percent.
+inline constexpr int64_t kThemeNumberLimit = 1 << 20;
+inline constexpr int32_t kMinDesignSize = 16;
+
 /// Reads a theme document (Big5 bytes). False with a Big5 message on failure; an
 /// empty message means a fixed control was left unconfigured.
 bool ReadTheme(std::string_view bytes, const ThemeReadOptions& options, ThemeDocument& theme,

@@ -55,7 +55,9 @@ int32_t ReadInt(const XmlNode& node, std::string_view name, int32_t def) {
     if (negative) v = -v;
     if (v < INT32_MIN || v > (base == 16 ? int64_t{0xFFFFFFFF} : int64_t{INT32_MAX}))
         throw ThemeError("'" + text + "' is not a valid integer value");
-    return static_cast<int32_t>(v);
+    // No theme setting means anything beyond a million; clamping here keeps
+    // every sum and product of theme numbers in the layout within an int.
+    return static_cast<int32_t>(std::clamp(v, -kThemeNumberLimit, kThemeNumberLimit));
 }
 
 bool ReadFlag(const XmlNode& node, std::string_view name, bool def) {
@@ -159,6 +161,9 @@ class Reader {
         h_.ScreenHeight = ReadInt(info, "screenheight", 768);
         if (h_.ScreenWidth <= 0 || h_.ScreenHeight <= 0)
             throw ThemeError(B5("畫面主題的設計寬度或高度無效。"));
+        // A design size of a few pixels would scale every position thousandfold.
+        h_.ScreenWidth = std::max(h_.ScreenWidth, kMinDesignSize);
+        h_.ScreenHeight = std::max(h_.ScreenHeight, kMinDesignSize);
         h_.Title = ReadText(info, "title");
         h_.Author = ReadText(info, "author");
         h_.Version = ReadText(info, "version");
@@ -170,7 +175,7 @@ class Reader {
         h_.AllowOnTop = ReadFlag(info, "allowontop", true);
         h_.AllowMove = ReadFlag(info, "allowmove", false);
         h_.Shadow = ReadFlag(info, "shadow", false);
-        h_.Scale = ReadInt(info, "scale", 100);
+        h_.Scale = std::clamp(ReadInt(info, "scale", 100), 0, 1000);
         h_.HintMessage = ReadText(info, "hintmessage");
         h_.HintImage = Path(ReadText(info, "hintimage"));
         auto transparent = info.Find("transparentcolor");

@@ -3,7 +3,9 @@
 #include "books/bookmarks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -105,6 +107,33 @@ TEST_F(BookmarkFile, SecondBookIsAppendedAndFirstKept) {
     EXPECT_EQ(loaded, one);
     ASSERT_TRUE(LoadBookmarks(folder_ / "Books" / "two.pbz", loaded));
     EXPECT_EQ(loaded, two);
+}
+
+// A disk that fills up while the bookmarks are written (simulated by a file
+// size limit): the save reports the file by name and the old records stay.
+TEST_F(BookmarkFile, FullDiskKeepsTheOldBookmarks) {
+    TBookmarkBlock one, two;
+    AddBookmark(one, 1, 0);
+    AddBookmark(two, 2, 0);
+    ASSERT_TRUE(SaveBookmarks(folder_ / "Books" / "one.pbz", one));
+    std::string before, error;
+    ASSERT_TRUE(ReadWholeFile(file_, before, error));
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = before.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = SaveBookmarksTo(file_, "two.pbz", two, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find("Bookmark.dat"), std::string::npos) << error;
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(file_, after, error));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(BookmarkFile, MissingFileOrRecordResetsTheBlock) {

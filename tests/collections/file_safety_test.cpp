@@ -1,11 +1,13 @@
 // Poem files are never lost to a careless command or to two writers at once.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <set>
 
@@ -155,6 +157,37 @@ TEST(CollectionSafety, DamagedCollectionKeepsItsWholeEntries) {
     tEditPoem loaded;
     EXPECT_FALSE(pc.LoadPoem(cut, 3, nullptr, loaded));
     EXPECT_EQ(pc.LastError(), DamagedFileMessage(B5(cut.string()), entry3));
+}
+
+// A disk that fills up during a save (simulated by a file size limit): the
+// save reports the file by name and the collection keeps its poems.
+TEST(CollectionSafety, FullDiskKeepsTheOldCollection) {
+    TempFolder dir;
+    const auto file = dir / "c.pfd";
+    TPoemCollection pc;
+    ASSERT_TRUE(pc.CreateCollection(file, B5("集")));
+    tEditPoem first = test::MakePoem("一", {"白日依山盡"});
+    ASSERT_TRUE(pc.SavePoem(file, -1, first));
+    const std::string before = test::FileBytes(file);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = before.size();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    tEditPoem second = test::MakePoem("二", {"黃河入海流"});
+    const bool saved = pc.SavePoem(file, -1, second);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(pc.LastError().find("c.pfd"), std::string::npos) << pc.LastError();
+    EXPECT_EQ(test::FileBytes(file), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "c.pfd" || name == ".c.pfd.lock") << name;
+    }
 }
 
 TEST(CollectionSafety, LockKeepsASecondWriterOut) {

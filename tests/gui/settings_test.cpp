@@ -1,7 +1,11 @@
 // Settings in the INI file: round trips, defaults, tri-states, folders, recent books.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
+#include <string>
 
 #include "app/ini_file.h"
 #include "app/options.h"
@@ -54,6 +58,37 @@ TEST(IniFile, AbsentFileGivesEmptyDocumentAndSaveReplacesAtomically) {
     EXPECT_EQ(again.ReadString("Main", "Theme", ""), "x");
     // A folder in the way of the file: the save fails and nothing is left behind.
     EXPECT_FALSE(SaveIniFile(dir.path().toStdString(), ini));
+}
+
+// A disk that fills up while the settings are written (simulated by a file
+// size limit): the save reports the file by name and the old settings stay.
+TEST(IniFile, FullDiskKeepsTheOldSettings) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("yunbi.ini").toStdString();
+    IniFile ini;
+    ini.WriteString("Main", "Theme", "old");
+    ASSERT_TRUE(SaveIniFile(path, ini));
+    for (int i = 0; i < 200; ++i) ini.WriteString("RecentBook", "Book" + std::to_string(i), "x");
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool saved = SaveIniFile(path, ini, &error);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find("yunbi.ini"), std::string::npos) << error;
+    IniFile again;
+    ASSERT_TRUE(LoadIniFile(path, again));
+    EXPECT_EQ(again.ReadString("Main", "Theme", ""), "old");
+    EXPECT_EQ(again.ReadString("RecentBook", "Book0", ""), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"yunbi.ini"});
 }
 
 TEST(Settings, AbsentFileGivesDefaults) {

@@ -198,6 +198,51 @@ TEST(Placement, TopLevelPanelsAndAnchors) {
     EXPECT_EQ(PlaceControl(p, h, h.ScaleFactor, &panel, true, 0, 0), (PlacedRect{135, 95, 50, 25}));
 }
 
+// Numbers near 2^31 in a theme once overflowed the placement arithmetic: they
+// are clamped when read, and placing never wraps around to the other side.
+TEST(Placement, HugeThemeNumbersStayInRange) {
+    const std::string body =
+        "<info screenwidth='1' screenheight='2147483647' scale='2147483647'/>"
+        "<mainwindow><label name='title'>"
+        "<reader left='2147483600' top='-2147483600' width='2147483647' anchors='3'/>"
+        "</label><stringgrid name='poem'/></mainwindow>";
+    ThemeDocument t;
+    std::string error;
+    ThemeReadOptions o = Options();
+    o.MonitorWidth = 1920;
+    o.MonitorHeight = 1080;
+    ASSERT_TRUE(ReadTheme(Doc(body), o, t, error)) << error;
+    const tThemeHeader& h = t.Header;
+    EXPECT_EQ(h.ScreenWidth, kMinDesignSize);
+    EXPECT_EQ(h.ScreenHeight, kThemeNumberLimit);
+    EXPECT_EQ(h.Scale, 1000);
+    const TControlPlacement& p = t.Controls[0].Reader;
+    EXPECT_EQ(p.Left, kThemeNumberLimit);
+    EXPECT_EQ(p.Top, -kThemeNumberLimit);
+
+    const PlacedRect placed = PlaceControl(p, h, h.ScaleFactor, nullptr, false, 1920, 1080);
+    for (const int32_t v : {placed.Left, placed.Top, placed.Width, placed.Height}) {
+        EXPECT_LE(std::abs(v), 16777215) << v;
+    }
+
+    // Even unclamped numbers (a placement made in code) do not wrap around.
+    tThemeHeader plain;
+    ComputeScale(1280, 1024, plain);
+    TControlPlacement raw;
+    raw.Left = INT32_MAX - 10;
+    raw.Top = INT32_MIN + 10;
+    raw.Width = INT32_MAX;
+    raw.Height = 10;
+    raw.Anchors = kAnchorRight | kAnchorBottom;
+    const PlacedRect r = PlaceControl(raw, plain, plain.ScaleFactor, nullptr, false, 1280, 1024);
+    EXPECT_GE(r.Left, 0);  // far right stays right of the origin
+    EXPECT_LE(r.Left, 16777215);
+    EXPECT_EQ(r.Top, -16777215);
+    EXPECT_EQ(r.Width, 16777215);
+    const PlacedRect panel{INT32_MAX - 5, 0, 0, 0};
+    EXPECT_EQ(PlaceControl(raw, plain, 1.0, &panel, false, 0, 0).Left, 16777215);
+}
+
 TEST(Theme, SummaryForTheChooser) {
     ThemeReadOptions o = Options();
     o.SummaryOnly = true;
