@@ -68,9 +68,9 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
     // The side windows hold the book by address: they forget the old one
     // before it is replaced (its tables and hits mean nothing in the new one).
     if (toc_) toc_->SetTocSource(0, nullptr, false, -1);
-    if (search_) search_->ShowForBook(nullptr);
+    if (search_) search_->SetBook(nullptr);
     book_ = std::move(book);
-    if (search_) search_->BookChanged();
+    if (search_) search_->SetBook(&book_);
     bookPath_ = path;
     articles_.clear();
     for (int p = 0; p < static_cast<int>(book_.Parts.size()); ++p)

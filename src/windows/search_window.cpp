@@ -204,11 +204,14 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Windo
 }
 
 void TSearchForm::ShowForBook(const fbook* book) {
-    if (book != book_) {
-        book_ = book;
-        BookChanged();
-    }
+    SetBook(book);
     query_->setFocus();
+}
+
+void TSearchForm::SetBook(const fbook* book) {
+    if (book == book_) return;
+    book_ = book;
+    BookChanged();
 }
 
 void TSearchForm::BookChanged() {

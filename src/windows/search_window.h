@@ -65,6 +65,8 @@ class TSearchForm : public QDialog {
 
     /// Shows the window for a book; another book than last time clears the query and hits.
     void ShowForBook(const fbook* book);
+    /// Searches `book` from now on (nullptr: none), starting afresh.
+    void SetBook(const fbook* book);
     /// The book shown was replaced or changed: clears the query and hits, and the next search
     /// reads the book afresh.
     void BookChanged();

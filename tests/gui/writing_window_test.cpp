@@ -174,7 +174,7 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     int empty = 0;
     for (const tLine& line : Poem().lines)
         for (const tPoemChar& c : line.cells)
-            if (c.status == csEmpty) ++empty;
+            if (c.status == TCellStatus::csEmpty) ++empty;
     EXPECT_EQ(empty, 64);
 
     // The poem through the input method, one character per commit, the first
@@ -188,7 +188,7 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
         for (int c = 0; c < static_cast<int>(Poem().lines[l].cells.size()); ++c) {
             const tPoemChar& cell = Poem().lines[l].cells[c];
             if (cell.IsFiller()) continue;
-            EXPECT_FALSE(IsWrongStatus(cell.status) || cell.status == csEmpty)
+            EXPECT_FALSE(IsWrongStatus(cell.status) || cell.status == TCellStatus::csEmpty)
                 << "line " << l << " cell " << c << " status " << int(cell.status);
         }
 
@@ -198,7 +198,7 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     ASSERT_GE(ai.line, 0);
     window_->Writing()->GridClick(ai, false);
     Commit(QString::fromUtf8("天"));
-    EXPECT_EQ(Cell(ai).status, csWrongRhyme);
+    EXPECT_EQ(Cell(ai).status, TCellStatus::csWrongRhyme);
     window_->Writing()->GridClick(ai, false);
     const std::vector<QString> offered = Candidates();
     ASSERT_FALSE(offered.empty());
@@ -216,7 +216,7 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     EXPECT_EQ(Cell(ai).ch, theme::Utf8ToBig5Text("哀"));
     EXPECT_FALSE(IsWrongStatus(Cell(ai).status));
     Trigger("AC_EDITOR_REDO");
-    EXPECT_EQ(Cell(ai).status, csWrongRhyme);
+    EXPECT_EQ(Cell(ai).status, TCellStatus::csWrongRhyme);
     Trigger("AC_EDITOR_UNDO");
 
     // 存稿 without a file asks for one: a new collection.
@@ -277,8 +277,8 @@ TEST_F(WritingWindowTest, HalfWrittenRegulatedVerseShowsItsWrongCell) {
     Commit(text);
     const TCellPos tian = FindCell(Poem(), "先");
     ASSERT_GE(tian.line, 0);
-    EXPECT_EQ(Cell(tian).status, csWrongRhyme);
-    EXPECT_EQ(Cell(FindCell(Poem(), "來")).status, csCorrect);
+    EXPECT_EQ(Cell(tian).status, TCellStatus::csWrongRhyme);
+    EXPECT_EQ(Cell(FindCell(Poem(), "來")).status, TCellStatus::csCorrect);
     SaveScreenshot("writing.png", window_->grab().toImage());
 }
 
@@ -330,7 +330,7 @@ TEST_F(WritingWindowTest, AnExampleShowsInTheEmptyCellsOnly) {
                         .Character;
     // The first line: what was typed, then the example's 依山盡 in the empty cells.
     EXPECT_TRUE(shown.startsWith(QString::fromUtf8("白日依山盡"))) << shown.toStdString();
-    EXPECT_EQ(Cell({0, 2}).status, csEmpty);
+    EXPECT_EQ(Cell({0, 2}).status, TCellStatus::csEmpty);
 }
 
 TEST_F(WritingWindowTest, LoadPicksAPoemFromTheCollectionsOfThePoemFolder) {
