@@ -118,7 +118,7 @@ class RhymeSystemRestorer {
 
 // FitScore without putting the rhyme system back: it stays at the fit's.
 static bool FitScoreSwitchingSystem(const fbook& book, int part, int chapter, int article,
-                             const std::string& text, int system, TScoreFit& fit) {
+                                    const std::string& text, int system, TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, part, chapter, article);
     if (a == nullptr) return false;
     return FitBoundedText(book, part, chapter, article, BoundText(text, FitLimit(*a)), system, fit);
