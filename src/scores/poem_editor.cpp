@@ -198,8 +198,24 @@ bool TPoemEditor::SetCaretChar(std::string_view key) {
     return step.Finish();
 }
 
+bool TPoemEditor::SkipPunctuationFor(std::string_view ch) {
+    // A character typed on a punctuation cell of the score belongs to the
+    // next cell that takes a character: a poet types the words and lets the
+    // score keep its marks.  A mark typed there replaces the mark.
+    if (!IsHanzi(ch)) return true;
+    const tpoemText& lines = edit_.poem.lines;
+    for (const tPoemChar* cell = GridCellAt(lines, caret_.Current());
+         cell != nullptr && IsWritableCell(*cell) && (SymbolMask(cell->symbol) & sfPunct) != 0;
+         cell = GridCellAt(lines, caret_.Current())) {
+        if (!MoveCaret(TCaretMove::kNextWritableCell)) return false;
+    }
+    return true;
+}
+
 bool TPoemEditor::TypeChar(std::string_view key) {
     const std::string ch = CellCharOf(key);
+    caret_.Collapse();
+    if (!SkipPunctuationFor(ch)) return false;
     const tPoemChar* cell = GridCellAt(edit_.poem.lines, caret_.Current());
     if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) return false;
     const bool changed = SetCaretChar(key);
@@ -218,6 +234,7 @@ int TPoemEditor::TypeText(std::string_view big5) {
     CellStep step(*this, TUndoType::kType);
     for (std::string_view key : Big5Chars(big5)) {
         const std::string ch = CellCharOf(key);
+        if (!SkipPunctuationFor(ch)) break;
         cell = GridCellAt(lines, caret_.Current());
         if (ch.empty() || cell == nullptr || !IsWritableCell(*cell)) continue;
         step.Fill(caret_.Current(), ch);

@@ -224,6 +224,9 @@ class TPoemEditor {
     int RedoSteps(int count);
 
   private:
+    // Moves the caret past punctuation cells of the score when `ch` is a
+    // hanzi; false when no cell that takes a character follows.
+    bool SkipPunctuationFor(std::string_view ch);
     class CellStep;
     TUndoStep BeginStep(TUndoType type) const;
     void Commit(TUndoStep step);

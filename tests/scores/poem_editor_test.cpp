@@ -86,6 +86,23 @@ TEST_F(PoemEditorTest, TypingFillsTheCaretCellAndMovesOn) {
     EXPECT_EQ(editor_.Undos().Size(), steps + 2);
 }
 
+// A poet types the words and the score keeps its marks: a character typed on
+// a punctuation cell goes to the next cell that takes one.
+TEST_F(PoemEditorTest, TypedCharactersPassOverTheScoresPunctuation) {
+    Start("○○，\n｜｜。");
+    EXPECT_EQ(editor_.TypeText(B5("東同日急")), 4);  // an input method commit without marks
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東同，", "日急。"}));
+
+    editor_.PlaceCaret({0, 2});
+    EXPECT_TRUE(editor_.TypeChar(B5("春")));
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東同，", "春急。"}));
+    EXPECT_EQ(editor_.Caret().Current(), (TCellPos{1, 1}));
+
+    editor_.PlaceCaret({0, 2});
+    EXPECT_TRUE(editor_.TypeChar(B5("；")));  // a mark replaces the mark
+    EXPECT_EQ(Text(), (std::vector<std::string>{"東同；", "春急。"}));
+}
+
 TEST_F(PoemEditorTest, ARepeatedRhymeFlowsOnInOneStep) {
     Start("○◎｜");
     editor_.TypeChar(B5("風"));
