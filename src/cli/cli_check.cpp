@@ -103,23 +103,6 @@ std::string CellText(const tPoemChar& cell) {
     return GlyphText(cell);
 }
 
-const char* StatusMark(TCellStatus status) {
-    switch (status) {
-        case TCellStatus::csWrongTone:
-            return "聲";
-        case TCellStatus::csNotRepeated:
-            return "疊";
-        case TCellStatus::csWrongFixed:
-            return "定";
-        case TCellStatus::csWrongRhyme:
-            return "韻";
-        case TCellStatus::csVague:
-            return "疑";
-        default:
-            return "　";
-    }
-}
-
 std::string ScoreTitle(const fbook& book, const TScoreFit& fit) {
     const fpoem* a = ArticleAt(book, fit.part, fit.chapter, fit.article);
     return a != nullptr ? Big5ToUtf8(a->Title) : std::string();

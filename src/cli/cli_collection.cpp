@@ -181,23 +181,6 @@ int RunList(const Options& o) {
     return WarnIfDamaged(o.positional[0], rec.damaged_at);
 }
 
-const char* StatusMark(TCellStatus status) {
-    switch (status) {
-        case TCellStatus::csWrongTone:
-            return "聲";
-        case TCellStatus::csNotRepeated:
-            return "疊";
-        case TCellStatus::csWrongFixed:
-            return "定";
-        case TCellStatus::csWrongRhyme:
-            return "韻";
-        case TCellStatus::csVague:
-            return "疑";
-        default:
-            return "　";
-    }
-}
-
 // Loads one poem, with the score book when one was named.
 bool LoadEntry(const Options& o, const std::string& file, int entry, fbook& book, bool& have_book,
                tEditPoem& edit, std::string& error) {

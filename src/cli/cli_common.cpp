@@ -152,4 +152,21 @@ bool BestFit(const fbook& score_book, const std::string& text, int system, const
     return true;
 }
 
+const char* StatusMark(TCellStatus status) {
+    switch (status) {
+        case TCellStatus::csWrongTone:
+            return "聲";
+        case TCellStatus::csNotRepeated:
+            return "疊";
+        case TCellStatus::csWrongFixed:
+            return "定";
+        case TCellStatus::csWrongRhyme:
+            return "韻";
+        case TCellStatus::csVague:
+            return "疑";
+        default:
+            return "　";
+    }
+}
+
 }  // namespace yb::cli

@@ -47,4 +47,8 @@ bool LoadEngine(const std::string& path, fbook& score_book, std::string& error);
 bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
              TScoreFit& fit, std::string& error);
 
+// The one-character mark of a wrong or doubtful cell in text output (UTF-8):
+// 聲 tone, 疊 repeat, 定 fixed character, 韻 rhyme, 疑 doubtful; a blank else.
+const char* StatusMark(TCellStatus status);
+
 }  // namespace yb::cli
