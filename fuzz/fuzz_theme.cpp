@@ -5,6 +5,7 @@
 
 #include "theme/big5_text.cpp"
 #include "theme/theme_reader.cpp"
+#include "theme/theme_values.cpp"
 #include "theme/theme_xml.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
