@@ -29,7 +29,7 @@ namespace {
 
 int Fail(const std::string& message) { return cli::Fail("render", message, 1); }
 
-QString Q(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
+QString FromBig5(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
 int Run(const Arguments& args) {
     std::string bookFile, png, title;
@@ -144,14 +144,15 @@ int Run(const Arguments& args) {
     painter.setFont(titleFont);
     painter.setPen(ink);
     painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignLeft | Qt::AlignVCenter,
-                     Q(a.Title));
+                     FromBig5(a.Title));
     QFont smallFont = font;
     smallFont.setPixelSize(20);
     painter.setFont(smallFont);
     painter.setPen(red);
     if (authorIndex > 0 && authorIndex < static_cast<int>(book.Authors.size()))
         painter.drawText(QRect(margin, 18, width - 2 * margin, 48),
-                         Qt::AlignRight | Qt::AlignVCenter, Q(book.Authors[authorIndex].Name));
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         FromBig5(book.Authors[authorIndex].Name));
     painter.setPen(QPen(red, 2));
     painter.drawLine(margin, 74, width - margin, 74);
     // The grid itself, centred in its area.

@@ -19,7 +19,9 @@ namespace yb::windows {
 
 namespace {
 
-QString U(const std::string& big5) { return QString::fromStdString(theme::Big5ToUtf8Text(big5)); }
+QString FromBig5(const std::string& big5) {
+    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
+}
 
 const fpoem* ArticleOf(const fbook& b, const tPoemSearchRecord& h, int* author) {
     const fpoem* a = ArticleAt(b, h.Part, h.Chapter, h.Article);
@@ -92,9 +94,9 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     const SearchField field = FieldOfColumn(column);
     if (role == Qt::DisplayRole) {
-        if (column == scAuthor) return U(AuthorName(*book_, h));
-        if (column == scTitle) return U(TitleOf(*book_, h));
-        if (column == scExcerpt) return U(h.Excerpt);
+        if (column == scAuthor) return FromBig5(AuthorName(*book_, h));
+        if (column == scTitle) return FromBig5(TitleOf(*book_, h));
+        if (column == scExcerpt) return FromBig5(h.Excerpt);
         return HasField(h.Fields, field) ? QString::fromUtf8("✓") : QString();
     }
     if (role == Qt::ForegroundRole) {
@@ -248,7 +250,7 @@ void TSearchForm::RunSearch() {
     records_ = index_.Search(Fields(), lastQuery_);
     selected_ = -1;
     model_->SetResults(book_, &records_);
-    message_->setText(U(SearchCountMessage(static_cast<int>(records_.Hits.size()))));
+    message_->setText(FromBig5(SearchCountMessage(static_cast<int>(records_.Hits.size()))));
     if (JumpToFirst && !records_.Hits.empty()) Open(0);
 }
 
@@ -274,7 +276,7 @@ void TSearchForm::CellClicked(const QModelIndex& index) {
     if (!index.isValid() || !book_) return;
     selected_ = index.row();
     message_->setText(
-        U(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
+        FromBig5(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
 }
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event) {
