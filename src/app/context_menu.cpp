@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "app/writing_controller.h"
 
 namespace yb::app {
 
@@ -75,8 +76,32 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
                      "AC_SHOW_AUTHOR_INFO", "AC_SHOW_BOOK_COMMENT", "AC_SHOW_THEME_COMMENT",
                      "AC_BOOK_FACTS"});
     // Writing mode's own (their actions are off while reading).
-    submenu("寫作", {"AC_EDITOR_UNDO", "AC_EDITOR_REDO", "AC_CUT", "AC_PASTE", "AC_NEW_POEM",
-                     "AC_LOAD_POEM", "AC_SAVE_POEM", "AC_SAVE_POEM_AS", "AC_SHOW_POEM_INFO"});
+    {
+        auto* writing = new QMenu(QString::fromUtf8("寫作"), &menu);
+        bool any =
+            add(*writing, {"AC_EDITOR_UNDO", "AC_EDITOR_REDO", "AC_CUT", "AC_PASTE", "AC_NEW_POEM",
+                           "AC_LOAD_POEM", "AC_SAVE_POEM", "AC_SAVE_POEM_AS", "AC_SHOW_POEM_INFO"});
+        // The undo and redo steps, then the structure of the poem.
+        for (const bool redo : {false, true}) {
+            auto* steps = new QMenu(QString::fromUtf8(redo ? "重做" : "取消"), writing);
+            if (writing_) writing_->FillStepMenu(*steps, redo);
+            if (steps->isEmpty()) {
+                delete steps;
+                continue;
+            }
+            writing->addMenu(steps);
+            any = true;
+        }
+        writing->addSeparator();
+        any |= add(*writing,
+                   {"AC_INSERT_PUNCTUATION", "AC_DELETE_CHAR", "AC_INSERT_CHAR", "AC_INSERT_LINE",
+                    "AC_DELETE_LINE", "AC_INSERT_EMPTY_LINE", "AC_DELETE_EMPTY_LINE",
+                    "AC_SET_DOUBLE", "AC_SET_POEM_LENGTH", "AC_DELETE_SCORE"});
+        if (any)
+            menu.addMenu(writing);
+        else
+            delete writing;
+    }
     submenu("匯出",
             {"AC_EXPORT_POEM", "AC_COPY_POEM_TEXT", "AC_COPY_POEM_HTML", "AC_COPY_POEM_BBCODE"});
     {

@@ -126,6 +126,7 @@ void WritingController::ConnectActions() {
           [this] { CopyExport(TExportFormat::kHtml); });
     offer("AC_COPY_POEM_BBCODE", U("複製作品（BBCode）"), {},
           [this] { CopyExport(TExportFormat::kBBCode); });
+    ConnectStructureActions();
     UpdateActions();
 }
 
@@ -149,6 +150,7 @@ void WritingController::UpdateActions() {
     for (const char* name :
          {"AC_EXPORT_POEM", "AC_COPY_POEM_TEXT", "AC_COPY_POEM_HTML", "AC_COPY_POEM_BBCODE"})
         set(name, editing);
+    UpdateStructureActions();
 }
 
 void WritingController::ShowExample(int n) {

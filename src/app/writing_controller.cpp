@@ -3,6 +3,7 @@
 // editing model.
 #include "app/writing_controller.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QTreeView>
 
@@ -270,6 +271,11 @@ bool WritingController::GridKey(QKeyEvent* event) {
             editor_.Backspace();
             break;
         case Qt::Key_Delete:
+            if (shift) {  // Shift+Del takes an inserted cell out
+                if (QAction* a = window_.FindAction("AC_DELETE_CHAR"); a && a->isEnabled())
+                    a->trigger();
+                return true;
+            }
             editor_.DeleteSelection(ctrl);
             break;
         default: {

@@ -16,6 +16,8 @@
 #include "scores/writing_modes.h"
 
 class QKeyEvent;
+class QMenu;
+class QAction;
 
 namespace yb::app {
 
@@ -64,6 +66,8 @@ class WritingController : public QObject, public GridInput {
     /// Yes/No/Cancel question (returns kMrYes, kMrNo or kMrCancel).
     std::function<QString(bool save)> ChooseFile;
     std::function<int(const QString& question)> Ask;
+    /// Replaceable for tests: asks for a number in [low, high]; -1 on cancel.
+    std::function<int(const QString& prompt, int value, int low, int high)> AskInt;
 
     // GridInput
     bool GridKey(QKeyEvent* event) override;
@@ -85,6 +89,8 @@ class WritingController : public QObject, public GridInput {
     bool ExportPoem(const QString& file, TExportFormat format);
     void ExportToFile();
     void CopyExport(TExportFormat format);
+    /// The undo (or redo) steps, nearest first; entry n takes n + 1 steps.
+    void FillStepMenu(QMenu& menu, bool redo);
 
   private:
     void Leave();
@@ -92,6 +98,10 @@ class WritingController : public QObject, public GridInput {
     void UpdateActions();
     void ConnectActions();
     void ConnectTextControls();
+    void ConnectStructureActions();
+    void UpdateStructureActions();
+    void RunStructureAction(const std::string& name);
+    int AskNumber(const QString& prompt, int value, int low, int high);
     void EditLabel(const char* name, TPoemText which);
     int Width() const;
     void Message(const QString& text);
@@ -104,6 +114,8 @@ class WritingController : public QObject, public GridInput {
     std::string scoreBookPath_;
     bool scoreBookLoaded_ = false;
     TPoemCollection collections_;
+    QAction* undoMenuAction_ = nullptr;  // Alt+Z
+    QAction* redoMenuAction_ = nullptr;  // Alt+X
 };
 
 }  // namespace yb::app

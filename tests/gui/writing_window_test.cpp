@@ -11,11 +11,13 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
 
 #include "app/candidate_grid.h"
 #include "app/command_line.h"
@@ -23,6 +25,7 @@
 #include "app/writing_controller.h"
 #include "collections/poem_collection.h"
 #include "scores/poem.h"
+#include "scores/poem_paste.h"
 #include "theme/big5_text.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
@@ -405,6 +408,218 @@ TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
     writing.CopyExport(TExportFormat::kBBCode);
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.contains(QString::fromUtf8("千"))) << copied.toStdString();
+}
+
+// The structure actions of the window, each against the model: the grid
+// changes as the editor says, the actions stay enabled exactly when the
+// editor allows them, and one undo takes the change back.
+class WritingStructureTest : public WritingWindowTest {
+  protected:
+    struct Shape {
+        int lines = 0;
+        int cells = 0;     // cells that take a character (not the layout's fillers)
+        std::string text;  // every cell's character, "|" between lines
+        bool operator==(const Shape&) const = default;
+    };
+    Shape ShapeOf(const tpoem& poem) {
+        Shape s;
+        s.lines = static_cast<int>(poem.lines.size());
+        for (const tLine& line : poem.lines) {
+            for (const tPoemChar& c : line.cells) {
+                s.cells += c.IsFiller() ? 0 : 1;
+                s.text += c.ch;
+            }
+            s.text += "|";
+        }
+        return s;
+    }
+    TPoemEditor& Editor() { return window_->Writing()->Editor(); }
+    // The first line where the caret makes `can` true; false when none.
+    bool CaretWhere(bool (TPoemEditor::*can)() const) {
+        for (int l = 0; l < static_cast<int>(Poem().lines.size()); ++l)
+            for (int c = 0; c < static_cast<int>(Poem().lines[l].cells.size()); ++c) {
+                if (Poem().lines[l].cells[c].IsFiller()) continue;
+                window_->Writing()->GridClick({l, c}, false);
+                if ((Editor().*can)()) return true;
+            }
+        return false;
+    }
+    // Every structure action is on exactly when the editor allows it.
+    void ExpectActionsFollowTheModel(const char* when) {
+        const std::pair<const char*, bool (TPoemEditor::*)() const> actions[] = {
+            {"AC_INSERT_PUNCTUATION", &TPoemEditor::CanInsertPunctuation},
+            {"AC_INSERT_CHAR", &TPoemEditor::CanInsertPaddingChar},
+            {"AC_DELETE_CHAR", &TPoemEditor::CanDeletePaddingChar},
+            {"AC_INSERT_LINE", &TPoemEditor::CanInsertLine},
+            {"AC_DELETE_LINE", &TPoemEditor::CanDeleteLine},
+            {"AC_INSERT_EMPTY_LINE", &TPoemEditor::CanInsertEmptyLine},
+            {"AC_DELETE_EMPTY_LINE", &TPoemEditor::CanDeleteEmptyLine},
+            {"AC_SET_DOUBLE", &TPoemEditor::CanSetDoubleTune},
+            {"AC_SET_POEM_LENGTH", &TPoemEditor::CanSetVerseLength},
+            {"AC_DELETE_SCORE", &TPoemEditor::CanDeleteScore},
+        };
+        for (const auto& [name, can] : actions) {
+            QAction* a = window_->FindAction(name);
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_EQ(a->isEnabled(), (Editor().*can)()) << name << " " << when;
+        }
+    }
+};
+
+TEST_F(WritingStructureTest, EachActionChangesTheGridAsOneUndoStep) {
+    constexpr int kGrows = 1000;  // the poem grows (by as much as its layout takes)
+    constexpr int kAny = -1000;   // not checked
+    struct Case {
+        const char* name;
+        const char* score;
+        const char* action;
+        std::function<bool()> prepare;  // places the caret; false when the action cannot apply
+        int moreLines, moreCells;
+    };
+    auto at = [this](bool (TPoemEditor::*can)() const) {
+        return [this, can] { return CaretWhere(can); };
+    };
+    const char* kJueJu = "五言絕句（仄起，首句不入韻）";
+    const char* kCi = "浣溪沙(定格,韋莊)";
+    const Case cases[] = {
+        {"punctuation", kJueJu, "AC_INSERT_PUNCTUATION", at(&TPoemEditor::CanInsertPunctuation),
+         kAny, 1},
+        {"punctuation out again", kJueJu, "AC_DELETE_CHAR",
+         [this] {
+             window_->Writing()->GridClick({0, 0}, false);
+             Trigger("AC_INSERT_PUNCTUATION");
+             return Editor().CanDeletePaddingChar();
+         },
+         kAny, -1},
+        {"padding character", kJueJu, "AC_INSERT_CHAR",
+         [this] {  // a score that leaves room for padding characters
+             Editor().MutablePoem().score_options |= kScoreOptionPadding;
+             return CaretWhere(&TPoemEditor::CanInsertPaddingChar);
+         },
+         kAny, 1},
+        {"padding sentence", kCi, "AC_INSERT_LINE", at(&TPoemEditor::CanInsertLine), 1, kGrows},
+        {"padding sentence out again", kCi, "AC_DELETE_LINE",
+         [this] {
+             CaretWhere(&TPoemEditor::CanInsertLine);
+             Trigger("AC_INSERT_LINE");
+             return Editor().CanDeleteLine();
+         },
+         -1, kAny},
+        {"empty line", kJueJu, "AC_INSERT_EMPTY_LINE", at(&TPoemEditor::CanInsertEmptyLine), 1,
+         kAny},
+        {"empty line out again", kJueJu, "AC_DELETE_EMPTY_LINE",
+         [this] {
+             CaretWhere(&TPoemEditor::CanInsertEmptyLine);
+             const TCellPos caret = Editor().Caret().Current();
+             Trigger("AC_INSERT_EMPTY_LINE");
+             window_->Writing()->GridClick(caret, false);
+             return Editor().CanDeleteEmptyLine();
+         },
+         -1, kAny},
+        {"double tune", kJueJu, "AC_SET_DOUBLE",
+         [this] {  // a score with a second stanza
+             Editor().MutablePoem().score_options |= kScoreOptionD;
+             return CaretWhere(&TPoemEditor::CanSetDoubleTune);
+         },
+         kGrows, kGrows},
+        {"verse length", "五言排律（仄起，首句不入韻）", "AC_SET_POEM_LENGTH",
+         at(&TPoemEditor::CanSetVerseLength), kGrows, kGrows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_ = MakeWindow(CommandLine{});
+        EnterWithScore(c.score);
+        int asked = 0;
+        window_->Writing()->AskInt = [&](const QString& prompt, int value, int low, int high) {
+            EXPECT_EQ(prompt, QString::fromUtf8("請輸入律詩聯數 (2-300)："));
+            EXPECT_EQ(value, Editor().Edit().couplets);
+            EXPECT_EQ(low, 2);
+            EXPECT_EQ(high, 300);
+            ++asked;
+            return value + 3;
+        };
+        Commit(QString::fromUtf8("白日"));
+        ASSERT_TRUE(c.prepare());
+        ExpectActionsFollowTheModel("before");
+        const Shape before = ShapeOf(Poem());
+        const int couplets = Editor().Edit().couplets;
+        const int steps = Editor().Undos().Position();
+        Trigger(c.action);
+        const Shape changed = ShapeOf(Poem());
+        EXPECT_EQ(Editor().Undos().Position(), steps + 1);
+        EXPECT_NE(changed, before);
+        auto expectGrowth = [](int grown, int wanted) {
+            if (wanted == kGrows)
+                EXPECT_GT(grown, 0);
+            else if (wanted != kAny)
+                EXPECT_EQ(grown, wanted);
+        };
+        expectGrowth(changed.lines - before.lines, c.moreLines);
+        expectGrowth(changed.cells - before.cells, c.moreCells);
+        // The grid shows what the editor holds.
+        EXPECT_EQ(window_->PoemGrid()->Poem().lines.size(), Poem().lines.size());
+        ExpectActionsFollowTheModel("after");
+        if (std::string(c.action) == "AC_SET_POEM_LENGTH") {
+            EXPECT_EQ(asked, 1);
+            EXPECT_EQ(Editor().Edit().couplets, couplets + 3);
+        }
+        if (std::string(c.action) == "AC_SET_DOUBLE")
+            EXPECT_TRUE(window_->FindAction("AC_SET_DOUBLE")->isChecked());
+        Trigger("AC_EDITOR_UNDO");
+        EXPECT_EQ(ShapeOf(Poem()), before);
+        ExpectActionsFollowTheModel("undone");
+    }
+}
+
+TEST_F(WritingStructureTest, ShiftDeleteStepMenusAndTheContextMenu) {
+    EnterWithScore("五言絕句（仄起，首句不入韻）");
+    Commit(QString::fromUtf8("白日"));
+    const Shape typed = ShapeOf(Poem());
+    window_->Writing()->GridClick({0, 0}, false);
+    Trigger("AC_INSERT_PUNCTUATION");
+    EXPECT_EQ(Cell({0, 1}).ch, theme::Utf8ToBig5Text("，"));
+    QTest::keyClick(window_->PoemGrid(), Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(ShapeOf(Poem()), typed);
+    Trigger("AC_INSERT_PUNCTUATION");
+
+    // The writing submenu offers the enabled structure actions and the step menus.
+    QMenu context;
+    window_->FillContextMenu(context, MenuPlace::Window, nullptr);
+    QMenu* writing = nullptr;
+    for (QAction* a : context.actions())
+        if (a->menu() && a->text() == QString::fromUtf8("寫作")) writing = a->menu();
+    ASSERT_NE(writing, nullptr);
+    QStringList names, submenus;
+    for (QAction* a : writing->actions()) {
+        names << a->objectName();
+        if (a->menu()) submenus << a->text();
+    }
+    EXPECT_TRUE(names.contains("AC_INSERT_PUNCTUATION"));
+    EXPECT_TRUE(names.contains("AC_DELETE_CHAR"));
+    EXPECT_FALSE(names.contains("AC_INSERT_LINE")) << "a shi score takes no padding sentences";
+    EXPECT_EQ(submenus, QStringList{QString::fromUtf8("取消")});  // nothing to redo yet
+
+    // Undo steps nearest first: the insertion, the deletion, the insertion, the typing.
+    QMenu undo;
+    window_->Writing()->FillStepMenu(undo, false);
+    ASSERT_EQ(undo.actions().size(), 4);
+    EXPECT_TRUE(undo.actions()[0]->text().startsWith("(&1) "))
+        << undo.actions()[0]->text().toStdString();
+    undo.actions()[2]->trigger();  // three steps back: only the typing is left
+    EXPECT_EQ(ShapeOf(Poem()), typed);
+    QMenu redo;
+    window_->Writing()->FillStepMenu(redo, true);
+    ASSERT_EQ(redo.actions().size(), 3);
+    redo.actions()[0]->trigger();
+    EXPECT_EQ(Cell({0, 1}).ch, theme::Utf8ToBig5Text("，"));
+    QMenu again;
+    window_->FillContextMenu(again, MenuPlace::Window, nullptr);
+    for (QAction* a : again.actions())
+        if (a->menu() && a->text() == QString::fromUtf8("寫作")) writing = a->menu();
+    submenus.clear();
+    for (QAction* a : writing->actions())
+        if (a->menu()) submenus << a->text();
+    EXPECT_EQ(submenus, (QStringList{QString::fromUtf8("取消"), QString::fromUtf8("重做")}));
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// Writing mode's structure actions (punctuation, padding characters and
+// sentences, empty lines, double tune, verse length, extra tunes) and the
+// undo and redo step menus.
+#include <QAction>
+#include <QCursor>
+#include <QInputDialog>
+#include <QMenu>
+
+#include "app/main_window.h"
+#include "app/writing_controller.h"
+#include "theme/big5_text.h"
+
+namespace yb::app {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// One structure action: its name, caption, key, when it is on and what it does.
+struct TStructureAction {
+    const char* name;
+    const char* caption;
+    QKeySequence key;
+    bool (TPoemEditor::*can)() const;
+};
+
+const TStructureAction kStructureActions[] = {
+    {"AC_INSERT_PUNCTUATION", "插入標點", {}, &TPoemEditor::CanInsertPunctuation},
+    {"AC_INSERT_CHAR", "插入襯字", {}, &TPoemEditor::CanInsertPaddingChar},
+    {"AC_DELETE_CHAR", "刪除襯字 (Shift+Del)", QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+     &TPoemEditor::CanDeletePaddingChar},
+    {"AC_INSERT_LINE", "插入襯句", {}, &TPoemEditor::CanInsertLine},
+    {"AC_DELETE_LINE", "刪除襯句", {}, &TPoemEditor::CanDeleteLine},
+    {"AC_INSERT_EMPTY_LINE", "插入空行", {}, &TPoemEditor::CanInsertEmptyLine},
+    {"AC_DELETE_EMPTY_LINE", "刪除空行", {}, &TPoemEditor::CanDeleteEmptyLine},
+    {"AC_SET_DOUBLE", "雙調", {}, &TPoemEditor::CanSetDoubleTune},
+    {"AC_SET_POEM_LENGTH", "律詩聯數...", {}, &TPoemEditor::CanSetVerseLength},
+    {"AC_DELETE_SCORE", "刪除又調", {}, &TPoemEditor::CanDeleteScore},
+};
+
+}  // namespace
+
+void WritingController::ConnectStructureActions() {
+    for (const TStructureAction& s : kStructureActions) {
+        QAction* action = window_.FindAction(s.name);
+        if (!action) {
+            action = new QAction(&window_);
+            action->setObjectName(s.name);
+            window_.addAction(action);
+        }
+        action->setText(U(s.caption));
+        action->setToolTip(U(s.caption));
+        if (!s.key.isEmpty()) action->setShortcut(s.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const std::string name = s.name;
+        connect(action, &QAction::triggered, this, [this, name] { RunStructureAction(name); });
+    }
+    if (QAction* action = window_.FindAction("AC_SET_DOUBLE")) action->setCheckable(true);
+    // Alt+Z and Alt+X open the undo and redo step menus at the mouse.
+    for (const bool redo : {false, true}) {
+        auto* action = new QAction(&window_);
+        action->setObjectName(redo ? "AC_REDO_MENU" : "AC_UNDO_MENU");
+        action->setText(redo ? U("重做") : U("取消"));
+        action->setShortcut(QKeySequence(Qt::ALT | (redo ? Qt::Key_X : Qt::Key_Z)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        window_.addAction(action);
+        (redo ? redoMenuAction_ : undoMenuAction_) = action;
+        connect(action, &QAction::triggered, this, [this, redo] {
+            QMenu menu(&window_);
+            FillStepMenu(menu, redo);
+            if (!menu.isEmpty()) menu.exec(QCursor::pos());
+        });
+    }
+}
+
+void WritingController::UpdateStructureActions() {
+    const bool editing = modes_.Editing();
+    for (const TStructureAction& s : kStructureActions)
+        if (QAction* a = window_.FindAction(s.name)) a->setEnabled(editing && (editor_.*s.can)());
+    if (QAction* a = window_.FindAction("AC_SET_DOUBLE")) a->setChecked(editor_.DoubleTune());
+    if (undoMenuAction_) undoMenuAction_->setEnabled(editing && editor_.CanUndo());
+    if (redoMenuAction_) redoMenuAction_->setEnabled(editing && editor_.CanRedo());
+}
+
+void WritingController::RunStructureAction(const std::string& name) {
+    if (!modes_.Editing()) return;
+    if (name == "AC_INSERT_PUNCTUATION") {
+        editor_.InsertPunctuation({});
+    } else if (name == "AC_INSERT_CHAR") {
+        editor_.InsertPaddingChar();
+    } else if (name == "AC_DELETE_CHAR") {
+        editor_.DeletePaddingChar();
+    } else if (name == "AC_INSERT_LINE") {
+        editor_.InsertLine();
+    } else if (name == "AC_DELETE_LINE") {
+        editor_.DeleteLine();
+    } else if (name == "AC_INSERT_EMPTY_LINE") {
+        editor_.InsertEmptyLine();
+    } else if (name == "AC_DELETE_EMPTY_LINE") {
+        editor_.DeleteEmptyLine();
+    } else if (name == "AC_SET_DOUBLE") {
+        // The chosen example fills the new stanza too.
+        if (editor_.SetDoubleTune(!editor_.DoubleTune()) && editor_.Edit().example > 0)
+            editor_.ShowExample(scoreBook_, editor_.Edit().example);
+    } else if (name == "AC_SET_POEM_LENGTH") {
+        if (!editor_.CanSetVerseLength()) return;
+        const int couplets =
+            AskNumber(U("請輸入律詩聯數 (2-300)："), editor_.Edit().couplets, 2, 300);
+        if (couplets >= 2) editor_.SetVerseLength(couplets);
+    } else if (name == "AC_DELETE_SCORE") {
+        editor_.DeleteLastScore();
+    }
+    Refresh();  // the actions follow the model even when nothing changed
+}
+
+int WritingController::AskNumber(const QString& prompt, int value, int low, int high) {
+    if (AskInt) return AskInt(prompt, value, low, high);
+    bool ok = false;
+    const int n = QInputDialog::getInt(&window_, U("韻筆"), prompt, value, low, high, 1, &ok);
+    return ok ? n : -1;
+}
+
+void WritingController::FillStepMenu(QMenu& menu, bool redo) {
+    if (!modes_.Editing()) return;
+    const std::vector<std::string> captions =
+        redo ? editor_.Undos().RedoMenu() : editor_.Undos().UndoMenu();
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
+        QAction* a = menu.addAction(
+            QString::fromStdString(theme::Big5ToUtf8Text(captions[static_cast<size_t>(i)])));
+        // Entry i takes i + 1 steps.
+        connect(a, &QAction::triggered, this, [this, redo, i] {
+            if (!modes_.Editing()) return;
+            redo ? editor_.RedoSteps(i + 1) : editor_.UndoSteps(i + 1);
+            ShowTexts();
+            Refresh();
+        });
+    }
+}
+
+}  // namespace yb::app
