@@ -92,7 +92,7 @@ void TPoemEditor::Clear() {
 bool TPoemEditor::NewFromScore(const fbook& score_book, int part, int chapter, int article,
                                int width, int wanted_system) {
     const fpoem* article_record = ArticleAt(score_book, part, chapter, article);
-    if (article_record == nullptr || article_record->TextType != 2) return false;
+    if (article_record == nullptr || article_record->TextType != ttScore) return false;
     tpoem score;
     if (!BuildScoreForWriting(score_book, part, chapter, article, width, score)) return false;
     ResetEditPoem(edit_);
