@@ -37,26 +37,6 @@ bool TitleMatches(const fpoem& article, const std::string& title) {
     return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
 }
 
-// Where the `limit`-th hanzi of a text ends (hanzi as a paste counts them:
-// outside "<...>" markup); the whole text when it has fewer.
-std::size_t EndAfterHanzi(std::string_view text, int limit) {
-    int kept = 0;
-    bool inside = false;
-    std::size_t i = 0;
-    while (i < text.size() && kept < limit) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            if (b == '<') inside = true;
-            if (b == '>') inside = false;
-            ++i;
-            continue;
-        }
-        if (i + 1 < text.size() && b >= 0xA4 && b <= 0xF9 && !inside) ++kept;
-        i += 2;
-    }
-    return std::min(i, text.size());
-}
-
 // The characters a paste that has run out of cells counts as left over: all
 // but blanks, outside "<...>" markup.
 int CountLeftOver(std::string_view text) {
@@ -94,7 +74,7 @@ struct TFitText {
 };
 
 TFitText BoundText(const std::string& text, int limit) {
-    const std::size_t end = EndAfterHanzi(text, limit);
+    const std::size_t end = EndAfterPasteHanzi(text, limit);
     return {text.substr(0, end), CountLeftOver(std::string_view(text).substr(end))};
 }
 

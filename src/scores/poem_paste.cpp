@@ -1,6 +1,7 @@
 #include "scores/poem_paste.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "books/book.h"
 #include "chars/char_database.h"
@@ -58,10 +59,11 @@ std::string NormalizePasteText(std::string_view text) {
     return out;
 }
 
-int CountPasteHanzi(std::string_view text) {
-    int count = 0;
+std::size_t EndAfterPasteHanzi(std::string_view text, int limit, int* counted) {
+    int kept = 0;
     bool inside = false;
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    while (i < text.size() && kept < limit) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b < 0x80) {
             if (b == '<') inside = true;
@@ -69,9 +71,16 @@ int CountPasteHanzi(std::string_view text) {
             ++i;
             continue;
         }
-        if (i + 1 < text.size() && b >= 0xA4 && b <= 0xF9 && !inside) ++count;
+        if (i + 1 < text.size() && b >= 0xA4 && b <= 0xF9 && !inside) ++kept;
         i += 2;
     }
+    if (counted) *counted = kept;
+    return std::min(i, text.size());
+}
+
+int CountPasteHanzi(std::string_view text) {
+    int count = 0;
+    EndAfterPasteHanzi(text, std::numeric_limits<int>::max(), &count);
     return count;
 }
 

@@ -32,6 +32,9 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
 
 // Number of hanzi of a text outside "<" ">".
 int CountPasteHanzi(std::string_view text);
+// Where the `limit`-th of those hanzi ends (the whole text when it has fewer);
+// `counted`, when given, receives how many were passed.
+std::size_t EndAfterPasteHanzi(std::string_view text, int limit, int* counted = nullptr);
 // Number of score cells that are not punctuation.
 int CountFillableCells(const tpoemText& lines);
 
