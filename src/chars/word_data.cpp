@@ -48,7 +48,7 @@ bool EnsureOpen() {
     WordFiles& files = Files();
     if (files.index && files.words) return true;
     if (!files.folderSet) {
-        files.folder = ExecutableFolder();
+        files.folder = DataFolder();
         files.folderSet = true;
     }
     if (!files.index) files.index = OpenRead(files.folder + "/YBWIDX.DAT", files.indexSize);

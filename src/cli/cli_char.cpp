@@ -117,7 +117,7 @@ int RunChar(const Arguments& args) {
                      "[--cantonese-style 0..7]\n");
         return 2;
     }
-    const std::string folder = ExecutableFolder();
+    const std::string folder = DataFolder();
     std::string message;
     if (!LoadCharDatabase(folder + "/YBCHAR.DAT", kAllCharBlocks, true, message)) {
         std::fprintf(stderr, "yunbi-cli char: %s\n", message.c_str());

@@ -73,7 +73,7 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
         }
     }
     if (!have_input) return "no input file (use - for standard input)";
-    if (o.book.empty()) o.book = ExecutableFolder() + "/score.pbz";
+    if (o.book.empty()) o.book = DataFolder() + "/score.pbz";
     return {};
 }
 

@@ -237,7 +237,7 @@ int RunAdd(const Options& o) {
     if (o.positional.size() != 2) return Fail("add needs FILE and a POEM file (or -)");
     std::string text, error;
     if (!ReadPoemInput(o.positional[1], text, error)) return Fail(error);
-    const std::string book_path = o.book.empty() ? ExecutableFolder() + "/score.pbz" : o.book;
+    const std::string book_path = o.book.empty() ? DataFolder() + "/score.pbz" : o.book;
     fbook book;
     if (!LoadEngine(book_path, book, error)) return Fail(error);
     TScoreFit fit;

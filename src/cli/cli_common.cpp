@@ -125,7 +125,7 @@ int Fail(std::string_view command, std::string_view message, int status) {
 
 bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) {
     std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
+    if (!LoadCharDatabase(DataFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
         error = "character database: " + message;
         return false;
     }

@@ -10,7 +10,9 @@
 
 namespace yb::cli {
 
-// The folder holding the running program (text/files.h).
+// The folder holding the running program, and the one of its data files
+// (../share/yunbi when installed; text/files.h).
+using yb::DataFolder;
 using yb::ExecutableFolder;
 
 // A JSON string literal (with its quotes) for UTF-8 text: quotes, backslashes

@@ -101,7 +101,7 @@ bool ParseOptions(const char* command, const Arguments& args, Options& o) {
 
 bool LoadDatabase(const char* command) {
     std::string message;
-    if (!LoadCharDatabase(ExecutableFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
+    if (!LoadCharDatabase(DataFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
         std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
         return false;
     }

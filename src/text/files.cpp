@@ -62,6 +62,16 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+std::string DataFolderOf(const std::string& programFolder) {
+    const fs::path installed =
+        (fs::path(programFolder) / ".." / "share" / "yunbi").lexically_normal();
+    std::error_code ec;
+    if (fs::is_regular_file(installed / "YBCHAR.DAT", ec)) return installed.string();
+    return programFolder;
+}
+
+std::string DataFolder() { return DataFolderOf(ExecutableFolder()); }
+
 bool ForceFolder(const fs::path& path) {
     if (path.empty()) return false;
     std::error_code ec;

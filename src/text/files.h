@@ -28,6 +28,13 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::s
 /// "." when it cannot be found.
 std::string ExecutableFolder();
 
+/// The folder of the data files (YBCHAR.DAT, the word data, the bundled books, themes) for a
+/// program in `programFolder`: "../share/yunbi" of an installed copy when it holds YBCHAR.DAT,
+/// else the program's own folder (the build folder, or a copy unpacked in one folder).
+std::string DataFolderOf(const std::string& programFolder);
+/// DataFolderOf(ExecutableFolder()).
+std::string DataFolder();
+
 /// Replaces (or creates) the file with `bytes`: writes a temporary file in the same folder,
 /// flushes it to disk (fsync), then renames it over the target.  On any failure the old file is
 /// left intact, the temporary file is removed, false is returned and `error` names the problem.

@@ -199,6 +199,22 @@ TEST_F(FilesTest, NextSaveRemovesTemporariesOfKilledSaves) {
     EXPECT_TRUE(fs::exists(root_ / ".c.pfd.tmpnotours"));
 }
 
+// An installed program finds its data in ../share/yunbi; the build folder and a
+// copy unpacked in one folder keep the data beside the program.
+TEST_F(FilesTest, DataFolderOfInstalledAndBuiltPrograms) {
+    fs::create_directories(root_ / "usr/bin");
+    fs::create_directories(root_ / "usr/share/yunbi");
+    fs::create_directories(root_ / "build/bin");
+    fs::create_directories(root_ / "empty/bin");
+    fs::create_directories(root_ / "empty/share/yunbi");  // a folder without the data
+    Write("usr/share/yunbi/YBCHAR.DAT", "x");
+    Write("build/bin/YBCHAR.DAT", "x");
+    const std::string root = root_.string();
+    EXPECT_EQ(DataFolderOf(root + "/usr/bin"), root + "/usr/share/yunbi");
+    EXPECT_EQ(DataFolderOf(root + "/build/bin"), root + "/build/bin");
+    EXPECT_EQ(DataFolderOf(root + "/empty/bin"), root + "/empty/bin");
+}
+
 TEST(FileMask, MatchesLikeTheClassicSearch) {
     struct Case {
         const char* name;
