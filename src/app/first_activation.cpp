@@ -20,11 +20,16 @@ void TPoemForm::FirstActivation() {
         RegisterRecentBook(recent, commandLine_.BookFile, "", false, true, false, false, "");
     if (recent.empty()) recent.push_back({});
     if (recent[0].FileName.empty()) recent[0].FileName = settings_.Dirs.Books + "TS300.PBZ";
+    // The book folder's books, then the user's own.
     std::vector<std::string> folderBooks;
-    QDir books(QString::fromStdString(settings_.Dirs.Books));
-    for (const QString& name :
-         books.entryList({"*.pbx", "*.pbz", "*.PBX", "*.PBZ"}, QDir::Files, QDir::Name))
-        folderBooks.push_back(books.filePath(name).toStdString());
+    for (const std::string* folder : {&settings_.Dirs.Books, &settings_.Dirs.UserBooks}) {
+        if (folder->empty() || (folder != &settings_.Dirs.Books && *folder == settings_.Dirs.Books))
+            continue;
+        QDir books(QString::fromStdString(*folder));
+        for (const QString& name :
+             books.entryList({"*.pbx", "*.pbz", "*.PBX", "*.PBZ"}, QDir::Files, QDir::Name))
+            folderBooks.push_back(books.filePath(name).toStdString());
+    }
     const std::string first = recent[0].FileName;
     RefreshRecentBooks(
         recent, kMaxRecentBooks,

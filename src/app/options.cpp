@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
@@ -242,6 +243,28 @@ void ResolveFontFamily(TFontFamily& family,
     if (family.Resolved.empty()) family.Resolved = ResolveFontList(second, installed);
 }
 
+namespace {
+// Stands for the data folder in a recent-book name.
+constexpr std::string_view kDataFolderMark = "$DATA/";
+}  // namespace
+
+std::string RecentBookName(const std::string& file, const Folders& d) {
+    std::string name = RelativeTo(file, d.Books);
+    if (name != file || d.App.empty()) return name;
+    std::string inData = RelativeTo(file, d.App);
+    return inData != file ? std::string(kDataFolderMark) + inData : file;
+}
+
+std::string RecentBookPath(const std::string& name, const Folders& d) {
+    if (name.rfind(kDataFolderMark, 0) == 0)
+        return ResolveFile(name.substr(kDataFolderMark.size()), d.App);
+    return ResolveFile(name, d.Books);
+}
+
+std::string DefaultPoemFolder(const Folders& d) {
+    return ResolveFolder("Poems", d.UserData.empty() ? d.App : d.UserData);
+}
+
 std::string ResolveFolder(const std::string& value, const std::string& base) {
     std::string v = Trim(value);
     std::replace(v.begin(), v.end(), '\\', '/');
@@ -299,7 +322,10 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         // Without a "Books" folder the bundled books lie beside the program.
         if (ini.ReadString(kMain, "BookCase", "").empty() && isFolder && !isFolder(d.Books))
             d.Books = WithSlash(d.App);
-        d.Poems = folder("PoemBase", "Poems");
+        {
+            std::string value = theme::Big5ToUtf8Text(ini.ReadString(kMain, "PoemBase", ""));
+            d.Poems = value.empty() ? DefaultPoemFolder(d) : ResolveFolder(value, d.Settings);
+        }
         d.SystemPoems = ResolveFolder("Poems", d.App);
         o.PoemFolder = d.Poems;
 
@@ -308,7 +334,7 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
                 ini.ReadString(kRecent, "RecentBook" + std::to_string(i), ""));
             if (Trim(name).empty()) continue;
             tBookInfo info;
-            info.FileName = ResolveFile(name, d.Books);
+            info.FileName = RecentBookPath(name, d);
             s.RecentBooks.push_back(info);
         }
         for (const auto& k : kMainBools) o.*k.field = ini.ReadBool(kMain, k.key, o.*k.field);
@@ -352,8 +378,8 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
         return;
     }
     const Folders& d = s.Dirs;
-    auto folder = [&](const char* key, const std::string& value, const char* fallback) {
-        if (WithSlash(value) == ResolveFolder(fallback, d.App)) {
+    auto folder = [&](const char* key, const std::string& value, const std::string& fallback) {
+        if (WithSlash(value) == fallback) {
             ini.DeleteKey(kMain, key);
             return;
         }
@@ -362,18 +388,18 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
         if (relative.empty()) relative = ".";
         ini.WriteString(kMain, key, theme::Utf8ToBig5Text(relative));
     };
-    folder("ThemeBase", d.Themes, "Themes");
+    folder("ThemeBase", d.Themes, ResolveFolder("Themes", d.App));
     // The program's folder as book folder is the default's own fallback.
     if (WithSlash(d.Books) == WithSlash(d.App))
         ini.DeleteKey(kMain, "BookCase");
     else
-        folder("BookCase", d.Books, "Books");
-    folder("PoemBase", d.Poems, "Poems");
+        folder("BookCase", d.Books, ResolveFolder("Books", d.App));
+    folder("PoemBase", d.Poems, DefaultPoemFolder(d));
     for (int i = 0; i < kMaxRecentBooks; ++i) {
         std::string key = "RecentBook" + std::to_string(i + 1);
         if (i < static_cast<int>(s.RecentBooks.size()) && !s.RecentBooks[i].FileName.empty())
             ini.WriteString(kRecent, key,
-                            theme::Utf8ToBig5Text(RelativeTo(s.RecentBooks[i].FileName, d.Books)));
+                            theme::Utf8ToBig5Text(RecentBookName(s.RecentBooks[i].FileName, d)));
         else
             ini.DeleteKey(kRecent, key);
     }

@@ -134,13 +134,26 @@ struct BBCodeTags {
 
 /// Folders the program works with; all absolute and ending in "/".
 struct Folders {
-    std::string App;       ///< folder of the executable
-    std::string Settings;  ///< folder of the INI file and Bookmark.dat
+    std::string App;       ///< the data folder: the program's own, or share/yunbi when installed
+    std::string Settings;  ///< folder of the INI file
+    std::string UserData;  ///< folder of Bookmark.dat and the user's Books and Poems; "" = App
     std::string Themes;
-    std::string Books;
+    std::string Books;      ///< the book folder (the bundled books by default)
+    std::string UserBooks;  ///< the user's own books; the book dialogs start here
     std::string Poems;
     std::string SystemPoems;  ///< App + "Poems/", read-only collections
 };
+
+/// How a recent book is kept in the INI file: relative to the book folder when
+/// it lies inside it, else "$DATA/" and its path inside the data folder (so
+/// the bundled books follow a moved or reinstalled program), else absolute.
+std::string RecentBookName(const std::string& file, const Folders& folders);
+/// The file a stored recent-book name stands for.
+std::string RecentBookPath(const std::string& name, const Folders& folders);
+
+/// The poem folder without a "PoemBase" key: "Poems" in the user's data
+/// folder (the data folder itself when none is set).
+std::string DefaultPoemFolder(const Folders& folders);
 
 /// An absolute folder ending in "/": empty, "\" or "/" give `base`; a value
 /// holding ":" or beginning with "/" or "\" is absolute; "\" become "/".

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "app/book_dialog.h"
 #include "app/main_window.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
@@ -169,11 +169,8 @@ void TPoemForm::ShowRecentBookMenu() {
 }
 
 void TPoemForm::SaveBookAs() {
-    QString file = QFileDialog::getSaveFileName(this, U("儲存書籍"),
-                                                QString::fromStdString(settings_.Dirs.Books),
-                                                U("書籍文件 (*.pbz);;所有文件 (*)"));
+    QString file = AskBookToSave(this, settings_.Dirs);
     if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += ".pbz";
     std::string error;
     if (WritePackedBook(book_, file.toStdString(), error)) {
         RegisterRecentBook(settings_.RecentBooks, file.toStdString(), book_.Title, false, false,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -20,7 +21,9 @@
 #include "app/main_window.h"
 #include "app/media_player.h"
 #include "app/options.h"
+#include "app/user_folders.h"
 #include "books/bookmarks.h"
+#include "text/files.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "version.h"
@@ -105,11 +108,6 @@ void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
 
 }  // namespace
 
-std::string ChooseSettingsFolder(const std::string& appFolder, const std::string& configFolder,
-                                 bool appFolderWritable) {
-    return WithSlash(appFolderWritable || configFolder.empty() ? appFolder : configFolder);
-}
-
 std::string IniFileName(const std::string& settingsFolder, const std::string& programPath) {
     std::string name = programPath.substr(programPath.find_last_of('/') + 1);
     size_t dot = name.find_last_of('.');
@@ -122,15 +120,21 @@ void InitResources() { InitYunbiResources(); }
 
 void LoadStartSettings(const std::string& appFolder, const std::string& settingsFolder,
                        const std::string& iniPath, IniFile& ini, Settings& settings,
-                       const std::function<bool(const std::string&)>& installed) {
-    settings.Dirs.App = WithSlash(appFolder);
-    settings.Dirs.Settings = WithSlash(settingsFolder);
+                       const std::function<bool(const std::string&)>& installed,
+                       const std::string& userDataFolder) {
+    Folders& dirs = settings.Dirs;
+    dirs.App = WithSlash(appFolder);
+    dirs.Settings = WithSlash(settingsFolder);
+    dirs.UserData = userDataFolder.empty() ? std::string() : WithSlash(userDataFolder);
     ini = IniFile();
     LoadIniFile(iniPath, ini);  // a missing file leaves the defaults
     LoadSettings(ini, "", settings, installed, [](const std::string& folder) {
         return QFileInfo(QString::fromStdString(folder)).isDir();
     });
-    SetBookmarkFile(settings.Dirs.Settings + "Bookmark.dat");
+    // A portable copy keeps the user's books with the bundled ones.
+    dirs.UserBooks =
+        dirs.UserData.empty() || dirs.UserData == dirs.App ? dirs.Books : dirs.UserData + "Books/";
+    SetBookmarkFile((dirs.UserData.empty() ? dirs.Settings : dirs.UserData) + "Bookmark.dat");
     SetBookmarkBookFolder(settings.Dirs.Books);
     ApplyEngineSettings(settings.Options, false);  // the rhyme table waits for the character data
 }
@@ -144,6 +148,8 @@ bool SaveExitSettings(const std::string& iniPath, const Settings& settings) {
 
 void SetUpApplication() {
     QApplication::setApplicationName("yunbi");
+    // Wayland compositors find the program's name and icon through this.
+    QGuiApplication::setDesktopFileName("org.yunbi.Yunbi");
     // No display name: Qt would append it to every caption ("韻筆 : 書 — 韻筆").
     static QTranslator* qtTranslations = nullptr;
     if (!qtTranslations) {
@@ -170,7 +176,9 @@ int RunProgram(int argc, char** argv) {
     InitResources();
     QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
 
-    const std::string appFolder = WithSlash(QCoreApplication::applicationDirPath().toStdString());
+    const std::string programFolder =
+        WithSlash(QCoreApplication::applicationDirPath().toStdString());
+    const std::string appFolder = WithSlash(DataFolderOf(programFolder));
     std::vector<std::string> args;
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
@@ -179,15 +187,32 @@ int RunProgram(int argc, char** argv) {
         [](const std::string& f) { return QFileInfo(QString::fromStdString(f)).isFile(); },
         HasPoemSignature);
 
-    std::string settingsFolder = line.ConfigFolder;
-    if (settingsFolder.empty()) {
-        QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        settingsFolder =
-            ChooseSettingsFolder(appFolder, config.toStdString(),
-                                 QFileInfo(QString::fromStdString(appFolder)).isWritable());
-    }
+    UserFolderChoice choice;
+    choice.ProgramFolder = programFolder;
+    const QString program = QString::fromStdString(programFolder);
+    choice.PortableMarker = QFileInfo(program + kPortableMarker).isFile();
+    choice.ProgramFolderWritable = QFileInfo(program).isWritable();
+    choice.ConfigOption = line.ConfigFolder;
+    choice.ConfigLocation =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    choice.DataLocation =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    const UserFolders folders = ChooseUserFolders(choice);
+    const std::string& settingsFolder = folders.Settings;
     QDir().mkpath(QString::fromStdString(settingsFolder));
+    QDir().mkpath(QString::fromStdString(folders.UserData));
     const std::string iniPath = IniFileName(settingsFolder, arguments.value(0).toStdString());
+    if (!folders.Portable && line.ConfigFolder.empty()) {
+        // Earlier copies kept their files beside the program: the first start
+        // with the XDG folders carries them over (the old ones stay).
+        const QString oldIni =
+            QString::fromStdString(IniFileName(programFolder, arguments.value(0).toStdString()));
+        if (!QFileInfo::exists(QString::fromStdString(iniPath)) && QFileInfo::exists(oldIni)) {
+            QFile::copy(oldIni, QString::fromStdString(iniPath));
+            QFile::copy(program + "Bookmark.dat",
+                        QString::fromStdString(folders.UserData + "Bookmark.dat"));
+        }
+    }
 
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     Settings settings;
@@ -195,7 +220,14 @@ int RunProgram(int argc, char** argv) {
     auto installed = [](const std::string& face) {
         return QFontDatabase::hasFamily(QString::fromStdString(theme::Big5ToUtf8Text(face)));
     };
-    LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed);
+    LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed,
+                      folders.UserData);
+    if (!folders.Portable) {
+        // The book and poem dialogs start in these; made here so they exist.
+        QDir().mkpath(QString::fromStdString(settings.Dirs.UserBooks));
+        if (settings.Dirs.Poems == DefaultPoemFolder(settings.Dirs))
+            QDir().mkpath(QString::fromStdString(settings.Dirs.Poems));
+    }
     windows::SetDialogFontFamily(
         QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });

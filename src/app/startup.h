@@ -9,21 +9,19 @@ namespace yb::app {
 class IniFile;
 struct Settings;
 
-/// The folder for the settings and Bookmark.dat: the program's folder when it
-/// is writable (a portable install), else the user's configuration folder.
-std::string ChooseSettingsFolder(const std::string& appFolder, const std::string& configFolder,
-                                 bool appFolderWritable);
-
 /// The INI file of a program: its name with ".ini", in the settings folder.
 std::string IniFileName(const std::string& settingsFolder, const std::string& programPath);
 
 /// The settings at start: the INI file at `iniPath` (the defaults without
-/// one) read into `ini` and `settings`, for a program in `appFolder` keeping
-/// its settings in `settingsFolder`. The book folder falls back to the
-/// program's folder when it has no "Books" folder; bookmarks follow it.
+/// one) read into `ini` and `settings`, for a program whose data lies in
+/// `appFolder`, keeping its settings in `settingsFolder` and Bookmark.dat, the
+/// user's own books ("Books") and poems ("Poems") in `userDataFolder` (without
+/// one: Bookmark.dat beside the settings, books and poems in the data folder).
+/// The book folder falls back to the data folder when it has no "Books" folder.
 void LoadStartSettings(const std::string& appFolder, const std::string& settingsFolder,
                        const std::string& iniPath, IniFile& ini, Settings& settings,
-                       const std::function<bool(const std::string&)>& installed = {});
+                       const std::function<bool(const std::string&)>& installed = {},
+                       const std::string& userDataFolder = {});
 /// At exit: the settings written over what the INI file holds now (other
 /// copies or hands may have written to it); false when it cannot be written.
 bool SaveExitSettings(const std::string& iniPath, const Settings& settings);

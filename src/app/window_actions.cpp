@@ -1,9 +1,9 @@
 // The window's actions: every name a theme may use, and the general actions
 // (about, help, exit, modes, moving through the book, opening a book) with
 // their captions and keys.  The reading side adds its own in reader_actions.cpp.
-#include <QFileDialog>
 #include <functional>
 
+#include "app/book_dialog.h"
 #include "app/main_window.h"
 #include "windows/about_box.h"
 #include "windows/help.h"
@@ -172,9 +172,7 @@ void TPoemForm::ConnectActions() {
           [this] { ShowArticle(ArticleCount() - 1); });
     offer("AC_OPEN_BOOK_DIALOG", QString::fromUtf8("開書"), QKeySequence(Qt::CTRL | Qt::Key_O),
           [this] {
-              QString file = QFileDialog::getOpenFileName(
-                  this, QString::fromUtf8("開書"), QString::fromStdString(settings_.Dirs.Books),
-                  QString::fromUtf8("書籍文件 (*.pbx *.pbz *.PBX *.PBZ);;所有文件 (*)"));
+              QString file = AskBookToOpen(this, settings_.Dirs);
               if (file.isEmpty()) return;
               QString error;
               if (!OpenBookFile(file.toStdString(), &error)) Message(error);

@@ -320,6 +320,38 @@ TEST(Settings, BookFolderFallsBackToTheProgramFolderAcrossStarts) {
     EXPECT_EQ(back.Dirs.Books, "/home/u/.config/yunbi/");
 }
 
+// A program reinstalled under another prefix finds the bundled books of the
+// recent list in its new data folder, whether or not the book folder is the
+// data folder; the user's own books keep their place.
+TEST(Settings, RecentBooksFollowAMovedDataFolder) {
+    for (const char* bookCase : {"", "/home/u/books"}) {
+        SCOPED_TRACE(bookCase);
+        auto dataOnly = [](const std::string& folder) {
+            return folder.find("/Books/") == std::string::npos;
+        };
+        IniFile ini;
+        if (*bookCase) ini.WriteString("Main", "BookCase", bookCase);
+        Settings before;
+        before.Dirs.App = "/usr/local/share/yunbi/";
+        before.Dirs.Settings = "/home/u/.config/yunbi/";
+        before.Dirs.UserData = "/home/u/.local/share/yunbi/";
+        LoadSettings(ini, "", before, {}, dataOnly);
+        before.RecentBooks = {{1, 0, "/usr/local/share/yunbi/TS300.PBZ", "", ""},
+                              {1, 0, "/home/u/.local/share/yunbi/Books/mine.pbz", "", ""},
+                              {0, 0, "/elsewhere/x.pbx", "", ""}};
+        SaveSettings(ini, "", before);
+        EXPECT_FALSE(ini.HasKey("Main", "PoemBase"));  // the default in the user's data folder
+        Settings after = before;
+        after.Dirs.App = "/usr/share/yunbi/";
+        LoadSettings(ini, "", after, {}, dataOnly);
+        ASSERT_EQ(after.RecentBooks.size(), 3u);
+        EXPECT_EQ(after.RecentBooks[0].FileName, "/usr/share/yunbi/TS300.PBZ");
+        EXPECT_EQ(after.RecentBooks[1].FileName, "/home/u/.local/share/yunbi/Books/mine.pbz");
+        EXPECT_EQ(after.RecentBooks[2].FileName, "/elsewhere/x.pbx");
+        EXPECT_EQ(after.Dirs.Poems, "/home/u/.local/share/yunbi/Poems/");
+    }
+}
+
 // Regression: the romanisation styles were saved but the hints always showed
 // zhuyin and Yale.
 TEST(Settings, RomanisationStylesReachTheReadings) {
