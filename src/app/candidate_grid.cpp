@@ -70,7 +70,7 @@ void CandidateGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void CandidateGrid::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
+    const int steps = wheelSteps_.Add(event->angleDelta().y());
     const QSize count = CellCount();
     const int rows = (static_cast<int>(candidates_.size()) + count.width() - 1) / count.width();
     firstRow_ = std::clamp(firstRow_ - steps, 0, std::max(0, rows - count.height()));

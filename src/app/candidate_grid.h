@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "theme/theme_model.h"
+#include "windows/wheel_router.h"
 
 namespace yb::app {
 
@@ -46,6 +47,7 @@ class CandidateGrid : public QWidget {
     QFont font_;
     QColor text_ = Qt::black, background_ = Qt::transparent, gridLine_ = Qt::lightGray;
     int firstRow_ = 0;
+    windows::WheelSteps wheelSteps_;
 };
 
 }  // namespace yb::app

@@ -205,9 +205,7 @@ void TPoemGrid::ScrollSteps(int steps) {
 
 void TPoemGrid::wheelEvent(QWheelEvent* event) {
     // High-resolution wheels send small deltas; they add up to whole steps.
-    wheelRemainder_ += event->angleDelta().y();
-    const int steps = wheelRemainder_ / 120;
-    wheelRemainder_ -= steps * 120;
+    const int steps = wheelSteps_.Add(event->angleDelta().y());
     if (steps != 0) ScrollSteps(steps);
     event->accept();
 }

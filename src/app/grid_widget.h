@@ -10,6 +10,7 @@
 #include "app/grid_input.h"
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
+#include "windows/wheel_router.h"
 
 namespace yb::app {
 
@@ -97,7 +98,7 @@ class TPoemGrid : public QWidget {
     bool rowSelect_ = false;
     TCellPos anchor_{-1, -1}, current_{0, 0};
     TCellPos lastHintCell_{-1, -1};
-    int wheelRemainder_ = 0;
+    windows::WheelSteps wheelSteps_;
     std::function<std::string(int, int)> hint_;
     HintPopup* hintPopup_ = nullptr;  // made on first use, owned by the grid
     GridInput* input_ = nullptr;

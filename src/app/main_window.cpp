@@ -92,14 +92,19 @@ void TPoemForm::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(),
                      backgroundColour_.isValid() ? backgroundColour_ : QColor(0xF4, 0xEC, 0xD8));
     if (backgroundFile_.isEmpty()) return;
-    if (background_.size() != size()) {
+    // Drawn at the screen's own resolution, so that it stays sharp when scaled.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (background_.size() != pixels) {
         QString file = backgroundFile_;
         if (file.startsWith("RES:", Qt::CaseInsensitive)) file = theme::ResourcePath(file);
         background_ = file.endsWith(".svg", Qt::CaseInsensitive)
-                          ? theme::RenderSvg(file, size())
-                          : theme::LoadPicture(file, 1.0).scaled(size());
+                          ? theme::RenderSvg(file, pixels)
+                          : theme::LoadPicture(file, 1.0).scaled(pixels, Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation);
+        background_.setDevicePixelRatio(ratio);
     }
-    painter.drawImage(0, 0, background_);
+    painter.drawImage(rect(), background_);
 }
 
 void TPoemForm::resizeEvent(QResizeEvent*) {

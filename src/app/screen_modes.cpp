@@ -9,8 +9,10 @@
 #include <QMouseEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/main_window.h"
+#include "app/platform_caps.h"
 #include "theme/big5_text.h"
 #include "theme/region.h"
 
@@ -64,7 +66,9 @@ void TPoemForm::ConnectScreenActions() {
 
 void TPoemForm::ApplyScreenMode(int requested, bool force) {
     const theme::tThemeHeader& h = theme_.Header;
-    const int mode = LimitScreenMode(requested, h.CanTransparent, h.CanFullScreen);
+    const PlatformCaps caps = CurrentPlatformCaps();
+    const int mode =
+        LimitScreenMode(requested, PlatformTransparency(h.CanTransparent, caps), h.CanFullScreen);
     if (mode == screenMode_ && !force) {
         UpdateScreenActions();  // a refused change leaves the check marks as they were
         return;
@@ -79,6 +83,7 @@ void TPoemForm::ApplyScreenMode(int requested, bool force) {
     const int designHeight = h.WindowHeight > 0 ? h.WindowHeight : h.ScreenHeight;
     plan_ = PlanWindow(mode, h.Scale, ToScreenRect(monitor), ToScreenRect(work), designWidth,
                        designHeight, h.ScreenWidth, h.ScreenHeight, h.AllowOnTop);
+    plan_.OnTopAllowed = plan_.OnTopAllowed && caps.StayOnTop;
 
     const bool wasVisible = isVisible();
     // Changing the flags hides a shown window; it is shown again below.
@@ -126,7 +131,8 @@ void TPoemForm::SetStayOnTop(bool on) {
 
 void TPoemForm::UpdateScreenActions() {
     const theme::tThemeHeader& h = theme_.Header;
-    const ScreenActions allowed = ScreenActionsFor(h.CanTransparent, h.CanFullScreen);
+    const ScreenActions allowed = ScreenActionsFor(
+        PlatformTransparency(h.CanTransparent, CurrentPlatformCaps()), h.CanFullScreen);
     const std::pair<const char*, bool> states[] = {
         {"AC_SCREEN_NORMAL", allowed.Normal},
         {"AC_SCREEN_FULL", allowed.Full},
@@ -197,6 +203,13 @@ void TPoemForm::DragPress(QPoint global) {
 bool TPoemForm::DragMove(QPoint global) {
     int left = 0, top = 0;
     if (!drag_.Move(global.x(), global.y(), left, top)) return false;
+    if (!CurrentPlatformCaps().PlaceWindows) {
+        // The compositor moves the window itself and keeps the mouse till it ends.
+        if (QWindow* window = windowHandle()) window->startSystemMove();
+        drag_.Release();
+        justDragged_ = true;
+        return true;
+    }
     move(left, top);
     return true;
 }

@@ -258,16 +258,19 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
     QSize designSize;
     for (const theme::ThemePicture& p : c.Pictures) {
         QString loadError;
-        QImage image = theme::LoadPicture(Text(p.Path), scale, &loadError);
+        QImage image =
+            theme::LoadPicture(Text(p.Path), scale, &loadError, theme::ScreenPixelRatio());
         if (image.isNull()) {
             delete button;
             if (error) *error = loadError;
             return false;
         }
         for (QImage& frame : theme::SplitPicture(image, p.Split)) {
-            if (designSize.isEmpty())
-                designSize = QSize(static_cast<int>(std::lround(frame.width() / scale)),
-                                   static_cast<int>(std::lround(frame.height() / scale)));
+            if (designSize.isEmpty()) {
+                const QSize size = theme::LogicalSize(frame);
+                designSize = QSize(static_cast<int>(std::lround(size.width() / scale)),
+                                   static_cast<int>(std::lround(size.height() / scale)));
+            }
             pictures.push_back(frame);
         }
     }

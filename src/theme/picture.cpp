@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QScreen>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
@@ -46,12 +48,27 @@ QImage RenderSvg(const QString& file, QSize size) {
     return image;
 }
 
-QImage LoadPicture(const QString& path, double scale, QString* error) {
+QSize LogicalSize(const QImage& image) {
+    const QSizeF size = image.deviceIndependentSize();
+    return QSize(static_cast<int>(std::lround(size.width())),
+                 static_cast<int>(std::lround(size.height())));
+}
+
+double ScreenPixelRatio() {
+    double ratio = 1.0;
+    if (qGuiApp)
+        for (const QScreen* screen : QGuiApplication::screens())
+            ratio = std::max(ratio, screen->devicePixelRatio());
+    return ratio;
+}
+
+QImage LoadPicture(const QString& path, double scale, QString* error, double ratio) {
     auto fail = [&](const QString& message) {
         if (error) *error = message;
         return QImage();
     };
     if (!(scale > 0.01 && scale < 50)) scale = 1.0;
+    if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
     QString file = path;
     if (path.left(4).compare("RES:", Qt::CaseInsensitive) == 0) {
         file = ResourcePath(path);
@@ -61,10 +78,11 @@ QImage LoadPicture(const QString& path, double scale, QString* error) {
         QSvgRenderer renderer(file);
         if (!renderer.isValid()) return fail(QString("Cannot read picture %1").arg(path));
         QSize size = renderer.defaultSize();
-        size = QSize(static_cast<int>(std::lround(size.width() * scale)),
-                     static_cast<int>(std::lround(size.height() * scale)));
+        size = QSize(static_cast<int>(std::lround(size.width() * scale * ratio)),
+                     static_cast<int>(std::lround(size.height() * scale * ratio)));
         QImage image = RenderSvg(file, size);
         if (image.isNull()) return fail(QString("Cannot read picture %1").arg(path));
+        image.setDevicePixelRatio(ratio);
         return image;
     }
     QImageReader reader(file);
@@ -75,10 +93,15 @@ QImage LoadPicture(const QString& path, double scale, QString* error) {
     QImage image = reader.read();
     if (image.isNull())
         return fail(QString("Cannot read picture %1: %2").arg(path, reader.errorString()));
-    if (std::abs(scale - 1.0) >= 0.00001)
-        image = image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
-                             std::max(1, static_cast<int>(std::lround(image.height() * scale))),
+    // A bitmap holds no more detail than its own pixels: the ratio only saves
+    // what a reduction would throw away.
+    const double kept = std::min(ratio, std::max(1.0, 1.0 / scale));
+    const double factor = scale * kept;
+    if (std::abs(factor - 1.0) >= 0.00001)
+        image = image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * factor))),
+                             std::max(1, static_cast<int>(std::lround(image.height() * factor))),
                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(kept);
     return image;
 }
 

@@ -18,7 +18,19 @@ QString ResourcePath(const QString& resName);
 
 /// Loads a picture (path in the file system's encoding, or "RES:..."), scaled
 /// by `scale`. A null image and `error` set when it cannot be read.
-QImage LoadPicture(const QString& path, double scale, QString* error = nullptr);
+///
+/// With a device pixel `ratio` above 1 (a screen scaled to 150 % or 200 %) the
+/// picture keeps its size in window units but carries up to `ratio` times the
+/// pixels, with that device pixel ratio: SVG pictures are drawn at the full
+/// resolution, bitmaps keep the detail a reduction would lose (they are never
+/// enlarged beyond their own pixels). LogicalSize gives the size to lay out.
+QImage LoadPicture(const QString& path, double scale, QString* error = nullptr, double ratio = 1.0);
+
+/// The size of a picture in window units (its pixels over its pixel ratio).
+QSize LogicalSize(const QImage& image);
+
+/// The device pixel ratio pictures are made for: the highest of the screens.
+double ScreenPixelRatio();
 
 /// Draws an SVG file into an image of the given size.
 QImage RenderSvg(const QString& file, QSize size);

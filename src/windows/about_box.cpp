@@ -34,8 +34,8 @@ TApplicationInfo DefaultApplicationInfo() {
 TAboutBox::TAboutBox(const TApplicationInfo& info, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setWindowTitle(QString::fromUtf8("關於韻筆"));  // the interface speaks Chinese throughout
-    background_ = theme::LoadPicture("RES:\\about.gif", 1.0);
-    setFixedSize(background_.isNull() ? QSize(342, 450) : background_.size());
+    background_ = theme::LoadPicture("RES:\\about.gif", 1.0, nullptr, theme::ScreenPixelRatio());
+    setFixedSize(background_.isNull() ? QSize(342, 450) : theme::LogicalSize(background_));
     setMask(theme::BuildRegion(kAboutOutline, rect(), 1.0, 1.0, QPoint()));
 
     auto label = [this](const QString& text, QFont font, QRect r, const char* colour) {

@@ -43,13 +43,15 @@ TMessageForm::TMessageForm(const QString& text, uint16_t buttons, int helpContex
         auto* button = new theme::PictureButton(this);
         const char* picture = ButtonPicture(kind);
         QImage image;
-        if (*picture) image = theme::LoadPicture(QString("RES:\\%1.gif").arg(picture), 1.0);
+        if (*picture)
+            image = theme::LoadPicture(QString("RES:\\%1.gif").arg(picture), 1.0, nullptr,
+                                       theme::ScreenPixelRatio());
         std::vector<QImage> frames;
         if (!image.isNull()) frames = theme::SplitPicture(image, 4);
         button->SetPictures(frames);
         button->SetKind(theme::kGifFrames);
         button->SetTransparentHit(false);
-        QSize size = frames.empty() ? QSize(24, 12) : frames[0].size();
+        QSize size = frames.empty() ? QSize(24, 12) : theme::LogicalSize(frames[0]);
         button->resize(size);
         button->setToolTip(QString::fromUtf8(ButtonCaption(kind)));
         const int result = ButtonResult(kind);

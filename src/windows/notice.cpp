@@ -48,12 +48,13 @@ TMessageBox::TMessageBox(QWidget* mainWindow)
       main_(mainWindow) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    background_ = theme::LoadPicture("RES:\\notice.gif", 1.0);
-    setFixedSize(background_.isNull() ? QSize(286, 139) : background_.size());
+    const double ratio = theme::ScreenPixelRatio();
+    background_ = theme::LoadPicture("RES:\\notice.gif", 1.0, nullptr, ratio);
+    setFixedSize(background_.isNull() ? QSize(286, 139) : theme::LogicalSize(background_));
 
     closeButton_ = new theme::PictureButton(this);
     closeButton_->SetPictures(
-        theme::SplitPicture(theme::LoadPicture("RES:\\icon_close.gif", 1.0), 2));
+        theme::SplitPicture(theme::LoadPicture("RES:\\icon_close.gif", 1.0, nullptr, ratio), 2));
     closeButton_->SetKind(theme::kGifFrames);
     closeButton_->SetFullArea(true);
     closeButton_->setGeometry(257, 10, 14, 14);
@@ -62,7 +63,7 @@ TMessageBox::TMessageBox(QWidget* mainWindow)
 
     noMoreButton_ = new theme::PictureButton(this);
     noMoreButton_->SetPictures(
-        theme::SplitPicture(theme::LoadPicture("RES:\\icon_close2.gif", 1.0), 3));
+        theme::SplitPicture(theme::LoadPicture("RES:\\icon_close2.gif", 1.0, nullptr, ratio), 3));
     noMoreButton_->setGeometry(204, 10, 14, 14);
     noMoreLabel_ = CaptionLabel(this, QString::fromUtf8("別再顯示此訊息 "));
     noMoreLabel_->move(204 - noMoreLabel_->width(), 10);

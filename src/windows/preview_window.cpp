@@ -134,12 +134,12 @@ void TMediaForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMediaForm::wheelEvent(QWheelEvent* event) {
-    const int steps = event->angleDelta().y() / 120;
+    const int steps = wheelSteps_.Add(event->angleDelta().y());
+    event->accept();
     if (steps == 0) return;
     double percent = ShownPercent();
     for (int i = 0; i < std::abs(steps); ++i) percent *= steps > 0 ? 1.25 : 0.8;
     SetZoom(std::clamp(Round(percent), kMinZoom, kMaxZoom));
-    event->accept();
 }
 
 bool TMediaForm::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "windows/wheel_router.h"
+
 class QLabel;
 class QScrollArea;
 
@@ -50,6 +52,7 @@ class TMediaForm : public QDialog {
     QImage image_;
     QSize screen_;
     int zoom_ = 0;
+    WheelSteps wheelSteps_;
     QScrollArea* area_ = nullptr;
     QLabel* picture_ = nullptr;
 };

@@ -46,13 +46,14 @@ TPropertiesForm::TPropertiesForm(QWidget* parent)
                                   {"button_help", "說明", 267, kMrHelp}};
     for (const ButtonPlace& place : places) {
         auto* button = new theme::PictureButton(this);
-        QImage image = theme::LoadPicture(QString("RES:\\%1.gif").arg(place.picture), 1.0);
+        QImage image = theme::LoadPicture(QString("RES:\\%1.gif").arg(place.picture), 1.0, nullptr,
+                                          theme::ScreenPixelRatio());
         std::vector<QImage> frames;
         if (!image.isNull()) frames = theme::SplitPicture(image, 4);
         button->SetPictures(frames);
         button->SetKind(theme::kGifFrames);
         button->SetTransparentHit(false);
-        const QSize size = frames.empty() ? QSize(60, 24) : frames[0].size();
+        const QSize size = frames.empty() ? QSize(60, 24) : theme::LogicalSize(frames[0]);
         button->setGeometry(place.left, 431, size.width(), size.height());
         button->setToolTip(QString::fromUtf8(place.caption));
         button->setCursor(Qt::PointingHandCursor);

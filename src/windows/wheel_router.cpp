@@ -19,6 +19,14 @@ int WheelScrollStep(int minimum, int maximum, int pageSize) {
     return std::clamp(((maximum - minimum) / pageSize) / 2, 1, pageSize);
 }
 
+int WheelSteps::Add(int angleDelta) {
+    if ((angleDelta > 0 && remainder_ < 0) || (angleDelta < 0 && remainder_ > 0)) remainder_ = 0;
+    remainder_ += angleDelta;
+    const int steps = remainder_ / 120;
+    remainder_ -= steps * 120;
+    return steps;
+}
+
 MouseWheelRouter::MouseWheelRouter(QObject* parent) : QObject(parent) {
     if (qApp) qApp->installEventFilter(this);
 }

@@ -16,6 +16,19 @@ int WheelTopRow(int topRow, int steps, int rowCount, int visibleRows, int fixedR
 /// Lines a scroll bar moves per notch: half the number of pages, 1 to the page size.
 int WheelScrollStep(int minimum, int maximum, int pageSize);
 
+/// Whole wheel notches (120 units of angle delta each) from wheel events.
+/// High-resolution wheels and touchpads send deltas smaller than a notch;
+/// they add up instead of being lost, and turning back starts afresh.
+class WheelSteps {
+  public:
+    /// The whole notches the delta completes (positive = away from the user).
+    int Add(int angleDelta);
+    void Reset() { remainder_ = 0; }
+
+  private:
+    int remainder_ = 0;
+};
+
 class MouseWheelRouter : public QObject {
   public:
     /// Installs itself on the application.

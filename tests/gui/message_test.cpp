@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <Qt>
+#include <vector>
 
 #include "windows/message_layout.h"
 #include "windows/notice_logic.h"
@@ -159,6 +160,28 @@ TEST(Wheel, GridStopsAtTheLastRowsAndTheFixedRows) {
     EXPECT_EQ(WheelScrollStep(0, 100, 0), 1);
     EXPECT_EQ(WheelScrollStep(0, 100, 10), 5);
     EXPECT_EQ(WheelScrollStep(0, 1000, 10), 10);
+}
+
+// A touchpad sends an eighth of a notch at a time: the turn still scrolls,
+// one row per notch, and turning back answers at once.
+TEST(Wheel, SmallDeltasAddUpToSteps) {
+    struct Case {
+        const char* what;
+        std::vector<int> deltas;
+        std::vector<int> steps;
+    } cases[] = {
+        {"mouse notches", {120, -240}, {1, -2}},
+        {"touchpad eighths", {15, 15, 15, 15, 15, 15, 15, 15, 15}, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"turning back drops the rest", {100, -30, -90}, {0, 0, -1}},
+        {"fast flick", {300, 60}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WheelSteps wheel;
+        std::vector<int> steps;
+        for (int delta : c.deltas) steps.push_back(wheel.Add(delta));
+        EXPECT_EQ(steps, c.steps);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/platform_caps.h"
+#include "app/reader_logic.h"
 #include "app/startup.h"
+#include "app/user_folders.h"
 #include "theme/picture.h"
 #include "window_fixture.h"
 #include "windows/about_box.h"
@@ -410,12 +413,93 @@ TEST_F(WindowTest, ActionsCarryTheirKeys) {
     EXPECT_EQ(window_->Mode(), kModeReading);
 }
 
+// The settings and the user's files go to the XDG folders; beside the program
+// only when the user made the copy portable and may write there; --config
+// puts everything in its folder.
 TEST(Startup, SettingsFolderAndIniName) {
-    EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", true), "/opt/yb/");
-    EXPECT_EQ(ChooseSettingsFolder("/opt/yb/", "/home/u/.config/yunbi", false),
-              "/home/u/.config/yunbi/");
+    struct Case {
+        const char* what;
+        bool marker, writable;
+        const char *option, *config, *data;
+        const char *settings, *userData;
+        bool portable;
+    } cases[] = {
+        {"installed", false, false, "", "/home/u/.config/yunbi", "/home/u/.local/share/yunbi",
+         "/home/u/.config/yunbi/", "/home/u/.local/share/yunbi/", false},
+        {"writable but not chosen", false, true, "", "/home/u/.config/yunbi", "/d",
+         "/home/u/.config/yunbi/", "/d/", false},
+        {"portable", true, true, "", "/home/u/.config/yunbi", "/d", "/opt/yb/", "/opt/yb/", true},
+        {"portable but read-only", true, false, "", "/c", "/d", "/c/", "/d/", false},
+        {"--config wins", true, true, "/tmp/cfg", "/c", "/d", "/tmp/cfg/", "/tmp/cfg/", false},
+        {"no XDG folders", false, false, "", "", "", "/opt/yb/", "/opt/yb/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserFolderChoice choice{"/opt/yb/", c.marker, c.writable, c.option, c.config, c.data};
+        const UserFolders folders = ChooseUserFolders(choice);
+        EXPECT_EQ(folders.Settings, c.settings);
+        EXPECT_EQ(folders.UserData, c.userData);
+        EXPECT_EQ(folders.Portable, c.portable);
+    }
     EXPECT_EQ(IniFileName("/c/", "/opt/yb/yunbi"), "/c/yunbi.ini");
     EXPECT_EQ(IniFileName("/c/", "/opt/yb/Yunbi.exe"), "/c/Yunbi.ini");
+}
+
+// On a screen scaled to 150 % or 200 % the theme's pictures keep their size in
+// window units but carry the screen's pixels: SVG drawn at full resolution,
+// bitmaps never enlarged beyond their own pixels, frames cut alike.
+TEST(Pictures, SharpOnScaledScreens) {
+    InitResources();
+    const QImage plain = theme::LoadPicture("RES:\\about.gif", 1.0);
+    ASSERT_FALSE(plain.isNull());
+    for (double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QImage sharp = theme::LoadPicture("RES:\\about.gif", 1.0, nullptr, ratio);
+        EXPECT_EQ(theme::LogicalSize(sharp), plain.size());
+        EXPECT_EQ(sharp.width(), std::lround(plain.width() * ratio));
+        const std::vector<QImage> frames = theme::SplitPicture(sharp, 2);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(theme::LogicalSize(frames[0]).width(), plain.width() / 2);
+    }
+    QTemporaryDir dir;
+    const QString png = dir.filePath("p.png");
+    QImage bitmap(40, 20, QImage::Format_RGB32);
+    bitmap.fill(Qt::red);
+    ASSERT_TRUE(bitmap.save(png));
+    struct Case {
+        double scale, ratio;
+        QSize pixels, logical;
+    } cases[] = {
+        {1.0, 2.0, {40, 20}, {40, 20}},  // not enlarged: no detail to gain
+        {0.5, 2.0, {40, 20}, {20, 10}},  // a reduction keeps the pixels instead
+        {0.5, 1.5, {30, 15}, {20, 10}},
+        {2.0, 2.0, {80, 40}, {80, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale * 10 + c.ratio);
+        const QImage image = theme::LoadPicture(png, c.scale, nullptr, c.ratio);
+        EXPECT_EQ(image.size(), c.pixels);
+        EXPECT_EQ(theme::LogicalSize(image), c.logical);
+    }
+}
+
+// Under Wayland the compositor places and stacks windows and masks do not
+// shape them: the transparent screen modes fall back to the plain ones.
+TEST(Platform, TransparentModesNeedShapedWindows) {
+    for (const char* name : {"xcb", "offscreen", "windows"}) {
+        EXPECT_EQ(PlatformTransparency(2, CapsForPlatform(name)), 2) << name;
+        EXPECT_TRUE(CapsForPlatform(name).PlaceWindows) << name;
+    }
+    for (const char* name : {"wayland", "wayland-egl"}) {
+        const PlatformCaps caps = CapsForPlatform(name);
+        EXPECT_EQ(PlatformTransparency(1, caps), 0) << name;
+        EXPECT_EQ(PlatformTransparency(2, caps), 0) << name;
+        EXPECT_FALSE(caps.PlaceWindows) << name;
+        EXPECT_FALSE(caps.StayOnTop) << name;
+        // A theme that forces transparency still gets a window.
+        EXPECT_EQ(LimitScreenMode(2, PlatformTransparency(2, caps), 1), 0) << name;
+        EXPECT_EQ(LimitScreenMode(3, PlatformTransparency(2, caps), 1), 1) << name;
+    }
 }
 
 // Regression: the caption read "韻筆 : 書 — 韻筆": Qt appends an application
