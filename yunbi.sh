@@ -4,6 +4,8 @@
 #   ./yunbi.sh run       install what is missing, build, start the program
 #   ./yunbi.sh test      install, build, run every test (ctest)
 #   ./yunbi.sh build     install and build only
+#   ./yunbi.sh install [PREFIX]  build, then install into PREFIX (default /usr/local)
+#   ./yunbi.sh package   build, then make the Debian package (build/packages/yunbi_*.deb)
 #   ./yunbi.sh sanitize  build the core, the command-line tool and their tests with
 #                        AddressSanitizer + UBSan in build-asan/ and run them
 #   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
@@ -27,10 +29,11 @@ RUNTIME_PACKAGES=(
   libopencc-dev opencc
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-arphic-ukai fonts-arphic-uming
-  libbz2-dev
+  libbz2-dev librsvg2-bin
   unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5
 )
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth)
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth desktop-file-utils appstream)
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file)
 BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -80,6 +83,28 @@ case "$command" in
   build)
     install_packages "${RUNTIME_PACKAGES[@]}"
     build "$BUILD_DIR" -DYUNBI_TESTS=OFF
+    ;;
+  install)
+    install_packages "${RUNTIME_PACKAGES[@]}"
+    build "$BUILD_DIR" -DYUNBI_TESTS=OFF
+    prefix="${1:-/usr/local}"
+    sudo=()
+    mkdir -p "$prefix" 2>/dev/null || true
+    [ -w "$prefix" ] || [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" cmake --install "$BUILD_DIR" --prefix "$prefix"
+    # Let the desktop see the new program, its file types and its icon.
+    command -v update-mime-database >/dev/null && "${sudo[@]}" update-mime-database "$prefix/share/mime" || true
+    command -v update-desktop-database >/dev/null &&
+      "${sudo[@]}" update-desktop-database -q "$prefix/share/applications" || true
+    command -v gtk-update-icon-cache >/dev/null &&
+      "${sudo[@]}" gtk-update-icon-cache -q -t "$prefix/share/icons/hicolor" || true
+    echo "yunbi.sh: installed into $prefix ($prefix/bin/yunbi)"
+    ;;
+  package)
+    install_packages "${RUNTIME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    build "$BUILD_DIR"
+    (cd "$BUILD_DIR" && cpack -B packages)
+    ls "$BUILD_DIR"/packages/*.deb
     ;;
   test)
     install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
