@@ -33,7 +33,7 @@ RUNTIME_PACKAGES=(
   unicode-data rime-data-terra-pinyin rime-data-jyut6ping3 rime-data-cangjie5
 )
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth desktop-file-utils appstream)
-PACKAGE_PACKAGES=(dpkg-dev fakeroot file)
+PACKAGE_PACKAGES=(dpkg-dev file)
 BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -102,7 +102,7 @@ case "$command" in
     ;;
   package)
     install_packages "${RUNTIME_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
-    build "$BUILD_DIR"
+    build "$BUILD_DIR" -DYUNBI_TESTS=OFF
     (cd "$BUILD_DIR" && cpack -B packages)
     ls "$BUILD_DIR"/packages/*.deb
     ;;
