@@ -18,7 +18,9 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include "app/book_dialog.h"
 #include "app/grid_hint.h"
+#include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "books/bookmarks.h"
@@ -536,6 +538,56 @@ TEST(Restart, EveryStartLandsOnThePoemLeft) {
         }
         ASSERT_TRUE(SaveExitSettings(iniPath, settings));
     }
+    SetBookmarkFile({});
+}
+
+// An installed copy: the bundled book lies in the read-only data folder, the
+// user's own in the XDG data folder's "Books". Both are listed, the book
+// dialogs start with the user's, the bookmarks go to the user's folder, and
+// the bundled book is kept relative to the data folder.
+TEST(Restart, UserBooksBesideTheBundledOnes) {
+    InitResources();
+    QTemporaryDir data, user;
+    const std::string dataFolder = data.path().toStdString() + "/";
+    const std::string userFolder = user.path().toStdString() + "/";
+    std::string writeError;
+    ASSERT_TRUE(WritePackedBook(StubBook(), dataFolder + "TS300.PBZ", writeError)) << writeError;
+    QFile::link(QString(YUNBI_APP_DIR) + "/YBCHAR.DAT",
+                QString::fromStdString(dataFolder) + "YBCHAR.DAT");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(userFolder + "Books")));
+    ASSERT_TRUE(WritePackedBook(StubBook(), userFolder + "Books/mine.pbz", writeError));
+    const std::string iniPath = userFolder + "yunbi.ini";
+    Settings settings;
+    IniFile ini;
+    LoadStartSettings(dataFolder, userFolder, iniPath, ini, settings, {}, userFolder);
+    settings.Dirs.Themes = std::string(YUNBI_SOURCE_DIR) + "/Themes/";
+    settings.Options.HintMsgFirst = false;
+    EXPECT_EQ(settings.Dirs.Books, dataFolder);
+    EXPECT_EQ(settings.Dirs.UserBooks, userFolder + "Books/");
+    EXPECT_EQ(settings.Dirs.Poems, userFolder + "Poems/");
+    EXPECT_EQ(BookDialogFolders(settings.Dirs),
+              (QStringList{QString::fromStdString(userFolder + "Books"),
+                           QString::fromStdString(dataFolder).chopped(1)}));
+    {
+        TPoemForm window(settings, CommandLine{});
+        window.SetMessageSink([](const QString&) {});
+        window.ApplyThemeFromSettings(&ini);
+        window.show();
+        window.FirstActivation();
+        std::vector<std::string> listed;
+        for (const tBookInfo& book : settings.RecentBooks) listed.push_back(book.FileName);
+        EXPECT_EQ(listed, (std::vector<std::string>{dataFolder + "TS300.PBZ",
+                                                    userFolder + "Books/mine.pbz"}));
+        window.ShowArticle(2);
+        window.close();
+    }
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(userFolder + "Bookmark.dat")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dataFolder + "Bookmark.dat")));
+    ASSERT_TRUE(SaveExitSettings(iniPath, settings));
+    IniFile saved;
+    LoadIniFile(iniPath, saved);
+    EXPECT_EQ(saved.ReadString("RecentBook", "RecentBook1", ""), "TS300.PBZ");
+    EXPECT_FALSE(saved.HasKey("Main", "PoemBase"));
     SetBookmarkFile({});
 }
 
