@@ -25,7 +25,7 @@ JOBS="${JOBS:-$(nproc)}"
 RUNTIME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-tools-dev libgl1-mesa-dev
-  qt6-translations-l10n
+  qt6-translations-l10n qt6-wayland
   libopencc-dev opencc
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-arphic-ukai fonts-arphic-uming
