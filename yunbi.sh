@@ -2,22 +2,25 @@
 # 韻筆 — set-up, build, test and run in one place.
 #
 #   ./yunbi.sh run       install what is missing, build, start the program
-#   ./yunbi.sh test      install, build, run every test (ctest)
+#   ./yunbi.sh test      install, build with AddressSanitizer + UBSan (build-asan/) and
+#                        run every test (ctest), the window's offscreen and every fuzz
+#                        corpus replayed; "sanitize" is another name for it
 #   ./yunbi.sh build     install and build only
 #   ./yunbi.sh install [PREFIX]  build, then install into PREFIX (default /usr/local)
 #   ./yunbi.sh package   build, then make the Debian package (build/packages/yunbi_*.deb)
-#   ./yunbi.sh sanitize  build the core, the command-line tool and their tests with
-#                        AddressSanitizer + UBSan in build-asan/ and run them
 #   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
-#   ./yunbi.sh fuzz [SECONDS]  build the libFuzzer targets with clang (build-fuzz/) and run each
+#   ./yunbi.sh fuzz [SECONDS [TARGET]]  build the libFuzzer targets with clang (build-fuzz/),
+#                        run each (or only TARGET) and merge what it found into fuzz/corpus/
 #
-# BUILD_DIR overrides the main build folder (default: build). Installing needs
+# BUILD_DIR overrides the main build folder (default: build), TEST_BUILD_DIR the
+# test build's (default: build-asan). Installing needs
 # root or sudo and Debian's package network; nothing is installed twice.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$ROOT"
 BUILD_DIR="${BUILD_DIR:-build}"
+TEST_BUILD_DIR="${TEST_BUILD_DIR:-build-asan}"
 JOBS="${JOBS:-$(nproc)}"
 
 # What each command needs from Debian: running and building the program, then
@@ -106,17 +109,14 @@ case "$command" in
     (cd "$BUILD_DIR" && cpack -B packages)
     ls "$BUILD_DIR"/packages/*.deb
     ;;
-  test)
+  test | sanitize)
+    # One build serves every test: the core, yunbi-cli, the desktop program
+    # (offscreen) and the replay of every fuzz corpus, all under AddressSanitizer
+    # and UBSan, so a memory fault anywhere fails the run.
     install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    build "$BUILD_DIR" -DYUNBI_TESTS=ON
-    run_tests "$BUILD_DIR"
-    ;;
-  sanitize)
-    install_packages "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    # The desktop program's tests stay in the plain build: under the sanitizers
-    # Qt doubles the CI time for little gain over the core's own checks.
-    build build-asan -DYUNBI_SANITIZE=ON -DYUNBI_GUI=OFF -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    build "$TEST_BUILD_DIR" -DYUNBI_TESTS=ON -DYUNBI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests "$TEST_BUILD_DIR"
     ;;
   bench)
     install_packages "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
@@ -133,17 +133,26 @@ case "$command" in
   fuzz)
     install_packages "${RUNTIME_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
     seconds="${1:-30}"
+    only="${2:-}"
     CC=clang CXX=clang++ build build-fuzz -DYUNBI_FUZZ=ON -DYUNBI_TESTS=OFF -DYUNBI_GUI=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
     for program in build-fuzz/bin/fuzz_*; do
       [ -x "$program" ] || continue
       name="$(basename "$program")"
-      corpus="build-fuzz/corpus/$name"
-      mkdir -p "$corpus"
-      seeds=()
-      [ -d "fuzz/seeds/${name#fuzz_}" ] && seeds=("fuzz/seeds/${name#fuzz_}")
+      short="${name#fuzz_}"
+      [ -n "$only" ] && [ "$only" != "$short" ] && continue
+      # New inputs gather in build-fuzz/corpus; those that add coverage are merged
+      # into the committed corpus (fuzz/corpus/NAME), which every test run replays.
+      work="build-fuzz/corpus/$name"
+      mkdir -p "$work" "fuzz/corpus/$short" build-fuzz/crashes
+      seeds=("fuzz/corpus/$short")
+      [ -d "fuzz/seeds/$short" ] && seeds+=("fuzz/seeds/$short")
       echo "== $name for ${seconds}s"
-      "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" "${seeds[@]}"
+      # Books and collections are far larger than libFuzzer's default input size.
+      "$program" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -max_len=1048576 \
+        -artifact_prefix="build-fuzz/crashes/$short-" -print_final_stats=1 "$work" "${seeds[@]}"
+      "$program" -merge=1 -rss_limit_mb=2048 -timeout=10 -max_len=1048576 \
+        "fuzz/corpus/$short" "$work" >/dev/null 2>&1
     done
     ;;
   run)

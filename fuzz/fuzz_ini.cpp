@@ -1,7 +1,10 @@
-// The settings reader on arbitrary bytes: parse, read every key kind, write back.
+// The settings reader on arbitrary bytes: parse, read every key kind under the
+// built-in theme's name and under every section name the file holds (a theme's
+// own settings live in a section named after it), write back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/ini_file.cpp"
 #include "app/options.cpp"
@@ -15,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.Dirs.App = "/app/";
     settings.Dirs.Settings = "/app/";
     yb::app::LoadSettings(ini, "", settings);
+    yb::app::LoadSettings(ini, "DEFAULTTHEME", settings);
+    const std::vector<std::string> sections = ini.SectionNames();
+    for (size_t i = 0; i < sections.size() && i < 8; ++i) {
+        yb::app::LoadSettings(ini, sections[i], settings);
+        yb::app::SaveSettings(ini, sections[i], settings);
+    }
     yb::app::SaveSettings(ini, "", settings);
     yb::app::IniFile again;
     again.Parse(ini.Serialize());

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "chars/char_database.h"
@@ -25,8 +26,9 @@ void Write(const std::string& path, const std::string& bytes) {
 
 const std::string& Folder() {
     static const std::string folder = [] {
-        char name[] = "/tmp/yb_fuzz_words_XXXXXX";
-        const char* made = mkdtemp(name);
+        std::string name =
+            (std::filesystem::temp_directory_path() / "yb_fuzz_words_XXXXXX").string();
+        const char* made = mkdtemp(name.data());
         // Every reading slot of the character is filled, so every index value is read.
         yb::TCharDatabaseBuilder b;
         b.SetMandarin(kChar, {0x3B53, 0x2C43, 0x0001, 0xFFFF});

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <csignal>
 #include <fstream>
 #include <string>
 
+#include "../text/kill_rounds.h"
 #include "book_fixtures.h"
 #include "text/files.h"
 
@@ -187,6 +189,54 @@ TEST_F(BookmarkFile, ReopeningABookRestoresPositionAndDropsStaleEntries) {
     EXPECT_EQ(book.CurrentPart, 0);
     EXPECT_EQ(book.CurrentChapter, 1);
     EXPECT_EQ(book.CurrentArticle, 0);
+}
+
+// Savers of Bookmark.dat killed at a thousand random points: every book's
+// block read afterwards is the last one reported saved (or the one cut off),
+// the other books' records are untouched, and the next save clears whatever
+// temporary file the killed one left.
+[[noreturn]] void SaveBookmarksForever(const std::filesystem::path& file, int from, int fd) {
+    for (int n = from;; ++n) {
+        const int book = n % 5;
+        TBookmarkBlock block;
+        AddBookmark(block, n, book);
+        test::Report(fd, {0, book, n, 0});
+        if (!SaveBookmarksTo(file, "book" + std::to_string(book) + ".pbz", block)) _exit(4);
+        test::Report(fd, {1, book, n, 0});
+    }
+}
+
+TEST_F(BookmarkFile, AThousandKilledSavesKeepEveryBooksLastBlock) {
+    std::mt19937 rng(5);
+    std::array<int, 5> want{};  // the article last saved for each book (0: none yet)
+    int next = 1;
+    for (int round = 0, rounds = test::KillRounds(); round < rounds; ++round) {
+        bool stopped = false;
+        const auto reports =
+            test::RunAndKill([&](int fd) { SaveBookmarksForever(file_, next, fd); }, 3000, rng,
+                             round % 4 == 0, stopped);
+        ASSERT_FALSE(stopped) << "round " << round;
+        int cut = -1;
+        for (const test::KillReport& r : reports) {
+            next = std::max(next, r.id + 1);
+            if (r.done) want[static_cast<std::size_t>(r.op)] = r.id;
+            cut = r.done ? -1 : r.id;
+        }
+        for (int book = 0; book < 5; ++book) {
+            TBookmarkBlock block;
+            const bool found =
+                LoadBookmarksFrom(file_, "book" + std::to_string(book) + ".pbz", block);
+            const int article = found ? block.Entries[1].Article : 0;
+            if (article != want[static_cast<std::size_t>(book)]) {
+                ASSERT_EQ(article, cut) << "round " << round << ", book " << book;
+                want[static_cast<std::size_t>(book)] = cut;
+            }
+        }
+        TBookmarkBlock mine;
+        AddBookmark(mine, 1, 0);
+        ASSERT_TRUE(SaveBookmarksTo(file_, "parent.pbz", mine));
+        ASSERT_EQ(std::vector<std::string>{}, test::LeftTemporaries(file_)) << "round " << round;
+    }
 }
 
 TEST(BookmarkRecords, ShortOrForeignBytesFindNothing) {

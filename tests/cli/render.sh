@@ -4,7 +4,7 @@ set -u
 cli=$1
 if ! "$cli" --help 2>&1 | grep -q '^ *render'; then
     echo "render not built (no desktop program); skipped"
-    exit 0
+    exit 77
 fi
 fail=0
 work=$(mktemp -d)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 
+#include "../text/kill_rounds.h"
 #include "app/ini_file.h"
 #include "app/options.h"
 #include "chars/char_database.h"
@@ -89,6 +90,55 @@ TEST(IniFile, FullDiskKeepsTheOldSettings) {
     EXPECT_EQ(again.ReadString("RecentBook", "Book0", ""), "");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"yunbi.ini"});
+}
+
+// Settings savers killed at a thousand random points: the file always reads as
+// one whole version -- the last reported saved or the one cut off -- and the
+// next save clears whatever temporary file the killed one left.
+[[noreturn]] void SaveSettingsForever(const std::string& path, int from, int fd) {
+    for (int n = from;; ++n) {
+        IniFile ini;
+        ini.WriteInteger("Main", "Version", n);
+        // The file's length changes with the version, so a torn write shows.
+        for (int i = 0; i < n % 40; ++i)
+            ini.WriteInteger("RecentBook", "RecentBook" + std::to_string(i + 1), n);
+        test::Report(fd, {0, 0, n, 0});
+        if (!SaveIniFile(path, ini)) _exit(4);
+        test::Report(fd, {1, 0, n, 0});
+    }
+}
+
+TEST(IniFile, AThousandKilledSavesLeaveOneWholeVersion) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("yunbi.ini").toStdString();
+    std::mt19937 rng(3);
+    int saved = 0, next = 1;
+    for (int round = 0, rounds = test::KillRounds(); round < rounds; ++round) {
+        bool stopped = false;
+        const auto reports = test::RunAndKill([&](int fd) { SaveSettingsForever(path, next, fd); },
+                                              3000, rng, round % 4 == 0, stopped);
+        ASSERT_FALSE(stopped) << "round " << round;
+        int cut = -1;
+        for (const test::KillReport& r : reports) {
+            next = std::max(next, r.id + 1);
+            if (r.done) saved = r.id;
+            cut = r.done ? -1 : r.id;
+        }
+        IniFile ini;
+        const bool read = LoadIniFile(path, ini);
+        const int version = read ? ini.ReadInteger("Main", "Version", -2) : 0;
+        if (version != saved) {
+            ASSERT_EQ(version, cut) << "round " << round;
+            saved = cut;
+        }
+        for (int i = 0; i < 40; ++i) {
+            const int want = i < version % 40 ? version : -1;
+            ASSERT_EQ(ini.ReadInteger("RecentBook", "RecentBook" + std::to_string(i + 1), -1), want)
+                << "round " << round << ": a torn file";
+        }
+        ASSERT_TRUE(SaveIniFile(path, ini));
+        ASSERT_EQ(std::vector<std::string>{}, test::LeftTemporaries(path)) << "round " << round;
+    }
 }
 
 TEST(Settings, AbsentFileGivesDefaults) {
