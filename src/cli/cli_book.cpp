@@ -19,19 +19,8 @@ namespace {
 
 std::string U(std::string_view big5) { return Big5ToUtf8(big5); }
 
-// A message about a book for the terminal: Big5 made UTF-8, with the control characters and
-// undecodable bytes a foreign file may put into a parse error's context left out.
-std::string Clean(std::string_view big5) {
-    std::string out;
-    for (const char c : U(big5)) {
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\n') out += c;
-    }
-    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
-    for (std::size_t at = out.find(bad); at != std::string::npos; at = out.find(bad, at)) {
-        out.replace(at, bad.size(), "?");
-    }
-    return out;
-}
+// Messages about a book for the terminal, without the raw bytes of a foreign file.
+std::string Clean(std::string_view big5) { return ReaderErrorText(big5); }
 
 void PrintMessage(const std::string& message) { Fail("book", Clean(message), 0); }
 

@@ -108,7 +108,7 @@ std::string ParseOptions(const Arguments& args, Options& o) {
 
 bool OpenScoreBook(const std::string& path, fbook& book, std::string& error) {
     if (!OpenBook(book, path, error)) {
-        error = "無法讀取譜書「" + path + "」：" + Big5ToUtf8(error);
+        error = "無法讀取譜書「" + path + "」：" + ReaderErrorText(error);
         return false;
     }
     return true;
@@ -250,11 +250,18 @@ int RunShow(const Options& o) {
 int RunAdd(const Options& o) {
     if (o.positional.size() != 2) return Usage("add 要 FILE 和詩文檔（或 -）");
     std::string text, error, title, author, score;
-    if (!NormalizeArgument(o.title, title, error) || !NormalizeArgument(o.author, author, error) ||
+    bool simplified = false;
+    if (!ReadPoemInput(o.positional[1], text, error, TScriptChoice::kDetect, nullptr,
+                       &simplified)) {
+        return Fail(error);
+    }
+    // The title and author are in the poem's script: simplified with a simplified poem.
+    const TScriptChoice script = simplified ? TScriptChoice::kSimplified : TScriptChoice::kDetect;
+    if (!NormalizeArgument(o.title, title, error, script) ||
+        !NormalizeArgument(o.author, author, error, script) ||
         !NormalizeArgument(o.score, score, error)) {
         return Fail(error);
     }
-    if (!ReadPoemInput(o.positional[1], text, error)) return Fail(error);
     const std::string book_path = o.book.empty() ? ExecutableFolder() + "/score.pbz" : o.book;
     fbook book;
     if (!LoadEngine(book_path, book, error)) return Fail(error);

@@ -46,7 +46,7 @@ std::string JsonString(std::string_view utf8) {
 }
 
 bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error,
-                   TScriptChoice script, std::string* note) {
+                   TScriptChoice script, std::string* note, bool* simplified) {
     constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
     big5.clear();
     if (note != nullptr) note->clear();
@@ -118,11 +118,13 @@ bool ReadPoemInput(const std::string& name, std::string& big5, std::string& erro
     }
     big5 = input.big5;
     if (note != nullptr) *note = NormalizationNote(input);
+    if (simplified != nullptr) *simplified = input.simplified;
     return true;
 }
 
-bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& error) {
-    const TInputText input = NormalizeInputText(utf8);
+bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& error,
+                       TScriptChoice script) {
+    const TInputText input = NormalizeInputText(utf8, script);
     if (!input.utf8_ok) {
         error = "參數「" + std::string(utf8) + "」不是 UTF-8 文字";
         return false;
@@ -133,6 +135,30 @@ bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& er
     }
     big5 = input.big5;
     return true;
+}
+
+std::string ReaderErrorText(std::string_view big5) {
+    constexpr std::string_view kParseError = "Illegal file format.";
+    if (big5.starts_with(kParseError)) {
+        std::string out = "檔案格式不合";
+        const std::size_t at = big5.rfind(" (line ");
+        int line = 0, column = 0;
+        if (at != std::string_view::npos &&
+            std::sscanf(std::string(big5.substr(at)).c_str(), " (line %d, column %d)", &line,
+                        &column) == 2) {
+            out += "（第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 欄）";
+        }
+        return out;
+    }
+    std::string out;
+    for (const char c : Big5ToUtf8(big5)) {
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    for (std::size_t at = out.find(bad); at != std::string::npos; at = out.find(bad, at)) {
+        out.replace(at, bad.size(), "?");
+    }
+    return out;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -165,7 +191,7 @@ bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) 
     }
     InvalidateToneMasks();
     if (!OpenBook(score_book, path, message)) {
-        error = "無法讀取譜書「" + path + "」：" + Big5ToUtf8(message);
+        error = "無法讀取譜書「" + path + "」：" + ReaderErrorText(message);
         return false;
     }
     return true;

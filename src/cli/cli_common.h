@@ -28,18 +28,29 @@ std::string JsonString(std::string_view utf8);
 // that cannot be read or is too large, an empty input, text that is not UTF-8
 // (UTF-16, Big5 ...), text that holds no Chinese character, and characters
 // that have no Big5 form (named by line and place).  `note`, when given,
-// receives what the normaliser changed (empty when nothing).
+// receives what the normaliser changed (empty when nothing), `simplified` whether the text
+// was converted from the simplified script.
 bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error,
-                   TScriptChoice script = TScriptChoice::kDetect, std::string* note = nullptr);
+                   TScriptChoice script = TScriptChoice::kDetect, std::string* note = nullptr,
+                   bool* simplified = nullptr);
 
 // A text given as an argument (a title, an author, a name to look for, characters to look
 // up), normalised like a poem.  False with a message in `error` when the argument is not
 // UTF-8 or holds characters without a Big5 form.
-bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& error);
+// With `script` kSimplified (a title given with a simplified poem) it is converted even when
+// that cannot be detected (体 -> 體).
+bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& error,
+                       TScriptChoice script = TScriptChoice::kDetect);
 
 // True when both names lead to one existing file (also through links), so
 // that writing the one would destroy the other.
 bool SameFile(const std::string& a, const std::string& b);
+
+// A book or file reader's error (Big5) for the terminal, in UTF-8: a parse error's
+// "Illegal file format." with the bytes around the fault becomes "檔案格式不合" and the
+// place, since a foreign file would put anything there; control characters and
+// undecodable bytes of any other message are left out.
+std::string ReaderErrorText(std::string_view big5);
 
 // Writes a file the safe way (text/files.h): false with a message in `error`.
 bool WriteOutputFile(const std::string& name, std::string_view bytes, std::string& error);

@@ -82,7 +82,7 @@ int Run(const Arguments& args) {
     fbook book;
     std::string error;
     if (!OpenBook(book, bookFile, error)) {
-        return Fail("無法開啟「" + bookFile + "」：" + Big5ToUtf8(error));
+        return Fail("無法開啟「" + bookFile + "」：" + ReaderErrorText(error));
     }
     std::optional<TArticlePos> found;
     if (!title.empty()) {
