@@ -228,19 +228,33 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit, const Verdict& v) {
     std::fputs(out.c_str(), stdout);
 }
 
+// An input that could not be checked: the message, and with --json its own line, so that
+// every file given has its line.
+int InputError(const Options& o, const std::string& input, const std::string& error) {
+    if (o.json) {
+        std::fputs(
+            ("{\"file\":" + JsonString(input) + ",\"error\":" + JsonString(error) + "}\n").c_str(),
+            stdout);
+        std::fflush(stdout);
+    }
+    return Fail("check", error);
+}
+
 // Checks one input; the exit status it earns.
 int CheckOne(const fbook& book, const Options& o, const std::string& input, bool many) {
     std::string text, error;
     Verdict v;
     v.file = input;
-    if (!ReadPoemInput(input, text, error, o.script, &v.note)) return Fail("check", error);
+    if (!ReadPoemInput(input, text, error, o.script, &v.note)) return InputError(o, input, error);
     v.heading = SplitPoemHeading(text, &book);
     // A tune named in the heading picks the tune, unless --score names one.
     const std::string* title = o.has_score               ? &o.score
                                : !v.heading.tune.empty() ? &v.heading.tune
                                                          : nullptr;
     TScoreFit fit;
-    if (!BestFit(book, v.heading.body, o.system, title, fit, error)) return Fail("check", error);
+    if (!BestFit(book, v.heading.body, o.system, title, fit, error)) {
+        return InputError(o, input, error);
+    }
     if (o.json) {
         PrintCheckJson(book, fit, v);
     } else {
@@ -318,7 +332,8 @@ const CommandRegistration kCheck(
     "                     cantoneseci, cantonese4 (or 平水韻 ...); default: the score's own\n"
     "  --simplified       the text is simplified Chinese: convert it phrase by phrase even\n"
     "                     when that cannot be detected\n"
-    "  --json             one JSON object per file (JSON Lines)\n"
+    "  --json             one JSON object per file (JSON Lines); a file that cannot be\n"
+    "                     checked gets {\"file\":...,\"error\":...}\n"
     "  --help             this text\n"
     "\n"
     "Every fault counts: wrong cells, cells left unfilled and characters left over.\n"

@@ -77,6 +77,9 @@ sed -n 3p <<<"$out" | grep -qF '"faults":1' || fail "third verdict: $out"
 out="$("$cli" check "$dir/a.txt" "$dir/missing.txt" "$dir/b.txt" 2>&1)"; rc=$?
 [ $rc -eq 2 ] || fail "a missing file among others: exit $rc"
 [ "$(grep -c '^譜：' <<<"$out")" -eq 2 ] || fail "the other files are still checked: $out"
+out="$("$cli" check --json "$dir/a.txt" "$dir/missing.txt" 2>/dev/null)"
+sed -n 2p <<<"$out" | grep -qF '{"file":"'"$dir"'/missing.txt","error":' ||
+  fail "a JSON line for the missing file: $out"
 "$cli" check - - < "$dir/a.txt" > /dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || fail "standard input twice: exit $rc"
 
