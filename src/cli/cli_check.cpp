@@ -317,7 +317,7 @@ int RunFit(const Arguments& args) {
 
 const CommandRegistration kCheck(
     "check", "check poems (UTF-8 text) against their best-fitting scores",
-    "Usage: yunbi-cli check [OPTIONS] FILE... \n"
+    "Usage: yunbi-cli check [OPTIONS] FILE...\n"
     "Fills each poem into the score it fits best and checks every character; one verdict per\n"
     "file, in the order given.  FILE - reads standard input (once).  A title, author or tune\n"
     "line before the poem (登高, 《登高》 杜甫, 水調歌頭·明月幾時有) is reported, not checked;\n"
