@@ -5,10 +5,9 @@
 
 #include "scores/poem_build.h"
 #include "scores/poem_editor.h"
-
-#include "text/input_text.h"
 #include "scores/score_model.h"
 #include "text/codepage.h"
+#include "text/input_text.h"
 
 namespace yb {
 

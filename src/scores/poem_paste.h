@@ -17,10 +17,10 @@ std::string NormalizePasteText(std::string_view text);
 
 // What a paste did.
 struct TPasteResult {
-    bool inserted = false;  // cells were inserted for symbols or padding
-    int filled = 0;         // characters stored into cells
-    int left_over = 0;      // characters that found no cell
-    TCellPos end;           // the cell after the last one used, in the final layout
+    bool inserted = false;              // cells were inserted for symbols or padding
+    int filled = 0;                     // characters stored into cells
+    int left_over = 0;                  // characters that found no cell
+    TCellPos end;                       // the cell after the last one used, in the final layout
     std::vector<TMissingChar> missing;  // characters of UTF-8 text without a Big5 form
 };
 
