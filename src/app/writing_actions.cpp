@@ -13,6 +13,7 @@
 #include "app/writing_controller.h"
 #include "scores/poem_build.h"
 #include "scores/score_model.h"
+#include "text/input_text.h"
 #include "theme/big5_text.h"
 #include "windows/properties_form.h"
 
@@ -206,8 +207,14 @@ void WritingController::EditLabel(const char* name, TPoemText which) {
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, which] {
         if (!edit->isVisible()) return;
         edit->hide();
-        const std::string big5 = theme::Utf8ToBig5Text(edit->text().trimmed().toStdString());
-        if (big5 != editor_.Text(which)) editor_.SetText(which, big5);
+        // Titles and authors take the road of the poem's own text: simplified and variant
+        // forms become Big5 standard forms, and a character without one is named, not lost.
+        const TInputText input = NormalizeInputText(edit->text().trimmed().toStdString());
+        if (!input.missing.empty()) {
+            Message(QString::fromStdString(MissingCharsMessage(input.missing)));
+        } else if (input.big5 != editor_.Text(which)) {
+            editor_.SetText(which, input.big5);
+        }
         ShowTexts();
         UpdateActions();
         edit->deleteLater();

@@ -17,6 +17,7 @@
 #include "scores/cell_explain.h"
 #include "scores/poem_build.h"
 #include "text/codepage.h"
+#include "text/input_text.h"
 #include "theme/big5_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
@@ -26,8 +27,6 @@ namespace yb::app {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::string ToBig5(const QString& text) { return theme::Utf8ToBig5Text(text.toStdString()); }
 
 }  // namespace
 
@@ -293,15 +292,15 @@ bool WritingController::GridKey(QKeyEvent* event) {
 
 void WritingController::GridCommit(const QString& text) {
     if (!modes_.Editing() || text.isEmpty()) return;
-    // A character Big5 has is taken as it is (里 stays 里); a simplified one
-    // Big5 lacks becomes its traditional form.
-    std::string big5;
-    for (const uint code : text.toUcs4()) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        const std::string direct = ToBig5(one);
-        const bool inBig5 = direct.size() == 2 && static_cast<unsigned char>(direct[0]) >= 0x81;
-        big5 += inBig5 || code < 0x80 ? direct : Utf8ToTraditionalBig5(one.toStdString());
+    // Typed text takes the road of pasted text: a character Big5 has is taken
+    // as it is (里 stays 里), a simplified one or a variant form Big5 lacks
+    // becomes its Big5 standard form, and one without any Big5 form is named.
+    const TInputText input = NormalizeInputText(text.toStdString(), TScriptChoice::kDetect);
+    if (!input.missing.empty()) {
+        Message(QString::fromStdString(MissingCharsMessage(input.missing)));
+        return;
     }
+    const std::string& big5 = input.big5;
     editor_.Caret().Collapse();
     if (big5.size() <= 2)
         editor_.TypeChar(big5);
@@ -318,8 +317,12 @@ void WritingController::GridClick(TCellPos cell, bool extend) {
 
 void WritingController::PasteText(const QString& text) {
     if (!modes_.Editing()) return;
-    editor_.PasteUtf8(text.toStdString(), window_.settings_.Options.PasteChineseConversion);
+    const TPasteResult result =
+        editor_.PasteUtf8(text.toStdString(), window_.settings_.Options.PasteChineseConversion);
     Refresh();
+    if (!result.missing.empty()) {
+        Message(QString::fromStdString(MissingCharsMessage(result.missing)));
+    }
 }
 
 }  // namespace yb::app

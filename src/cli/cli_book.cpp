@@ -1,12 +1,4 @@
-// yunbi-cli book: look into poem books and pack them.
-//
-//   book info FILE                      title, author, counts
-//   book toc FILE [--toc N]             the contents tree (indexes part.chapter.article)
-//   book cat FILE PART CHAPTER ARTICLE  one article as plain text (indexes from 0)
-//   book cat FILE --serial N            the same by serial number
-//   book search FILE WORD... [--fields author,bio,title,text,notes,desc,trans]
-//   book pack IN.pbx OUT.pbz            write the packed form of a book
-// --json gives machine-readable output for info, toc and search.
+// yunbi-cli book: look into poem books and pack them (see kHelp below).
 
 #include <cstdio>
 #include <string>
@@ -19,6 +11,7 @@
 #include "books/packed_book.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
+#include "scores/score_names.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
@@ -26,28 +19,49 @@ namespace {
 
 std::string U(std::string_view big5) { return Big5ToUtf8(big5); }
 
-void PrintMessage(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli book: %s\n", U(message).c_str());
-}
+// Messages about a book for the terminal, without the raw bytes of a foreign file.
+std::string Clean(std::string_view big5) { return ReaderErrorText(big5); }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "Usage: yunbi-cli book info FILE [--json]\n"
-                 "       yunbi-cli book toc FILE [--toc N] [--json]\n"
-                 "       yunbi-cli book cat FILE PART CHAPTER ARTICLE | --serial N\n"
-                 "       yunbi-cli book search FILE WORD... [--fields LIST] [--json]\n"
-                 "       yunbi-cli book pack IN.pbx OUT.pbz\n"
-                 "Indexes count from 0; LIST is any of author,bio,title,text,notes,desc,trans.\n");
-    return 2;
-}
+void PrintMessage(const std::string& message) { Fail("book", Clean(message), 0); }
+
+constexpr const char* kHelp =
+    "Usage: yunbi-cli book info FILE [--json]\n"
+    "       yunbi-cli book toc FILE [--toc N] [--json]\n"
+    "       yunbi-cli book cat FILE PART CHAPTER ARTICLE\n"
+    "       yunbi-cli book cat FILE --serial N\n"
+    "       yunbi-cli book cat FILE --title TITLE\n"
+    "       yunbi-cli book search FILE WORD... [--fields LIST] [--json]\n"
+    "       yunbi-cli book pack IN.pbx OUT.pbz\n"
+    "\n"
+    "info     the book's title, author and counts\n"
+    "toc      a table of contents as a tree, with each article's PART.CHAPTER.ARTICLE\n"
+    "cat      one article as plain text with its notes: by its indexes (from 0), its serial\n"
+    "         number, or its title (the first article whose title, tune title or other name\n"
+    "         (又名) begins with TITLE, as check --score matches)\n"
+    "search   articles holding all the words (a score's other names are in its title note)\n"
+    "pack     writes the packed form (.pbz) of a book XML file\n"
+    "\n"
+    "Options:\n"
+    "  --toc N            toc: which table of contents (default 0)\n"
+    "  --serial N         cat: the article's serial number, from 0\n"
+    "  --title TITLE      cat: the article's title\n"
+    "  --fields LIST      search: any of author,bio,title,text,notes,desc,trans,all\n"
+    "  --json             info, toc, search: machine-readable output\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit codes: 0 success; 2 usage error, a file that is not a book, or no such article.\n";
+
+int Usage(const std::string& message) { return UsageError("book", message); }
 
 struct Options {
     std::vector<std::string> positional;
     bool json = false;
     int toc = 0;
     int serial = -1;
+    std::string title;  // Big5
+    bool has_title = false;
     SearchField fields = SearchField::All;
-    bool bad = false;
+    std::string error;  // a usage error
 };
 
 bool ParseInt(const std::string& text, int& value) {
@@ -59,16 +73,27 @@ bool ParseInt(const std::string& text, int& value) {
 
 Options ParseOptions(const Arguments& args) {
     Options o;
+    auto bad = [&o](const std::string& message) {
+        if (o.error.empty()) o.error = message;
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             o.json = true;
-        } else if ((a == "--toc" || a == "--serial" || a == "--fields") && i + 1 < args.size()) {
+        } else if (a == "--toc" || a == "--serial" || a == "--fields" || a == "--title") {
+            if (i + 1 >= args.size()) {
+                bad(a + " 後面要有值");
+                break;
+            }
             const std::string& v = args[++i];
             if (a == "--toc") {
-                o.bad |= !ParseInt(v, o.toc);
+                if (!ParseInt(v, o.toc)) bad("--toc 要一個數字");
             } else if (a == "--serial") {
-                o.bad |= !ParseInt(v, o.serial);
+                if (!ParseInt(v, o.serial) || o.serial < 0) bad("--serial 要一個不小於 0 的數字");
+            } else if (a == "--title") {
+                std::string error;
+                if (!NormalizeArgument(v, o.title, error)) bad(error);
+                o.has_title = true;
             } else {
                 o.fields = SearchField::None;
                 static const std::pair<const char*, SearchField> kNames[] = {
@@ -88,14 +113,13 @@ Options ParseOptions(const Arguments& args) {
                             known = true;
                         }
                     }
-                    o.bad |= !known;
+                    if (!known) bad("--fields 沒有「" + name + "」這一欄");
                     if (comma == std::string::npos) break;
                     start = comma + 1;
                 }
             }
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
-            std::fprintf(stderr, "yunbi-cli book: unknown option %s\n", a.c_str());
-            o.bad = true;
+            bad("沒有「" + a + "」這個選項");
         } else {
             o.positional.push_back(a);
         }
@@ -106,8 +130,7 @@ Options ParseOptions(const Arguments& args) {
 bool Open(const std::string& file, fbook& book) {
     std::string error;
     if (!OpenBook(book, file, error)) {
-        std::fprintf(stderr, "yunbi-cli book: cannot open %s: %s\n", file.c_str(),
-                     U(error).c_str());
+        Fail("book", "無法開啟「" + file + "」：" + Clean(error));
         return false;
     }
     return true;
@@ -129,9 +152,9 @@ std::string NoteText(const fbook& book, std::int32_t index) {
 }
 
 int Info(const Options& o) {
-    if (o.positional.size() != 1) return Usage();
+    if (o.positional.size() != 1) return Usage("info 要一個 FILE");
     fbook book;
-    if (!Open(o.positional[0], book)) return 1;
+    if (!Open(o.positional[0], book)) return kExitError;
     std::size_t chapters = 0;
     for (const fpart& part : book.Parts) chapters += part.Chapters.size();
     std::string author = AuthorName(book, book.Author);
@@ -146,16 +169,15 @@ int Info(const Options& o) {
             book.Styles.size(), book.Tocs.size());
         return 0;
     }
-    std::printf("Title:    %s\n", U(book.Title).c_str());
-    std::printf("Author:   %s\n", U(author).c_str());
-    std::printf("Form:     %s%s\n", book.Packed ? "packed" : "XML",
-                book.ScoreBook ? ", score book" : "");
-    std::printf("Parts:    %zu\nChapters: %zu\nArticles: %d\n", book.Parts.size(), chapters,
-                book.ArticleTotal);
-    std::printf("Authors:  %zu\nNotes:    %zu\nStyles:   %zu\n", book.Authors.size() - 1,
+    std::printf("書名：%s\n", U(book.Title).c_str());
+    std::printf("作者：%s\n", U(author).c_str());
+    std::printf("形式：%s%s\n", book.Packed ? "壓縮書（.pbz）" : "XML 書（.pbx）",
+                book.ScoreBook ? "，譜書" : "");
+    std::printf("卷：%zu\n章：%zu\n篇：%d\n", book.Parts.size(), chapters, book.ArticleTotal);
+    std::printf("作者數：%zu\n註釋數：%zu\n樣式數：%zu\n", book.Authors.size() - 1,
                 book.Notes.size() - 1, book.Styles.size());
     for (std::size_t i = 0; i < book.Tocs.size(); ++i) {
-        std::printf("Contents %zu: %s (%zu entries, options %d)\n", i, U(book.Tocs[i].Name).c_str(),
+        std::printf("目錄 %zu：%s（%zu 項，選項 %d）\n", i, U(book.Tocs[i].Name).c_str(),
                     book.Tocs[i].Entries.size(), book.Tocs[i].Options);
     }
     if (std::string d = NoteText(book, book.Description); !d.empty()) {
@@ -185,12 +207,11 @@ void PrintNodes(const fbook& book, const TTOC& toc, const std::vector<TocNode>& 
 }
 
 int Toc(const Options& o) {
-    if (o.positional.size() != 1) return Usage();
+    if (o.positional.size() != 1) return Usage("toc 要一個 FILE");
     fbook book;
-    if (!Open(o.positional[0], book)) return 1;
+    if (!Open(o.positional[0], book)) return kExitError;
     if (o.toc < 0 || static_cast<std::size_t>(o.toc) >= book.Tocs.size()) {
-        std::fprintf(stderr, "yunbi-cli book: the book has no table of contents %d\n", o.toc);
-        return 1;
+        return Fail("book", "這本書沒有第 " + std::to_string(o.toc) + " 個目錄");
     }
     const TTOC& toc = book.Tocs[static_cast<std::size_t>(o.toc)];
     std::vector<TocNode> tree = BuildTocTree(toc);
@@ -205,20 +226,23 @@ int Toc(const Options& o) {
 int Cat(const Options& o) {
     fbook book;
     int p = -1, c = -1, a = -1;
-    if (o.serial >= 0 && o.positional.size() == 1) {
-        if (!Open(o.positional[0], book)) return 1;
-        if (!FindArticleBySerial(book, o.serial, p, c, a)) {
-            std::fprintf(stderr, "yunbi-cli book: no article with serial %d\n", o.serial);
-            return 1;
+    if ((o.serial >= 0 || o.has_title) && o.positional.size() == 1) {
+        if (!Open(o.positional[0], book)) return kExitError;
+        if (o.has_title) {
+            const auto found = FindArticleByName(book, o.title, false);
+            if (!found) return Fail("book", "書中沒有題為「" + U(o.title) + "」的篇章");
+            p = found->part, c = found->chapter, a = found->article;
+        } else if (!FindArticleBySerial(book, o.serial, p, c, a)) {
+            return Fail("book", "書中沒有序號 " + std::to_string(o.serial) + " 的篇章");
         }
-    } else if (o.positional.size() == 4) {
+    } else if (o.positional.size() == 4 && o.serial < 0 && !o.has_title) {
         if (!ParseInt(o.positional[1], p) || !ParseInt(o.positional[2], c) ||
             !ParseInt(o.positional[3], a)) {
-            return Usage();
+            return Usage("PART CHAPTER ARTICLE 要三個數字");
         }
-        if (!Open(o.positional[0], book)) return 1;
+        if (!Open(o.positional[0], book)) return kExitError;
     } else {
-        return Usage();
+        return Usage("cat 要 FILE 和 PART CHAPTER ARTICLE、--serial N 或 --title TITLE 之一");
     }
     bool valid =
         p >= 0 && static_cast<std::size_t>(p) < book.Parts.size() && c >= 0 &&
@@ -229,8 +253,8 @@ int Cat(const Options& o) {
         valid = a >= 0 && static_cast<std::size_t>(a) < articles.size();
     }
     if (!valid) {
-        std::fprintf(stderr, "yunbi-cli book: no article %d.%d.%d\n", p, c, a);
-        return 1;
+        return Fail("book", "書中沒有篇章 " + std::to_string(p) + "." + std::to_string(c) + "." +
+                                std::to_string(a));
     }
     const fpoem& poem = book.Parts[static_cast<std::size_t>(p)]
                             .Chapters[static_cast<std::size_t>(c)]
@@ -251,14 +275,16 @@ int Cat(const Options& o) {
 }
 
 int Search(const Options& o) {
-    if (o.positional.size() < 2) return Usage();
-    fbook book;
-    if (!Open(o.positional[0], book)) return 1;
+    if (o.positional.size() < 2) return Usage("search 要 FILE 和要找的字詞");
     std::string query;
     for (std::size_t i = 1; i < o.positional.size(); ++i) {
+        std::string word, error;
+        if (!NormalizeArgument(o.positional[i], word, error)) return Fail("book", error);
         if (i > 1) query += ' ';
-        query += Utf8ToBig5(o.positional[i]);
+        query += word;
     }
+    fbook book;
+    if (!Open(o.positional[0], book)) return kExitError;
     tPoemSearchRecords result = SearchBook(book, o.fields, query);
     if (o.json) std::printf("{\"hits\":[");
     bool first = true;
@@ -294,36 +320,32 @@ int Search(const Options& o) {
 }
 
 int Pack(const Options& o) {
-    if (o.positional.size() != 2) return Usage();
+    if (o.positional.size() != 2) return Usage("pack 要 IN.pbx 和 OUT.pbz");
     if (SameFile(o.positional[0], o.positional[1])) {
-        std::fprintf(stderr, "yunbi-cli book pack: the output '%s' is the book itself\n",
-                     o.positional[1].c_str());
-        return 1;
+        return Fail("book", "輸出檔「" + o.positional[1] + "」就是書本身");
     }
     std::string error;
     if (!PackBookFile(o.positional[0], o.positional[1], error)) {
-        std::fprintf(stderr, "yunbi-cli book pack: %s: %s\n", o.positional[0].c_str(),
-                     U(error).c_str());
-        return 1;
+        return Fail("book", "「" + o.positional[0] + "」：" + Clean(error));
     }
     return 0;
 }
 
 int Run(const Arguments& args) {
-    if (args.empty()) return Usage();
+    if (args.empty()) return Usage("要 info、toc、cat、search 或 pack");
     SetBookMessageSink(PrintMessage);
     Options o = ParseOptions(Arguments(args.begin() + 1, args.end()));
-    if (o.bad) return Usage();
+    if (!o.error.empty()) return Usage(o.error);
     const std::string& verb = args[0];
     if (verb == "info") return Info(o);
     if (verb == "toc") return Toc(o);
     if (verb == "cat") return Cat(o);
     if (verb == "search") return Search(o);
     if (verb == "pack") return Pack(o);
-    return Usage();
+    return Usage("沒有「" + verb + "」這個子命令");
 }
 
-CommandRegistration registration("book", "poem books: info, toc, cat, search, pack", Run);
+CommandRegistration registration("book", "poem books: info, toc, cat, search, pack", kHelp, Run);
 
 }  // namespace
 }  // namespace yb::cli

@@ -1,6 +1,5 @@
-// yunbi-cli char TEXT [--json] [--no-words] [--pinyin-style N] [--cantonese-style N]
-// For each character: its Pingshui groups, Mandarin and Cantonese readings
-// with example words, Cangjie code, strokes and frequency level.
+// yunbi-cli char: each character's Pingshui groups, Mandarin and Cantonese readings with
+// example words, Cangjie code, strokes and frequency level.
 
 #include <unistd.h>
 
@@ -86,6 +85,16 @@ std::string CharJson(const std::string& ch, bool words) {
     return out + "}";
 }
 
+bool ParseStyle(const std::string& text, int max, int& value) {
+    if (text.empty() || text.size() > 2) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max;
+}
+
 int RunChar(const Arguments& args) {
     std::string text;
     bool json = false;
@@ -97,36 +106,36 @@ int RunChar(const Arguments& args) {
             json = true;
         } else if (a == "--no-words") {
             words = false;
-        } else if ((a == "--pinyin-style" || a == "--cantonese-style") && i + 1 < args.size()) {
-            const int value = std::atoi(args[++i].c_str());
-            if (a == "--pinyin-style")
+        } else if (a == "--pinyin-style" || a == "--cantonese-style") {
+            const bool pinyin = a == "--pinyin-style";
+            int value = 0;
+            if (i + 1 >= args.size() || !ParseStyle(args[++i], pinyin ? 1 : 7, value)) {
+                return UsageError("char", a + (pinyin ? " 要 0 或 1" : " 要 0 到 7"));
+            }
+            if (pinyin)
                 SetPinyinStyle(value);
             else
                 SetCantoneseStyle(value);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return UsageError("char", "沒有「" + a + "」這個選項");
         } else if (!haveText) {
             text = a;
             haveText = true;
         } else {
-            std::fprintf(stderr, "yunbi-cli char: unexpected argument '%s'\n", a.c_str());
-            return 2;
+            return UsageError("char", "多了一個參數「" + a + "」（要查的字請連寫成一個參數）");
         }
     }
-    if (!haveText) {
-        std::fprintf(stderr,
-                     "usage: yunbi-cli char TEXT [--json] [--no-words] [--pinyin-style 0|1] "
-                     "[--cantonese-style 0..7]\n");
-        return 2;
-    }
+    if (!haveText) return UsageError("char", "沒有要查的字");
+    std::string big5, error;
+    if (!NormalizeArgument(text, big5, error)) return Fail("char", error);
     const std::string folder = DataFolder();
     std::string message;
     if (!LoadCharDatabase(folder + "/YBCHAR.DAT", kAllCharBlocks, true, message)) {
-        std::fprintf(stderr, "yunbi-cli char: %s\n", message.c_str());
-        return 1;
+        return Fail("char", "字庫 YBCHAR.DAT：" + message);
     }
-    if (!message.empty()) std::fprintf(stderr, "yunbi-cli char: %s\n", message.c_str());
+    if (!message.empty()) Fail("char", message);
     SetWordDataFolder(folder);
 
-    const std::string big5 = Utf8ToBig5(text);
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < big5.size();) {
         const bool wide = static_cast<unsigned char>(big5[i]) >= 0x80 && i + 1 < big5.size();
@@ -140,10 +149,14 @@ int RunChar(const Arguments& args) {
     } else {
         bool first = true;
         for (const std::string& ch : chars) {
+            if (static_cast<unsigned char>(ch[0]) < 0xA4) continue;  // punctuation and symbols
             const std::string hint = CharHintText(ch, true, true, true, words, words);
-            if (hint.empty()) continue;
             if (!first) std::printf("\n");
             first = false;
+            if (hint.empty()) {
+                std::printf("%s：字庫中沒有這個字\n", Big5ToUtf8(ch).c_str());
+                continue;
+            }
             for (const std::string& line : Lines(hint))
                 std::printf("%s\n", Big5ToUtf8(line).c_str());
         }
@@ -153,7 +166,22 @@ int RunChar(const Arguments& args) {
 }
 
 const CommandRegistration registration(
-    "char", "Pingshui groups, readings and example words of each character", RunChar);
+    "char", "Pingshui groups, readings and example words of each character",
+    "Usage: yunbi-cli char [OPTIONS] TEXT\n"
+    "For each character of TEXT: its Pingshui rhyme groups, Mandarin and Cantonese readings\n"
+    "with example words, Cangjie code, strokes and frequency level.  Simplified and variant\n"
+    "forms are looked up under their Big5 standard forms (风 -> 風, 爲 -> 為).\n"
+    "\n"
+    "Options:\n"
+    "  --json                 machine-readable output\n"
+    "  --no-words             leave out the example words\n"
+    "  --pinyin-style 0|1     how Mandarin readings are spelled\n"
+    "  --cantonese-style 0..7 how Cantonese readings are spelled\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit codes: 0 success; 2 usage error, a character without a Big5 form, or no character\n"
+    "database.\n",
+    RunChar);
 
 }  // namespace
 }  // namespace yb::cli

@@ -1,11 +1,9 @@
-// yunbi-cli check [--book FILE] [--system N|NAME] [--score TITLE] [--json] FILE|-
-//   fills a poem (UTF-8 text) into the best-fitting score and checks it;
-//   exit 0 when no cell is wrong, 1 when some are, 2 on bad input.
-// yunbi-cli fit [--book FILE] [--system N|NAME] [--json] FILE|-
-//   the ten best-fitting scores with their counts.
+// yunbi-cli check: poems (UTF-8 text) filled into their best-fitting scores and checked, one
+// verdict per file; yunbi-cli fit: the ten best-fitting scores of one poem.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,6 +22,7 @@
 #include "scores/check.h"
 #include "scores/engine_fit.h"
 #include "scores/poem_build.h"
+#include "scores/poem_heading.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
@@ -32,15 +31,16 @@ namespace {
 struct Options {
     std::string book;
     int system = -1;
-    std::string score;  // UTF-8
+    std::string score;  // Big5
     bool has_score = false;
     bool json = false;
-    std::string input;
+    TScriptChoice script = TScriptChoice::kDetect;
+    std::vector<std::string> inputs;
 };
 
 // Returns an empty string on success, else the error.
-std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
-    bool have_input = false;
+std::string ParseOptions(const Arguments& args, bool allow_score, bool many_inputs, Options& o) {
+    int stdin_count = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -50,29 +50,32 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
         };
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--simplified") {
+            o.script = TScriptChoice::kSimplified;
         } else if (a == "--book") {
-            if (!value(o.book)) return "--book needs a file";
+            if (!value(o.book)) return "--book 後面要有譜書檔名";
         } else if (a == "--system") {
             std::string name;
-            if (!value(name)) return "--system needs a number or name";
+            if (!value(name)) return "--system 後面要有韻書的編號或名稱";
             o.system = RhymeSystemFromName(name);
             for (int s = 0; s < kRhymeSystemCount && o.system < 0; ++s) {
                 if (RhymeSystemCaption(s) == Utf8ToBig5(name)) o.system = s;  // "平水韻" ...
             }
-            if (o.system < 0) return "unknown rhyme system '" + name + "'";
+            if (o.system < 0) return "沒有「" + name + "」這個韻書";
         } else if (a == "--score" && allow_score) {
-            if (!value(o.score)) return "--score needs a title";
+            std::string name, error;
+            if (!value(name)) return "--score 後面要有譜名";
+            if (!NormalizeArgument(name, o.score, error)) return error;
             o.has_score = true;
         } else if (a.size() > 1 && a[0] == '-') {
-            return "unknown option '" + a + "'";
-        } else if (!have_input) {
-            o.input = a;
-            have_input = true;
+            return "沒有「" + a + "」這個選項";
         } else {
-            return "more than one input file";
+            if (a == "-" && ++stdin_count > 1) return "標準輸入（-）只能讀一次";
+            o.inputs.push_back(a);
         }
     }
-    if (!have_input) return "no input file (use - for standard input)";
+    if (o.inputs.empty()) return "沒有輸入檔（標準輸入用 -）";
+    if (!many_inputs && o.inputs.size() > 1) return "只能給一個輸入檔";
     if (o.book.empty()) o.book = DataFolder() + "/score.pbz";
     return {};
 }
@@ -108,6 +111,9 @@ std::string ScoreTitle(const fbook& book, const TScoreFit& fit) {
     return a != nullptr ? Big5ToUtf8(a->Title) : std::string();
 }
 
+// Every kind of fault counts: wrong cells, cells left unfilled and characters left over.
+int Faults(const TScoreFit& fit) { return fit.wrong + fit.empty + fit.left_over; }
+
 std::string CountsJson(const TScoreFit& fit) {
     int by_status[kCellStatusCount] = {};
     int cells = 0;
@@ -131,7 +137,8 @@ std::string CountsJson(const TScoreFit& fit) {
     out += ",\"inserted\":" + std::string(fit.inserted ? "true" : "false");
     out += ",\"doubled\":" + std::string(fit.doubled ? "true" : "false");
     out += ",\"exact\":" + std::string(fit.Exact() ? "true" : "false");
-    out += ",\"mismatches\":" + std::to_string(fit.mismatches) + "}";
+    out += ",\"mismatches\":" + std::to_string(fit.mismatches);
+    out += ",\"faults\":" + std::to_string(Faults(fit)) + "}";
     return out;
 }
 
@@ -142,8 +149,20 @@ std::string ScoreJson(const fbook& book, const TScoreFit& fit) {
            ",\"uniqueid\":" + std::to_string(fit.unique_id) + "}";
 }
 
-void PrintCheckJson(const fbook& book, const TScoreFit& fit) {
-    std::string out = "{\"score\":" + ScoreJson(book, fit);
+// What was found about one input besides its fit.
+struct Verdict {
+    std::string file;  // as given on the command line
+    TPoemHeading heading;
+    std::string note;  // what the normaliser changed (UTF-8)
+};
+
+void PrintCheckJson(const fbook& book, const TScoreFit& fit, const Verdict& v) {
+    std::string out = "{\"file\":" + JsonString(v.file) +
+                      ",\"heading\":{\"title\":" + JsonString(Big5ToUtf8(v.heading.title)) +
+                      ",\"author\":" + JsonString(Big5ToUtf8(v.heading.author)) +
+                      ",\"tune\":" + JsonString(Big5ToUtf8(v.heading.tune)) +
+                      "},\"normalized\":" + JsonString(v.note);
+    out += ",\"score\":" + ScoreJson(book, fit);
     out += ",\"system\":" + std::to_string(fit.system);
     out += ",\"system_name\":" + JsonString(Big5ToUtf8(RhymeSystemCaption(fit.system)));
     out += ",\"rhymes\":[";
@@ -173,9 +192,17 @@ void PrintCheckJson(const fbook& book, const TScoreFit& fit) {
     std::fputs(out.c_str(), stdout);
 }
 
-void PrintCheckText(const fbook& book, const TScoreFit& fit) {
-    std::string out = "譜：" + ScoreTitle(book, fit) + "（" +
-                      Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）\n\n";
+void PrintCheckText(const fbook& book, const TScoreFit& fit, const Verdict& v) {
+    std::string out;
+    if (!v.heading.title.empty()) {
+        out += "題：" + Big5ToUtf8(v.heading.title);
+        if (!v.heading.author.empty()) out += "　作者：" + Big5ToUtf8(v.heading.author);
+        out += "\n";
+    }
+    out +=
+        "譜：" + ScoreTitle(book, fit) + "（" + Big5ToUtf8(RhymeSystemCaption(fit.system)) + "）\n";
+    if (!v.note.empty()) out += "註：" + v.note + "\n";
+    out += "\n";
     for (const tLine& line : fit.poem.lines) {
         std::string text;
         std::string marks;
@@ -190,9 +217,9 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
         if (marked) out += marks + "\n";
     }
     out += "\n";
-    if (fit.wrong == 0) {
+    if (Faults(fit) == 0) {
         out += "全部合律。\n";
-    } else {
+    } else if (fit.wrong > 0) {
         out += "不合之處：" + std::to_string(fit.wrong) + "\n";
     }
     if (fit.empty > 0) out += "未填之字：" + std::to_string(fit.empty) + "\n";
@@ -201,42 +228,71 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
     std::fputs(out.c_str(), stdout);
 }
 
-int RunCheck(const Arguments& args) {
-    Options o;
-    const std::string error = ParseOptions(args, true, o);
-    if (!error.empty()) return Fail("check", error);
-    std::string text;
-    std::string read_error;
-    if (!ReadPoemInput(o.input, text, read_error)) return Fail("check", read_error);
-    fbook book;
-    if (!Prepare("check", o, book)) return 2;
+// An input that could not be checked: the message, and with --json its own line, so that
+// every file given has its line.
+int InputError(const Options& o, const std::string& input, const std::string& error) {
+    if (o.json) {
+        std::fputs(
+            ("{\"file\":" + JsonString(input) + ",\"error\":" + JsonString(error) + "}\n").c_str(),
+            stdout);
+        std::fflush(stdout);
+    }
+    return Fail("check", error);
+}
 
+// Checks one input; the exit status it earns.
+int CheckOne(const fbook& book, const Options& o, const std::string& input, bool many) {
+    std::string text, error;
+    Verdict v;
+    v.file = input;
+    if (!ReadPoemInput(input, text, error, o.script, &v.note)) return InputError(o, input, error);
+    v.heading = SplitPoemHeading(text, &book);
+    // A tune named in the heading picks the tune, unless --score names one.
+    const std::string* title = o.has_score               ? &o.score
+                               : !v.heading.tune.empty() ? &v.heading.tune
+                                                         : nullptr;
     TScoreFit fit;
-    std::string fit_error;
-    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, fit_error)) {
-        return Fail("check", fit_error);
+    if (!BestFit(book, v.heading.body, o.system, title, fit, error)) {
+        return InputError(o, input, error);
     }
     if (o.json) {
-        PrintCheckJson(book, fit);
+        PrintCheckJson(book, fit, v);
     } else {
-        PrintCheckText(book, fit);
+        if (many) std::printf("== %s ==\n", input.c_str());
+        PrintCheckText(book, fit, v);
+        if (many) std::printf("\n");
     }
-    return fit.wrong > 0 ? 1 : 0;
+    std::fflush(stdout);
+    return Faults(fit) > 0 ? kExitFaults : kExitOk;
+}
+
+int RunCheck(const Arguments& args) {
+    Options o;
+    const std::string error = ParseOptions(args, true, true, o);
+    if (!error.empty()) return UsageError("check", error);
+    fbook book;
+    if (!Prepare("check", o, book)) return kExitError;
+    // One engine for all inputs; the worst verdict is the exit status.
+    int status = kExitOk;
+    for (const std::string& input : o.inputs) {
+        status = std::max(status, CheckOne(book, o, input, o.inputs.size() > 1));
+    }
+    return status;
 }
 
 int RunFit(const Arguments& args) {
     Options o;
-    const std::string error = ParseOptions(args, false, o);
-    if (!error.empty()) return Fail("fit", error);
-    std::string text;
-    std::string read_error;
-    if (!ReadPoemInput(o.input, text, read_error)) return Fail("fit", read_error);
+    const std::string error = ParseOptions(args, false, false, o);
+    if (!error.empty()) return UsageError("fit", error);
+    std::string read, read_error;
+    if (!ReadPoemInput(o.inputs[0], read, read_error, o.script)) return Fail("fit", read_error);
     fbook book;
-    if (!Prepare("fit", o, book)) return 2;
+    if (!Prepare("fit", o, book)) return kExitError;
+    const std::string text = SplitPoemHeading(read, &book).body;
 
     const std::vector<TScoreFit> fits =
         RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);
-    if (fits.empty()) return Fail("fit", "the score book holds no scores");
+    if (fits.empty()) return Fail("fit", "譜書中沒有譜");
     std::string out = o.json ? "[" : "";
     for (std::size_t i = 0; i < fits.size(); ++i) {
         const TScoreFit& fit = fits[i];
@@ -259,10 +315,46 @@ int RunFit(const Arguments& args) {
     return 0;
 }
 
-const CommandRegistration kCheck("check",
-                                 "check a poem (UTF-8 text) against the best-fitting score",
-                                 RunCheck);
-const CommandRegistration kFit("fit", "the ten scores a poem fits best", RunFit);
+const CommandRegistration kCheck(
+    "check", "check poems (UTF-8 text) against their best-fitting scores",
+    "Usage: yunbi-cli check [OPTIONS] FILE...\n"
+    "Fills each poem into the score it fits best and checks every character; one verdict per\n"
+    "file, in the order given.  FILE - reads standard input (once).  A title, author or tune\n"
+    "line before the poem (登高, 《登高》 杜甫, 水調歌頭·明月幾時有) is reported, not checked;\n"
+    "a tune name there picks the tune.  Simplified text and variant forms (爲, 眞) are turned\n"
+    "into the Big5 standard forms; a character without a Big5 form is an error.\n"
+    "\n"
+    "Options:\n"
+    "  --book FILE        score book (default: score.pbz beside the program)\n"
+    "  --score TITLE      only scores whose title, tune title or other name (又名) begins\n"
+    "                     with TITLE; the one with the fewest wrong cells is used\n"
+    "  --system N|NAME    rhyme system 0..6 or pingshui, ciyun, mandarin, xinyun, cantonese9,\n"
+    "                     cantoneseci, cantonese4 (or 平水韻 ...); default: the score's own\n"
+    "  --simplified       the text is simplified Chinese: convert it phrase by phrase even\n"
+    "                     when that cannot be detected\n"
+    "  --json             one JSON object per file (JSON Lines); a file that cannot be\n"
+    "                     checked gets {\"file\":...,\"error\":...}\n"
+    "  --help             this text\n"
+    "\n"
+    "Every fault counts: wrong cells, cells left unfilled and characters left over.\n"
+    "Exit codes: 0 every poem keeps its score; 1 some poem has faults; 2 usage error or an\n"
+    "input that cannot be used (the other files are still checked).\n",
+    RunCheck);
+const CommandRegistration kFit(
+    "fit", "the ten scores a poem fits best",
+    "Usage: yunbi-cli fit [OPTIONS] FILE|-\n"
+    "Lists the ten scores the poem fits best, with their counts.  A heading line before the\n"
+    "poem is left out, as in check.\n"
+    "\n"
+    "Options:\n"
+    "  --book FILE        score book (default: score.pbz beside the program)\n"
+    "  --system N|NAME    rhyme system (see check --help)\n"
+    "  --simplified       the text is simplified Chinese\n"
+    "  --json             machine-readable output\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit codes: 0 success; 2 usage error or unusable input.\n",
+    RunFit);
 
 }  // namespace
 }  // namespace yb::cli

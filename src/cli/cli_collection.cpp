@@ -1,18 +1,5 @@
-// yunbi-cli collection create FILE [--title TITLE] [--force]
-//   an existing FILE is kept unless --force (a read-only one always).
-// yunbi-cli collection list FILE [--json]
-// yunbi-cli collection show FILE ENTRY [--marks] [--book SCOREBOOK]
-// yunbi-cli collection add FILE POEM|- [--book SCOREBOOK] [--score TITLE] [--system N|NAME]
-//                          [--title T] [--author A] [--entry N]
-// yunbi-cli collection delete FILE ENTRY
-// yunbi-cli collection export FILE OUT [--entry N --format text|gb|html|bbcode] [--book B]
-//   a whole collection as book XML (OUT ending in .pbx) or one HTML page; with
-//   --entry one poem (OUT "-" prints BBCode or text to standard output).
-//   OUT is never the collection itself, nor another poem file unless --force.
+// yunbi-cli collection: poem collections (.pfd) -- create, list, show, add, delete, export.
 // Texts are UTF-8 on the terminal; files are written in Big5 (GB for --format gb).
-// Exit 0 on success, 1 when an added poem has wrong cells or when list or
-// export found the collection damaged (the readable poems are still given and
-// the damage is reported by byte position), 2 on errors.
 
 #include <unistd.h>
 
@@ -35,6 +22,7 @@
 #include "scores/check.h"
 #include "scores/engine_fit.h"
 #include "scores/poem_build.h"
+#include "scores/poem_heading.h"
 #include "scores/poem_layout.h"
 #include "scores/score_model.h"
 #include "text/big5.h"
@@ -44,6 +32,7 @@ namespace yb::cli {
 namespace {
 
 int Fail(const std::string& message) { return cli::Fail("collection", message); }
+int Usage(const std::string& message) { return UsageError("collection", message); }
 
 struct Options {
     std::vector<std::string> positional;
@@ -87,29 +76,29 @@ std::string ParseOptions(const Arguments& args, Options& o) {
         } else if (a == "--marks") {
             o.marks = true;
         } else if (a == "--book") {
-            if (!value(o.book)) return "--book needs a file";
+            if (!value(o.book)) return "--book 後面要有譜書檔名";
         } else if (a == "--score") {
-            if (!value(o.score)) return "--score needs a title";
+            if (!value(o.score)) return "--score 後面要有譜名";
             o.has_score = true;
         } else if (a == "--title") {
-            if (!value(o.title)) return "--title needs a text";
+            if (!value(o.title)) return "--title 後面要有題目";
         } else if (a == "--author") {
-            if (!value(o.author)) return "--author needs a text";
+            if (!value(o.author)) return "--author 後面要有作者";
         } else if (a == "--format") {
-            if (!value(o.format)) return "--format needs text, gb, html or bbcode";
+            if (!value(o.format)) return "--format 要 text、gb、html 或 bbcode";
         } else if (a == "--entry") {
-            if (!value(number) || !ParseInt(number, o.entry)) return "--entry needs a number";
+            if (!value(number) || !ParseInt(number, o.entry)) return "--entry 要一個數字";
             o.has_entry = true;
         } else if (a == "--system") {
             std::string name;
-            if (!value(name)) return "--system needs a number or name";
+            if (!value(name)) return "--system 後面要有韻書的編號或名稱";
             o.system = RhymeSystemFromName(name);
             for (int s = 0; s < kRhymeSystemCount && o.system < 0; ++s) {
                 if (RhymeSystemCaption(s) == Utf8ToBig5(name)) o.system = s;
             }
-            if (o.system < 0) return "unknown rhyme system '" + name + "'";
+            if (o.system < 0) return "沒有「" + name + "」這個韻書";
         } else if (a.size() > 1 && a[0] == '-') {
-            return "unknown option '" + a + "'";
+            return "沒有「" + a + "」這個選項";
         } else {
             o.positional.push_back(a);
         }
@@ -119,13 +108,35 @@ std::string ParseOptions(const Arguments& args, Options& o) {
 
 bool OpenScoreBook(const std::string& path, fbook& book, std::string& error) {
     if (!OpenBook(book, path, error)) {
-        error = "cannot read score book '" + path + "': " + error;
+        error = "無法讀取譜書「" + path + "」：" + ReaderErrorText(error);
         return false;
     }
     return true;
 }
 
 std::string PoemError(const TPoemCollection& pc) { return Big5ToUtf8(pc.LastError()); }
+
+// Whether the file holds the entry: a collection its numbered entries (deleted ones are
+// gone), a standalone file only entry 0.  False with the message in `error`.
+bool HasEntry(const std::string& file, int entry, std::string& error) {
+    TPoemCollection pc;
+    tPoemFileRec rec;
+    if (!pc.ListCollection(file, rec)) {
+        error = PoemError(pc);
+        return false;
+    }
+    bool found = rec.kind != kPfdCollection && entry == 0;
+    for (const auto& e : rec.entries)
+        found = found || (rec.kind == kPfdCollection && e.entry == entry);
+    if (!found && rec.damaged_at >= 0) {
+        error = Big5ToUtf8(DamagedFileMessage(Utf8ToBig5(file), rec.damaged_at));
+    } else if (!found) {
+        error = "「" + file + "」沒有第 " + std::to_string(entry) + " 篇作品" +
+                (rec.kind == kPfdCollection ? "（yunbi-cli collection list 列出所有作品）"
+                                            : "（獨立文件只有第 0 篇）");
+    }
+    return found;
+}
 
 // A damaged collection still lists and exports the poems that can be read;
 // the damage is reported and the exit code is 1.
@@ -137,18 +148,20 @@ int WarnIfDamaged(const std::string& file, std::int64_t damaged_at) {
 }
 
 int RunCreate(const Options& o) {
-    if (o.positional.size() != 1) return Fail("create needs one FILE");
+    if (o.positional.size() != 1) return Usage("create 要一個 FILE");
     TPoemCollection pc;
-    if (!pc.CreateCollection(o.positional[0], Utf8ToBig5(o.title), o.force)) {
-        std::string error = PoemError(pc);
-        if (!o.force && std::filesystem::exists(o.positional[0])) error += " (--force replaces it)";
+    std::string title, error;
+    if (!NormalizeArgument(o.title, title, error)) return Fail(error);
+    if (!pc.CreateCollection(o.positional[0], title, o.force)) {
+        error = PoemError(pc);
+        if (!o.force && std::filesystem::exists(o.positional[0])) error += "（--force 取代它）";
         return Fail(error);
     }
     return 0;
 }
 
 int RunList(const Options& o) {
-    if (o.positional.size() != 1) return Fail("list needs one FILE");
+    if (o.positional.size() != 1) return Usage("list 要一個 FILE");
     TPoemCollection pc;
     tPoemFileRec rec;
     if (!pc.ListCollection(o.positional[0], rec)) return Fail(PoemError(pc));
@@ -200,12 +213,13 @@ bool LoadEntry(const Options& o, const std::string& file, int entry, fbook& book
 int RunShow(const Options& o) {
     int entry = 0;
     if (o.positional.size() != 2 || !ParseInt(o.positional[1], entry)) {
-        return Fail("show needs FILE and ENTRY (0 for a standalone file)");
+        return Usage("show 要 FILE 和 ENTRY（獨立文件為 0）");
     }
     fbook book;
     bool have_book = false;
     tEditPoem edit;
     std::string error;
+    if (!HasEntry(o.positional[0], entry, error)) return Fail(error);
     if (!LoadEntry(o, o.positional[0], entry, book, have_book, edit, error)) return Fail(error);
     std::string out;
     if (!o.marks) {
@@ -234,28 +248,45 @@ int RunShow(const Options& o) {
 }
 
 int RunAdd(const Options& o) {
-    if (o.positional.size() != 2) return Fail("add needs FILE and a POEM file (or -)");
-    std::string text, error;
-    if (!ReadPoemInput(o.positional[1], text, error)) return Fail(error);
+    if (o.positional.size() != 2) return Usage("add 要 FILE 和詩文檔（或 -）");
+    std::string text, error, title, author, score;
+    bool simplified = false;
+    if (!ReadPoemInput(o.positional[1], text, error, TScriptChoice::kDetect, nullptr,
+                       &simplified)) {
+        return Fail(error);
+    }
+    // The title and author are in the poem's script: simplified with a simplified poem.
+    const TScriptChoice script = simplified ? TScriptChoice::kSimplified : TScriptChoice::kDetect;
+    if (!NormalizeArgument(o.title, title, error, script) ||
+        !NormalizeArgument(o.author, author, error, script) ||
+        !NormalizeArgument(o.score, score, error)) {
+        return Fail(error);
+    }
     const std::string book_path = o.book.empty() ? DataFolder() + "/score.pbz" : o.book;
     fbook book;
     if (!LoadEngine(book_path, book, error)) return Fail(error);
+    // A heading before the poem gives the title, the author and the tune when the options
+    // do not.
+    const TPoemHeading heading = SplitPoemHeading(text, &book);
+    if (title.empty()) title = heading.title;
+    if (author.empty()) author = heading.author;
+    const std::string* tune = o.has_score             ? &score
+                              : !heading.tune.empty() ? &heading.tune
+                                                      : nullptr;
     TScoreFit fit;
-    if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, error)) {
-        return Fail(error);
-    }
+    if (!BestFit(book, heading.body, o.system, tune, fit, error)) return Fail(error);
     tEditPoem edit;
     ResetEditPoem(edit);
     if (!BuildScoreForWriting(book, fit.part, fit.chapter, fit.article, 20, edit.score)) {
-        return Fail("the score cannot be built");
+        return Fail("無法建立譜");
     }
     CopyPoem(edit.poem, fit.poem, 20);
     edit.score_part = fit.part;
     edit.score_chapter = fit.chapter;
     edit.score_article = fit.article;
     edit.rhyme_system = static_cast<std::uint8_t>(fit.system);
-    edit.title = Utf8ToBig5(o.title);
-    edit.author = Utf8ToBig5(o.author);
+    edit.title = title;
+    edit.author = author;
     const auto slash = book_path.rfind('/');
     edit.score_book =
         Utf8ToBig5(slash == std::string::npos ? book_path : book_path.substr(slash + 1));
@@ -264,29 +295,31 @@ int RunAdd(const Options& o) {
     const int entry = o.has_entry ? o.entry : -1;
     if (!pc.SavePoem(o.positional[0], entry, edit)) return Fail(PoemError(pc));
     std::printf("%d\n", edit.file_index);
-    return fit.wrong > 0 ? 1 : 0;
+    return fit.wrong + fit.empty + fit.left_over > 0 ? kExitFaults : kExitOk;
 }
 
 int RunDelete(const Options& o) {
     int entry = 0;
     if (o.positional.size() != 2 || !ParseInt(o.positional[1], entry)) {
-        return Fail("delete needs FILE and ENTRY (0 for a standalone file)");
+        return Usage("delete 要 FILE 和 ENTRY（獨立文件為 0）");
     }
+    std::string error;
+    if (!HasEntry(o.positional[0], entry, error)) return Fail(error);
     TPoemCollection pc;
     if (!pc.DeleteEntry(o.positional[0], entry)) return Fail(PoemError(pc));
     return 0;
 }
 
 int RunExport(const Options& o) {
-    if (o.positional.size() != 2) return Fail("export needs FILE and OUT");
+    if (o.positional.size() != 2) return Usage("export 要 FILE 和 OUT");
     const std::string& file = o.positional[0];
     const std::string& out = o.positional[1];
     std::string error;
     if (out != "-" && SameFile(file, out)) {
-        return Fail("the output '" + out + "' is the collection itself");
+        return Fail("輸出檔「" + out + "」就是詩集本身");
     }
     if (out != "-" && !o.force && IsPoemFile(out)) {
-        return Fail("the output '" + out + "' is a poem file; --force replaces it");
+        return Fail("輸出檔「" + out + "」是詩詞文件；--force 取代它");
     }
     if (!o.has_entry) {
         tStringBook strings;
@@ -298,6 +331,7 @@ int RunExport(const Options& o) {
     fbook book;
     bool have_book = false;
     tEditPoem edit;
+    if (!HasEntry(file, o.entry, error)) return Fail(error);
     if (!LoadEntry(o, file, o.entry, book, have_book, edit, error)) return Fail(error);
     const fbook* score_book = have_book ? &book : nullptr;
     const std::string format = o.format.empty() ? "text" : o.format;
@@ -310,7 +344,7 @@ int RunExport(const Options& o) {
         } else if (format == "text" || format == "gb") {
             text = PoemTextExport(edit, score_book);
         } else {
-            return Fail("unknown format '" + format + "'");
+            return Usage("沒有「" + format + "」這個格式（text、gb、html、bbcode）");
         }
         std::fputs((Big5ToUtf8(text) + "\n").c_str(), stdout);
         return 0;
@@ -328,29 +362,68 @@ int RunExport(const Options& o) {
         }
         return 0;
     } else {
-        return Fail("unknown format '" + format + "'");
+        return Usage("沒有「" + format + "」這個格式（text、gb、html、bbcode）");
     }
     if (!ExportPoemToFile(edit, score_book, out, kind, error)) return Fail(error);
     return 0;
 }
 
 int RunCollection(const Arguments& args) {
-    if (args.empty()) return Fail("use create, list, show, add, delete or export");
+    if (args.empty()) return Usage("要 create、list、show、add、delete 或 export");
     const std::string sub = args[0];
     Options o;
     const std::string error = ParseOptions(Arguments(args.begin() + 1, args.end()), o);
-    if (!error.empty()) return Fail(error);
+    if (!error.empty()) return Usage(error);
     if (sub == "create") return RunCreate(o);
     if (sub == "list") return RunList(o);
     if (sub == "show") return RunShow(o);
     if (sub == "add") return RunAdd(o);
     if (sub == "delete") return RunDelete(o);
     if (sub == "export") return RunExport(o);
-    return Fail("unknown sub-command '" + sub + "'");
+    return Usage("沒有「" + sub + "」這個子命令");
 }
 
 const CommandRegistration kCollection(
     "collection", "poem collections (.pfd): create, list, show, add, delete, export",
+    "Usage: yunbi-cli collection create FILE [--title TITLE] [--force]\n"
+    "       yunbi-cli collection list FILE [--json]\n"
+    "       yunbi-cli collection show FILE ENTRY [--marks] [--book SCOREBOOK]\n"
+    "       yunbi-cli collection add FILE POEM|- [--book SCOREBOOK] [--score TITLE]\n"
+    "                                [--system N|NAME] [--title T] [--author A] [--entry N]\n"
+    "       yunbi-cli collection delete FILE ENTRY\n"
+    "       yunbi-cli collection export FILE OUT [--entry N] [--format text|gb|html|bbcode]\n"
+    "                                [--book SCOREBOOK] [--force]\n"
+    "\n"
+    "create   a new, empty collection; an existing FILE is kept unless --force (a read-only\n"
+    "         one always)\n"
+    "list     the collection's title and its poems with their entry numbers\n"
+    "show     one poem as text (ENTRY 0 for a standalone poem file); --marks shows the marks\n"
+    "         of wrong and doubtful cells under each line\n"
+    "add      fits a poem (UTF-8 text, - for standard input) to its best score, as check does,\n"
+    "         and stores it; prints its entry number.  A title, author or tune line before the\n"
+    "         poem gives the title, author and tune unless --title, --author or --score do.\n"
+    "         Titles and authors are normalised like the poem (simplified and variant forms\n"
+    "         become Big5 standard forms).  --entry N replaces entry N.\n"
+    "delete   removes one entry\n"
+    "export   the whole collection as book XML (OUT ending in .pbx) or one HTML page; with\n"
+    "         --entry one poem in --format (OUT - prints it).  OUT is never the collection\n"
+    "         itself, nor another poem file unless --force.\n"
+    "\n"
+    "Options:\n"
+    "  --book FILE        score book (default: score.pbz beside the program)\n"
+    "  --score TITLE      add: only scores whose title or other name begins with TITLE\n"
+    "  --system N|NAME    add: rhyme system (see yunbi-cli check --help)\n"
+    "  --title T, --author A   create/add: the title and author\n"
+    "  --entry N          add: the entry to replace; export: the poem to export\n"
+    "  --format F         export --entry: text, gb, html or bbcode (default text)\n"
+    "  --marks            show: marks of wrong and doubtful cells\n"
+    "  --json             list: machine-readable output\n"
+    "  --force            create/export: replace an existing file\n"
+    "  --help             this text\n"
+    "\n"
+    "Exit codes: 0 success; 1 the added poem has faults (wrong, unfilled or extra cells), or\n"
+    "list/export found the collection damaged (the readable poems are still given); 2 usage\n"
+    "error, a missing entry, or a file that cannot be used.\n",
     RunCollection);
 
 }  // namespace

@@ -45,67 +45,120 @@ std::string JsonString(std::string_view utf8) {
     return out + "\"";
 }
 
-bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error) {
+bool ReadPoemInput(const std::string& name, std::string& big5, std::string& error,
+                   TScriptChoice script, std::string* note, bool* simplified) {
     constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
     big5.clear();
+    if (note != nullptr) note->clear();
     std::vector<char> buffer(kMaxInput + 1);
     std::size_t got = 0;
+    const std::string where = name == "-" ? std::string("標準輸入") : "「" + name + "」";
     if (name == "-") {
         std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         got = static_cast<std::size_t>(std::cin.gcount());
         if (std::cin.bad()) {
-            error = "cannot read standard input";
+            error = "無法讀取標準輸入";
             return false;
         }
     } else {
         std::error_code ec;
         if (std::filesystem::is_directory(name, ec)) {
-            error = "'" + name + "' is a folder, not a poem";
+            error = where + "是資料夾，不是詩文檔";
             return false;
         }
         std::ifstream file(name, std::ios::binary);
         if (!file) {
-            error = "cannot open '" + name + "'";
+            error = "無法開啟" + where;
             return false;
         }
         file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         got = static_cast<std::size_t>(file.gcount());
         if (file.bad()) {
-            error = "cannot read '" + name + "'";
+            error = "無法讀取" + where;
             return false;
         }
     }
     if (got > kMaxInput) {
-        error = "the input is larger than 1 MiB";
+        error = where + "超過 1 MiB";
         return false;
     }
     const std::string_view text(buffer.data(), got);
     if (text.size() >= 2 &&
         ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
-        error = "the input is UTF-16; give the poem as UTF-8 text";
+        error = where + "是 UTF-16 文字；請改用 UTF-8";
         return false;
     }
     if (text.find('\0') != std::string_view::npos) {
-        error = "the input holds NUL bytes; give the poem as UTF-8 text";
+        error = where + "含有 NUL 位元組，不是 UTF-8 文字";
         return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        error = "the input is empty";
+        error = where + "是空的";
         return false;
     }
-    big5 = Utf8ToBig5(text);
+    const TInputText input = NormalizeInputText(text, script);
+    if (!input.utf8_ok) {
+        error = where + "不是 UTF-8 文字（第 " + std::to_string(input.bad_offset + 1) +
+                " 個位元組起；Big5 或 GB 文字請先轉為 UTF-8）";
+        return false;
+    }
+    if (!input.missing.empty()) {
+        error = where + "：" + MissingCharsMessage(input.missing);
+        return false;
+    }
     bool any_hanzi = false;
-    for (std::size_t i = 0; i + 1 < big5.size() && !any_hanzi;) {
-        const auto b = static_cast<unsigned char>(big5[i]);
+    for (std::size_t i = 0; i + 1 < input.big5.size() && !any_hanzi;) {
+        const auto b = static_cast<unsigned char>(input.big5[i]);
         if (b >= 0xA4 && b <= 0xF9) any_hanzi = true;
         i += b >= 0x80 ? 2 : 1;
     }
     if (!any_hanzi) {
-        big5.clear();
-        error = "the input holds no Chinese characters";
+        error = where + "沒有漢字";
         return false;
     }
+    big5 = input.big5;
+    if (note != nullptr) *note = NormalizationNote(input);
+    if (simplified != nullptr) *simplified = input.simplified;
     return true;
+}
+
+bool NormalizeArgument(std::string_view utf8, std::string& big5, std::string& error,
+                       TScriptChoice script) {
+    const TInputText input = NormalizeInputText(utf8, script);
+    if (!input.utf8_ok) {
+        error = "參數「" + std::string(utf8) + "」不是 UTF-8 文字";
+        return false;
+    }
+    if (!input.missing.empty()) {
+        error = "參數「" + std::string(utf8) + "」：" + MissingCharsMessage(input.missing);
+        return false;
+    }
+    big5 = input.big5;
+    return true;
+}
+
+std::string ReaderErrorText(std::string_view big5) {
+    constexpr std::string_view kParseError = "Illegal file format.";
+    if (big5.starts_with(kParseError)) {
+        std::string out = "檔案格式不合";
+        const std::size_t at = big5.rfind(" (line ");
+        int line = 0, column = 0;
+        if (at != std::string_view::npos &&
+            std::sscanf(std::string(big5.substr(at)).c_str(), " (line %d, column %d)", &line,
+                        &column) == 2) {
+            out += "（第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 欄）";
+        }
+        return out;
+    }
+    std::string out;
+    for (const char c : Big5ToUtf8(big5)) {
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    for (std::size_t at = out.find(bad); at != std::string::npos; at = out.find(bad, at)) {
+        out.replace(at, bad.size(), "?");
+    }
+    return out;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -118,20 +171,27 @@ bool WriteOutputFile(const std::string& name, std::string_view bytes, std::strin
 }
 
 int Fail(std::string_view command, std::string_view message, int status) {
-    std::fprintf(stderr, "yunbi-cli %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
+    std::fprintf(stderr, "yunbi-cli %.*s：%.*s\n", static_cast<int>(command.size()), command.data(),
                  static_cast<int>(message.size()), message.data());
     return status;
+}
+
+int UsageError(std::string_view command, std::string_view message) {
+    std::fprintf(stderr, "yunbi-cli %.*s：%.*s（用法見 yunbi-cli %.*s --help）\n",
+                 static_cast<int>(command.size()), command.data(), static_cast<int>(message.size()),
+                 message.data(), static_cast<int>(command.size()), command.data());
+    return kExitError;
 }
 
 bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) {
     std::string message;
     if (!LoadCharDatabase(DataFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        error = "character database: " + message;
+        error = "字庫 YBCHAR.DAT：" + message;
         return false;
     }
     InvalidateToneMasks();
     if (!OpenBook(score_book, path, message)) {
-        error = "cannot read score book '" + path + "': " + message;
+        error = "無法讀取譜書「" + path + "」：" + ReaderErrorText(message);
         return false;
     }
     return true;
@@ -140,12 +200,11 @@ bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) 
 bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
              TScoreFit& fit, std::string& error) {
     const std::vector<TScoreFit> fits =
-        title == nullptr
-            ? RankScores(score_book, text, system, {}, TFitOrder::kBestFit, 1)
-            : RankScores(score_book, text, system, Utf8ToBig5(*title), TFitOrder::kFewestWrong, 1);
+        title == nullptr ? RankScores(score_book, text, system, {}, TFitOrder::kBestFit, 1)
+                         : RankScores(score_book, text, system, *title, TFitOrder::kFewestWrong, 1);
     if (fits.empty()) {
-        error = title == nullptr ? std::string("the score book holds no scores")
-                                 : "no score titled '" + *title + "' in the score book";
+        error = title == nullptr ? std::string("譜書中沒有譜")
+                                 : "譜書中沒有名為「" + Big5ToUtf8(*title) + "」的譜";
         return false;
     }
     fit = fits.front();

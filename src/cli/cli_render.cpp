@@ -1,9 +1,5 @@
-// yunbi-cli render BOOK [--article N | --title TEXT] [--vertical|--horizontal]
-//                   [--size WxH] [--cell PIXELS] --png FILE
-//
-// Draws one article of a book the way the poem grid shows it, into a PNG:
-// for documentation, tests and people without a screen.  N is the article's
-// serial number (from 0); TEXT (UTF-8) picks the first article with that title.
+// yunbi-cli render: one article of a book drawn the way the poem grid shows it, into a PNG --
+// for documentation, tests and people without a screen.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -21,13 +17,25 @@
 #include "cli/cli_common.h"
 #include "cli/command.h"
 #include "scores/poem_build.h"
+#include "scores/score_names.h"
 #include "text/codepage.h"
 #include "text/files.h"
 
 namespace yb::cli {
 namespace {
 
-int Fail(const std::string& message) { return cli::Fail("render", message, 1); }
+int Fail(const std::string& message) { return cli::Fail("render", message); }
+int Usage(const std::string& message) { return UsageError("render", message); }
+
+bool ParseNumber(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 6) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
 
 QString FromBig5(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
@@ -38,50 +46,52 @@ int Run(const Arguments& args) {
     int width = 900, height = 620, cell = 52;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--article" && value(v)) {
-            serial = std::atoi(v.c_str());
-        } else if (a == "--title" && value(v)) {
-            title = Utf8ToBig5(v);
+        const bool takesValue =
+            a == "--article" || a == "--title" || a == "--png" || a == "--size" || a == "--cell";
+        if (takesValue && i + 1 >= args.size()) return Usage(a + " 後面要有值");
+        const std::string v = takesValue ? args[++i] : std::string();
+        if (a == "--article") {
+            if (!ParseNumber(v, serial)) return Usage("--article 要一個不小於 0 的數字");
+        } else if (a == "--title") {
+            std::string error;
+            if (!NormalizeArgument(v, title, error)) return Fail(error);
         } else if (a == "--vertical") {
             horizontal = false;
         } else if (a == "--horizontal") {
             horizontal = true;
-        } else if (a == "--png" && value(v)) {
+        } else if (a == "--png") {
             png = v;
-        } else if (a == "--size" && value(v)) {
+        } else if (a == "--size") {
             if (std::sscanf(v.c_str(), "%dx%d", &width, &height) != 2)
-                return Fail("bad --size " + v);
-        } else if (a == "--cell" && value(v)) {
-            cell = std::atoi(v.c_str());
+                return Usage("--size 要寫成 寬x高，不是「" + v + "」");
+        } else if (a == "--cell") {
+            if (!ParseNumber(v, cell)) return Usage("--cell 要一個數字");
         } else if (!a.empty() && a[0] != '-' && bookFile.empty()) {
             bookFile = a;
         } else {
-            return Fail("unknown argument " + a);
+            return Usage(a.size() > 1 && a[0] == '-' ? "沒有「" + a + "」這個選項"
+                                                     : "多了一個參數「" + a + "」");
         }
     }
-    if (bookFile.empty() || png.empty())
-        return Fail(
-            "usage: render BOOK [--article N | --title TEXT] [--vertical|--horizontal] --png FILE");
+    if (bookFile.empty()) return Usage("沒有 BOOK");
+    if (png.empty()) return Usage("沒有 --png FILE");
     if (width < 100 || height < 100 || width > 8000 || height > 8000)
-        return Fail("size out of range");
-    if (cell < 12 || cell > 400) return Fail("cell size out of range");
+        return Usage("--size 的寬高要在 100 到 8000 之間");
+    if (cell < 12 || cell > 400) return Usage("--cell 要在 12 到 400 之間");
 
     fbook book;
     std::string error;
-    if (!OpenBook(book, bookFile, error)) return Fail("cannot open " + bookFile + ": " + error);
+    if (!OpenBook(book, bookFile, error)) {
+        return Fail("無法開啟「" + bookFile + "」：" + ReaderErrorText(error));
+    }
     std::optional<TArticlePos> found;
     if (!title.empty()) {
-        found = FindArticle(book, [&title](const fpoem& a) { return a.Title == title; });
-        if (!found) return Fail("no article with that title");
+        // Matched as check --score matches: title, tune title or another name.
+        found = FindArticleByName(book, title, false);
+        if (!found) return Fail("書中沒有題為「" + Big5ToUtf8(title) + "」的篇章");
     } else {
         found = FindArticleBySerial(book, serial);
-        if (!found) return Fail("no article with serial " + std::to_string(serial));
+        if (!found) return Fail("書中沒有序號 " + std::to_string(serial) + " 的篇章");
     }
     const int part = found->part, chapter = found->chapter, article = found->article;
 
@@ -122,7 +132,7 @@ int Run(const Arguments& args) {
     tpoem poem;
     if (!BuildPoem(book, part, chapter, article, std::string(), true, false, false,
                    geometry.LineLength, poem))
-        return Fail("cannot lay the article out");
+        return Fail("無法排出這篇");
     app::GridLayoutOptions o;
     o.Horizontal = horizontal;
     o.LineLength = geometry.LineLength;
@@ -173,7 +183,7 @@ int Run(const Arguments& args) {
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return Fail("cannot encode the picture");
+    if (!image.save(&buffer, "PNG")) return Fail("無法編碼圖片");
     if (!WriteFileAtomically(
             png, std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())),
             error)) {
@@ -183,8 +193,25 @@ int Run(const Arguments& args) {
     return 0;
 }
 
-const CommandRegistration kRender("render",
-                                  "draw one article of a book as the poem grid into a PNG", Run);
+const CommandRegistration kRender(
+    "render", "draw one article of a book as the poem grid into a PNG",
+    "Usage: yunbi-cli render BOOK [--article N | --title TITLE] [OPTIONS] --png FILE\n"
+    "Draws one article of a book the way the poem grid shows it, into a PNG.\n"
+    "\n"
+    "Options:\n"
+    "  --article N            the article's serial number, from 0 (default 0)\n"
+    "  --title TITLE          the first article whose title, tune title or other name (又名)\n"
+    "                         begins with TITLE, as check --score matches\n"
+    "  --vertical             columns read right to left (default)\n"
+    "  --horizontal           lines read left to right\n"
+    "  --size WxH             picture size in pixels, 100..8000 (default 900x620)\n"
+    "  --cell PIXELS          cell size, 12..400 (default 52)\n"
+    "  --png FILE             where the picture goes (required); written whole or not at all\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit codes: 0 success; 2 usage error, a file that is not a book, no such article, or a\n"
+    "picture that cannot be written.\n",
+    Run);
 
 }  // namespace
 }  // namespace yb::cli

@@ -1,12 +1,4 @@
-// yunbi-cli classify [--system N] TEXT [--json]
-//   each character's (tone class, rhyme group) pairs under one rhyme system or all seven;
-// yunbi-cli rhyme --system N --class C --group G [--check-sign] [--json]
-//   the characters of one class and group, most frequent first;
-// yunbi-cli groups --system N [--json]
-//   every class and group of a system with its name.
-// Systems are given by number 0..6 or by name (pingshui, ciyun, mandarin, xinyun,
-// cantonese9, cantoneseci, cantonese4).  --pinyin-style and --cantonese-style choose
-// how the finals in group names are spelled.
+// yunbi-cli classify, rhyme and groups: the rhyme systems' view of characters and groups.
 
 #include <unistd.h>
 
@@ -61,21 +53,23 @@ bool ParseOptions(const char* command, const Arguments& args, Options& o) {
             o.json = true;
         } else if (a == "--check-sign") {
             o.checkSign = true;
-        } else if (a == "--system" && hasValue) {
+        } else if ((a == "--system" || a == "--class" || a == "--group" || a == "--pinyin-style" ||
+                    a == "--cantonese-style") &&
+                   !hasValue) {
+            UsageError(command, a + " 後面要有值");
+            return false;
+        } else if (a == "--system") {
             o.system = RhymeSystemFromName(args[++i]);
             if (o.system < 0) {
-                std::fprintf(stderr,
-                             "yunbi-cli %s: unknown rhyme system '%s' (0..6, pingshui, ciyun, "
-                             "mandarin, xinyun, cantonese9, cantoneseci, cantonese4)\n",
-                             command, args[i].c_str());
+                UsageError(command, "沒有「" + args[i] +
+                                        "」這個韻書（0..6、pingshui、ciyun、mandarin、xinyun、"
+                                        "cantonese9、cantoneseci、cantonese4）");
                 return false;
             }
-        } else if ((a == "--class" || a == "--group" || a == "--pinyin-style" ||
-                    a == "--cantonese-style") &&
-                   hasValue) {
+        } else if (a == "--class" || a == "--group" || a == "--pinyin-style" ||
+                   a == "--cantonese-style") {
             if (!ParseInt(args[++i], value)) {
-                std::fprintf(stderr, "yunbi-cli %s: %s needs a number, not '%s'\n", command,
-                             a.c_str(), args[i].c_str());
+                UsageError(command, a + " 要一個數字，不是「" + args[i] + "」");
                 return false;
             }
             if (a == "--class") {
@@ -90,7 +84,7 @@ bool ParseOptions(const char* command, const Arguments& args, Options& o) {
                 SetCantoneseStyle(value);
             }
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            std::fprintf(stderr, "yunbi-cli %s: unknown option '%s'\n", command, a.c_str());
+            UsageError(command, "沒有「" + a + "」這個選項");
             return false;
         } else {
             o.words.push_back(a);
@@ -102,10 +96,10 @@ bool ParseOptions(const char* command, const Arguments& args, Options& o) {
 bool LoadDatabase(const char* command) {
     std::string message;
     if (!LoadCharDatabase(DataFolder() + "/YBCHAR.DAT", kEngineCharBlocks, true, message)) {
-        std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
+        Fail(command, "字庫 YBCHAR.DAT：" + message);
         return false;
     }
-    if (!message.empty()) std::fprintf(stderr, "yunbi-cli %s: %s\n", command, message.c_str());
+    if (!message.empty()) Fail(command, message);
     return true;
 }
 
@@ -126,12 +120,14 @@ std::string SystemHeadJson(int system) {
 
 int RunClassify(const Arguments& args) {
     Options o;
-    if (!ParseOptions("classify", args, o)) return 2;
+    if (!ParseOptions("classify", args, o)) return kExitError;
     if (o.words.size() != 1) {
-        std::fprintf(stderr, "usage: yunbi-cli classify [--system N] TEXT [--json]\n");
-        return 2;
+        return UsageError("classify",
+                          o.words.empty() ? "沒有要查的字" : "要查的字請連寫成一個參數");
     }
-    if (!LoadDatabase("classify")) return 1;
+    std::string big5, error;
+    if (!NormalizeArgument(o.words[0], big5, error)) return Fail("classify", error);
+    if (!LoadDatabase("classify")) return kExitError;
 
     std::vector<int> systems;
     if (o.system >= 0) {
@@ -139,11 +135,10 @@ int RunClassify(const Arguments& args) {
     } else {
         for (TRhymeSystem s : kRhymeSystemMenuOrder) systems.push_back(s);
     }
-    const std::string big5 = Utf8ToBig5(o.words[0]);
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < big5.size();) {
         const bool wide = static_cast<unsigned char>(big5[i]) >= 0x80 && i + 1 < big5.size();
-        if (wide) chars.push_back(big5.substr(i, 2));
+        if (wide && static_cast<unsigned char>(big5[i]) >= 0xA4) chars.push_back(big5.substr(i, 2));
         i += wide ? 2 : 1;
     }
 
@@ -190,22 +185,24 @@ int RunRhyme(const Arguments& args) {
     Options o;
     if (!ParseOptions("rhyme", args, o)) return 2;
     if (o.system < 0 || !o.haveClass || !o.haveGroup || !o.words.empty()) {
-        std::fprintf(stderr,
-                     "usage: yunbi-cli rhyme --system N --class C --group G [--check-sign] "
-                     "[--json]\n");
-        return 2;
+        return UsageError("rhyme", "要有 --system、--class 和 --group");
     }
     if (o.toneClass < 1 || o.toneClass > ToneClassCount(o.system)) {
-        std::fprintf(stderr, "yunbi-cli rhyme: %s has tone classes 1..%d\n",
-                     U8(RhymeSystemCaption(o.system)).c_str(), ToneClassCount(o.system));
-        return 2;
+        return UsageError("rhyme", U8(RhymeSystemCaption(o.system)) + "的聲調類別是 1.." +
+                                       std::to_string(ToneClassCount(o.system)));
     }
+    // A group is named by its number, negative in an entering class; a number the class
+    // lacks (also a rhyme family its section lacks) is no group.
     const int groups = GroupCount(o.system, o.toneClass);
-    if (o.group == 0 || std::abs(o.group) > groups) {
-        std::fprintf(stderr, "yunbi-cli rhyme: class %d has groups 1..%d\n", o.toneClass, groups);
-        return 2;
+    const int sign = IsEnteringClass(o.system, o.toneClass) ? -1 : 1;
+    if (o.group * sign < 1 || o.group * sign > groups ||
+        RhymeGroupName(o.system, o.toneClass, o.group).empty()) {
+        return UsageError("rhyme", "第 " + std::to_string(o.toneClass) + " 類沒有第 " +
+                                       std::to_string(o.group) +
+                                       " 韻部（yunbi-cli groups --system " +
+                                       std::to_string(o.system) + " 列出所有韻部）");
     }
-    if (!LoadDatabase("rhyme")) return 1;
+    if (!LoadDatabase("rhyme")) return kExitError;
 
     const std::string name = U8(RhymeGroupName(o.system, o.toneClass, o.group));
     const std::string chars = U8(RhymingChars(o.system, o.toneClass, o.group, o.checkSign));
@@ -227,10 +224,7 @@ int RunRhyme(const Arguments& args) {
 int RunGroups(const Arguments& args) {
     Options o;
     if (!ParseOptions("groups", args, o)) return 2;
-    if (o.system < 0 || !o.words.empty()) {
-        std::fprintf(stderr, "usage: yunbi-cli groups --system N [--json]\n");
-        return 2;
-    }
+    if (o.system < 0 || !o.words.empty()) return UsageError("groups", "要有 --system");
     // Group names need no character data, so the database is not loaded.
     std::vector<std::string> jsonClasses;
     if (!o.json) std::printf("%s\n", U8(RhymeSystemCaption(o.system)).c_str());
@@ -262,14 +256,56 @@ int RunGroups(const Arguments& args) {
     return 0;
 }
 
+constexpr const char* kSystemsHelp =
+    "Rhyme systems are given by number 0..6 or by name: pingshui, ciyun, mandarin, xinyun,\n"
+    "cantonese9, cantoneseci, cantonese4.\n";
+
 const CommandRegistration classifyRegistration(
     "classify", "tone classes and rhyme groups of each character under the rhyme systems",
+    std::string("Usage: yunbi-cli classify [OPTIONS] TEXT\n"
+                "Each character's (tone class, rhyme group) pairs under one rhyme system or all\n"
+                "seven.  Simplified and variant forms are looked up under their Big5 forms.\n"
+                "\n"
+                "Options:\n"
+                "  --system N|NAME        one rhyme system (default: all seven)\n"
+                "  --json                 machine-readable output\n"
+                "  --pinyin-style N       how Mandarin finals in group names are spelled\n"
+                "  --cantonese-style N    how Cantonese finals in group names are spelled\n"
+                "  --help                 this text\n\n") +
+        kSystemsHelp +
+        "Exit codes: 0 success; 2 usage error, a character without a Big5 form, or no\n"
+        "character database.\n",
     RunClassify);
 const CommandRegistration rhymeRegistration(
-    "rhyme", "characters of one tone class and rhyme group, most frequent first", RunRhyme);
-const CommandRegistration groupsRegistration("groups",
-                                             "every tone class and rhyme group of a rhyme system",
-                                             RunGroups);
+    "rhyme", "characters of one tone class and rhyme group, most frequent first",
+    std::string("Usage: yunbi-cli rhyme --system N --class C --group G [OPTIONS]\n"
+                "The characters of one tone class and rhyme group, most frequent first.  Groups\n"
+                "of an entering class are negative; yunbi-cli groups lists them all.\n"
+                "\n"
+                "Options:\n"
+                "  --system N|NAME        the rhyme system (required)\n"
+                "  --class C              the tone class, from 1 (required)\n"
+                "  --group G              the rhyme group (required)\n"
+                "  --check-sign           the characters as the checker signs them\n"
+                "  --json                 machine-readable output\n"
+                "  --pinyin-style N, --cantonese-style N   spelling of finals in group names\n"
+                "  --help                 this text\n\n") +
+        kSystemsHelp +
+        "Exit codes: 0 success; 2 usage error (also a class or group the system lacks) or no\n"
+        "character database.\n",
+    RunRhyme);
+const CommandRegistration groupsRegistration(
+    "groups", "every tone class and rhyme group of a rhyme system",
+    std::string("Usage: yunbi-cli groups --system N [OPTIONS]\n"
+                "Every tone class and rhyme group of a rhyme system, with their names.\n"
+                "\n"
+                "Options:\n"
+                "  --system N|NAME        the rhyme system (required)\n"
+                "  --json                 machine-readable output\n"
+                "  --pinyin-style N, --cantonese-style N   spelling of finals in group names\n"
+                "  --help                 this text\n\n") +
+        kSystemsHelp + "Exit codes: 0 success; 2 usage error.\n",
+    RunGroups);
 
 }  // namespace
 }  // namespace yb::cli

@@ -35,16 +35,22 @@ void PrintHelp() {
         std::printf("  %-12s %s\n", command.name.c_str(), command.summary.c_str());
     }
     if (sorted.empty()) std::printf("  (none yet)\n");
-    std::printf("\nText is read and written as UTF-8; --json gives machine-readable output.\n");
+    std::printf(
+        "\nyunbi-cli COMMAND --help shows a command's options and exit codes.\n"
+        "Text is read and written as UTF-8; --json gives machine-readable output.\n"
+        "Help is in English; results and messages are in Traditional Chinese.\n"
+        "Exit codes: 0 success, 1 faults found, 2 usage error or unusable input.\n");
 }
+
+bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
 // Output that did not reach its destination (a full disk, a closed pipe) is an
 // error, not a success: a script reading our output must not take a cut-off
 // result for a whole one.
 int FinishOutput(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "yunbi-cli: cannot write the output: %s\n", std::strerror(errno));
-        return 2;
+        std::fprintf(stderr, "yunbi-cli：無法寫出結果：%s\n", std::strerror(errno));
+        return kExitError;
     }
     return status;
 }
@@ -55,20 +61,28 @@ int FinishOutput(int status) {
 int main(int argc, char** argv) {
     using namespace yb::cli;
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
-        std::strcmp(argv[1], "help") == 0) {
+        (std::strcmp(argv[1], "help") == 0 && argc == 2)) {
         PrintHelp();
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? kExitError : kExitOk;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::printf("yunbi-cli %s\n", YUNBI_VERSION);
         return 0;
     }
+    // "yunbi-cli help COMMAND" is "yunbi-cli COMMAND --help".
+    const bool help_word = std::strcmp(argv[1], "help") == 0 && argc > 2;
+    const std::string name = help_word ? argv[2] : argv[1];
     for (const Command& command : Commands()) {
-        if (command.name == argv[1]) {
-            const int status = command.run(Arguments(argv + 2, argv + argc));
-            return FinishOutput(status);
+        if (command.name != name) continue;
+        const Arguments args(argv + 2, argv + argc);
+        bool help = help_word;
+        for (const std::string& a : args) help = help || IsHelp(a);
+        if (help) {
+            std::fputs(command.help.c_str(), stdout);
+            return FinishOutput(kExitOk);
         }
+        return FinishOutput(command.run(args));
     }
-    std::fprintf(stderr, "yunbi-cli: unknown command '%s' (see yunbi-cli --help)\n", argv[1]);
-    return 2;
+    std::fprintf(stderr, "yunbi-cli：沒有「%s」這個命令（見 yunbi-cli --help）\n", name.c_str());
+    return kExitError;
 }

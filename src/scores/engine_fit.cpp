@@ -8,6 +8,7 @@
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
 #include "scores/score_model.h"
+#include "scores/score_names.h"
 
 namespace yb {
 
@@ -30,11 +31,15 @@ std::string HanziOf(const std::string& text) {
     return out;
 }
 
-bool TitleMatches(const fpoem& article, const std::string& title) {
-    if (title.empty()) return true;
-    const std::string tune =
-        TuneTitle(static_cast<std::uint32_t>(article.UniqueId), article.Title, false);
-    return article.Title.starts_with(title) || (!tune.empty() && tune.starts_with(title));
+// The scores a title picks: those it names by their title or tune title, or when there are
+// none, those it names by another name (醜奴兒 for 採桑子); an empty title picks all.
+TNameMatch TitleMatchNeeded(const fbook& book, const std::string& title) {
+    if (title.empty()) return TNameMatch::kNone;
+    TNameMatch best = TNameMatch::kNone;
+    ForEachArticle(book, [&](const fpoem& article, const TArticlePos&) {
+        if (IsScore(article)) best = std::max(best, MatchArticleName(book, article, title));
+    });
+    return best;
 }
 
 // The characters a paste that has run out of cells counts as left over: all
@@ -171,8 +176,11 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
         int part, chapter, article, system, index;
     };
     std::vector<Candidate> candidates;
+    const TNameMatch needed = TitleMatchNeeded(book, title);
+    if (!title.empty() && needed == TNameMatch::kNone) return {};
     ForEachArticle(book, [&](const fpoem& article, const TArticlePos& pos) {
-        if (!IsScore(article) || !TitleMatches(article, title)) return;
+        if (!IsScore(article)) return;
+        if (!title.empty() && MatchArticleName(book, article, title) != needed) return;
         const int s =
             system >= 0 && system <= 6
                 ? system

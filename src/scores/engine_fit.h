@@ -49,7 +49,9 @@ enum class TFitOrder {
 
 // The scores of a book (articles of text type score with a unique id), or only
 // those whose title or tune title equals or starts with `title` (Big5; empty:
-// all), ranked; at most `keep` results (0: all).  Ties keep book order.
+// all) -- or, when no score's title does, those whose other names do
+// (scores/score_names.h) -- ranked; at most `keep` results (0: all).  Ties keep
+// book order.
 // Like FitScore, it leaves the process-wide rhyme system as it found it.
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep);

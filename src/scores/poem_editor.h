@@ -155,8 +155,11 @@ class TPoemEditor {
     // caret is on the first cell.  One undo step; the caret ends behind the
     // pasted text.
     TPasteResult Paste(std::string_view big5);
-    // The same for clipboard text in UTF-8; with `to_traditional` simplified
-    // characters are first turned into traditional ones.
+    // The same for clipboard text in UTF-8, normalised as all outside text is
+    // (text/input_text.h): simplified text becomes traditional when
+    // `to_traditional` asks for it or when it is detectably simplified,
+    // variant forms become the Big5 standard ones, and characters without a
+    // Big5 form are listed in the result's `missing` (their cells stay empty).
     TPasteResult PasteUtf8(std::string_view utf8, bool to_traditional);
 
     // Backspace: the caret goes to the previous cell and, when it moved, that

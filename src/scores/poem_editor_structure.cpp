@@ -7,6 +7,7 @@
 #include "scores/poem_editor.h"
 #include "scores/score_model.h"
 #include "text/codepage.h"
+#include "text/input_text.h"
 
 namespace yb {
 
@@ -338,7 +339,11 @@ TPasteResult TPoemEditor::Paste(std::string_view big5) {
 }
 
 TPasteResult TPoemEditor::PasteUtf8(std::string_view utf8, bool to_traditional) {
-    return Paste(to_traditional ? Utf8ToTraditionalBig5(utf8) : Utf8ToBig5(utf8));
+    TInputText input = NormalizeInputText(
+        utf8, to_traditional ? TScriptChoice::kSimplified : TScriptChoice::kDetect);
+    TPasteResult result = Paste(input.big5);
+    result.missing = std::move(input.missing);
+    return result;
 }
 
 }  // namespace yb

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "scores/poem.h"
+#include "text/input_text.h"
 
 namespace yb {
 
@@ -16,10 +17,11 @@ std::string NormalizePasteText(std::string_view text);
 
 // What a paste did.
 struct TPasteResult {
-    bool inserted = false;  // cells were inserted for symbols or padding
-    int filled = 0;         // characters stored into cells
-    int left_over = 0;      // characters that found no cell
-    TCellPos end;           // the cell after the last one used, in the final layout
+    bool inserted = false;              // cells were inserted for symbols or padding
+    int filled = 0;                     // characters stored into cells
+    int left_over = 0;                  // characters that found no cell
+    TCellPos end;                       // the cell after the last one used, in the final layout
+    std::vector<TMissingChar> missing;  // characters of UTF-8 text without a Big5 form
 };
 
 // Fills the score cells from (start_line, start_cell) on; "<" ">" enclose

@@ -357,6 +357,18 @@ ScriptMapper& ToSimplified() {
     return mapper;
 }
 
+// Simplified to traditional in the Taiwan standard forms, which Big5 follows.
+ScriptMapper& ToTaiwanTraditional() {
+    static ScriptMapper mapper("s2tw.json");
+    return mapper;
+}
+
+// Traditional variant forms to the Taiwan standard ones (爲 -> 為, 着 -> 著).
+ScriptMapper& ToTaiwanForms() {
+    static ScriptMapper mapper("t2tw.json");
+    return mapper;
+}
+
 std::u32string MapEach(std::u32string text, ScriptMapper& mapper) {
     for (char32_t& c : text) c = mapper.MapChar(c);
     return text;
@@ -422,5 +434,15 @@ std::string SimplifiedToTraditionalPhrases(std::string_view utf8) {
 std::string TraditionalToSimplifiedPhrases(std::string_view utf8) {
     return ToSimplified().Convert(utf8);
 }
+
+std::string SimplifiedToTaiwanPhrases(std::string_view utf8) {
+    return ToTaiwanTraditional().Convert(utf8);
+}
+
+char32_t TaiwanTraditionalChar(char32_t c) { return ToTaiwanTraditional().MapChar(c); }
+
+char32_t SimplifiedChar(char32_t c) { return ToSimplified().MapChar(c); }
+
+char32_t TaiwanStandardChar(char32_t c) { return ToTaiwanForms().MapChar(c); }
 
 }  // namespace yb

@@ -70,5 +70,15 @@ std::string Utf16ToUtf8(std::u16string_view text);
 std::string SimplifiedToTraditionalPhrases(std::string_view utf8);
 /// Phrase-aware OpenCC conversion of UTF-8 text, traditional -> simplified ("t2s").
 std::string TraditionalToSimplifiedPhrases(std::string_view utf8);
+/// Phrase-aware simplified -> traditional in the Taiwan standard forms that Big5 follows
+/// (OpenCC "s2tw": 为 -> 為, 着 -> 著, 万里 -> 萬里 but 里面 -> 裡面).
+std::string SimplifiedToTaiwanPhrases(std::string_view utf8);
+
+/// One character's mappings (the character itself when there is none, or when the mapping
+/// would leave its Unicode plane): simplified -> Taiwan traditional ("s2tw"), traditional ->
+/// simplified ("t2s"), and a traditional variant -> its Taiwan standard form ("t2tw": 爲 -> 為).
+char32_t TaiwanTraditionalChar(char32_t c);
+char32_t SimplifiedChar(char32_t c);
+char32_t TaiwanStandardChar(char32_t c);
 
 }  // namespace yb

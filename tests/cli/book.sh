@@ -32,8 +32,8 @@ XML
 
 out=$("$cli" book info "$work/t.pbx")
 check "info title" "$out" "唐詩選"
-check "info author without digits" "$out" "Author:   編者"
-check "info articles" "$out" "Articles: 2"
+check "info author without digits" "$out" "作者：編者"$'\n'
+check "info articles" "$out" "篇：2"
 
 out=$("$cli" book toc "$work/t.pbx")
 check "toc heading" "$out" "目錄"

@@ -61,7 +61,7 @@ iconv -f gbk -t utf-8 "$dir/p.txt" | grep -q '白日依山尽' || fail "gb text"
 out="$("$cli" collection list "$c")"
 grep -q '^1\.' <<<"$out" && fail "deleted entry still listed: $out"
 "$cli" collection delete "$c" 1 2> "$dir/err" && fail "second delete succeeded"
-grep -q '不是韻筆使用的詩詞文件格式' "$dir/err" || fail "format message: $(cat "$dir/err")"
+grep -q '沒有第 1 篇作品' "$dir/err" || fail "missing entry message: $(cat "$dir/err")"
 "$cli" collection add "$dir/none.pfd" "$dir/p1.txt" "${book[@]}" 2> "$dir/err"; rc=$?
 [ $rc -eq 2 ] || fail "missing collection: exit $rc"
 grep -q '該詩集文件不存在' "$dir/err" || fail "missing message: $(cat "$dir/err")"

@@ -110,7 +110,7 @@ for input in "$dir/folder" "$dir/empty.txt" "$dir/utf16.txt" "$dir/nul.txt" "$di
     [ $rc -eq 2 ] || fail "check $input: exit $rc"
     "$cli" collection add "$c" "$input" "${book[@]}" > /dev/null 2> "$dir/add.err"; rc=$?
     [ $rc -eq 2 ] || fail "add $input: exit $rc"
-    [ "$(sed 's/^[^:]*: //' "$dir/check.err")" = "$(sed 's/^[^:]*: //' "$dir/add.err")" ] ||
+    [ "$(sed 's/^yunbi-cli [a-z]*：//' "$dir/check.err")" = "$(sed 's/^yunbi-cli [a-z]*：//' "$dir/add.err")" ] ||
         fail "check and add differ on $input: $(cat "$dir/check.err" "$dir/add.err")"
 done
 "$cli" collection add "$c" - "${book[@]}" < /dev/null > /dev/null 2>&1 && fail "add of empty stdin"

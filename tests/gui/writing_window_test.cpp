@@ -169,6 +169,14 @@ TEST_F(WritingWindowTest, TheSearchFindsATuneByItsOtherName) {
     EXPECT_TRUE(picked_.startsWith(QString::fromUtf8("憶江南"))) << picked_.toStdString();
 }
 
+TEST_F(WritingWindowTest, TheSearchFindsCaiSangZiAsChouNuEr) {
+    // 醜奴兒 comes from our own list of other names (tools/scorebook/tune_aliases.tsv).
+    AnswerPick(QString::fromUtf8("醜奴兒"));
+    Trigger("AC_READER_EDITOR");
+    ASSERT_TRUE(window_->Writing()->Editing());
+    EXPECT_TRUE(picked_.startsWith(QString::fromUtf8("采桑子"))) << picked_.toStdString();
+}
+
 TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     EnterWithScore("七言律詩（仄起，首句入韻）");
     SaveScreenshot("writing_pick.png", pickShot_);

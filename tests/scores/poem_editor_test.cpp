@@ -170,6 +170,15 @@ TEST_F(PoemEditorTest, PasteConvertsSimplifiedText) {
     EXPECT_EQ(Text(), (std::vector<std::string>{"東風，日"}));
 }
 
+TEST_F(PoemEditorTest, PasteGivesVariantsTheirBig5FormAndNamesCharactersWithoutOne) {
+    Start("○○，｜");
+    const TPasteResult result = editor_.PasteUtf8("爲𠀋，日", false);
+    EXPECT_EQ(Text(), (std::vector<std::string>{"為○，日"}));
+    ASSERT_EQ(result.missing.size(), 1u);
+    EXPECT_EQ(result.missing[0].utf8, "𠀋");
+    EXPECT_EQ(result.missing[0].column, 2);
+}
+
 TEST_F(PoemEditorTest, PasteDoublesTheScoreForASecondStanza) {
     Start("○○。");
     editor_.Paste(B5("東同。風紅。"));

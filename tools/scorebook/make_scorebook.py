@@ -4,6 +4,7 @@
 Inputs (the project's shared data folder, ../shared/data by default; see its SOURCES.md):
   shi_patterns/jinti_patterns.tsv   strict and free patterns of the 16 regulated forms
   cipu/cipai_index.tsv              ci tunes with their aliases
+and tools/scorebook/tune_aliases.tsv, our own list of other names the index lacks.
   cipu/cipu_variants.tsv            every variant (欽定詞譜 and 龍榆生《唐宋詞格律》)
   cipu/cipu_lines.tsv               per line: exemplar characters, tones and marks
 and, for the self-check only, pingshui/pingshui_merged.tsv (readings with 詞林正韻 部).
@@ -355,8 +356,46 @@ def fix_exemplar(text):
     return text
 
 
+EXTRA_ALIASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'tune_aliases.tsv')
+
+
+def extra_tune_aliases(index, problems, path=EXTRA_ALIASES):
+    """Adds our own list of other names (tune_aliases.tsv) to the tune index, in place.
+
+    A name is added after the index's own names of the tune; a name the tune already has is
+    skipped, and so is the name of another tune (烏夜啼 is 相見歡's other name but also a tune
+    of its own), with a note."""
+    if not os.path.exists(path):
+        return
+    owner = {}
+    for tune_id, row in index.items():
+        for name in row['names_trad'].split('|'):
+            owner.setdefault(name, tune_id)
+    for line in open(path, encoding='utf-8'):
+        line = line.rstrip('\n')
+        if not line or line.startswith('#'):
+            continue
+        tune, names = line.split('\t')
+        tune_id = owner.get(tune)
+        if tune_id is None:
+            problems.append('tune_aliases.tsv: no tune %s in the index' % tune)
+            continue
+        row = index[tune_id]
+        have = row['names_trad'].split('|')
+        for name in names.split('、'):
+            if name in have:
+                continue
+            if name in owner and owner[name] != tune_id:
+                problems.append('tune_aliases.tsv: %s of %s names another tune, left out'
+                                % (name, tune))
+                continue
+            have.append(name)
+        row['names_trad'] = '|'.join(have)
+
+
 def build_ci(data, b5, problems, readings):
     index = {r['tune_id']: r for r in read_tsv(os.path.join(data, 'cipu', 'cipai_index.tsv'))}
+    extra_tune_aliases(index, problems)
     variants = read_tsv(os.path.join(data, 'cipu', 'cipu_variants.tsv'))
     lines = collections.defaultdict(list)
     for r in read_tsv(os.path.join(data, 'cipu', 'cipu_lines.tsv')):

@@ -201,7 +201,8 @@ def main():
     if not os.path.exists(args.cli):
         sys.exit('no %s: build yunbi-cli first' % args.cli)
     probe = subprocess.run([args.cli, 'check'], capture_output=True)
-    if b'unknown command' in probe.stdout + probe.stderr:
+    if b'unknown command' in probe.stdout + probe.stderr or \
+            '沒有「check」這個命令'.encode('utf-8') in probe.stderr:
         sys.exit('yunbi-cli has no check command yet')
     if not os.path.exists(book):
         sys.exit('no score book %s' % book)
