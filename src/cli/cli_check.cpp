@@ -1,11 +1,14 @@
-// yunbi-cli check [--book FILE] [--system N|NAME] [--score TITLE] [--json] FILE|-
+// yunbi-cli check [--book FILE] [--system N|NAME] [--score TITLE] [--strict] [--json] FILE|-
 //   fills a poem (UTF-8 text) into the best-fitting score and checks it;
-//   exit 0 when no cell is wrong, 1 when some are, 2 on bad input.
+//   exit 0 when no cell is wrong, 1 when some are (or no score takes the poem
+//   within reason), 2 on bad input.  --strict counts a rhyme across
+//   neighbouring 部 under 詞韻 (鄰部通押) as a fault.
 // yunbi-cli fit [--book FILE] [--system N|NAME] [--json] FILE|-
 //   the ten best-fitting scores with their counts.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -21,8 +24,12 @@
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
+#include "scores/cell_explain.h"
 #include "scores/check.h"
+#include "scores/check_rules.h"
+#include "scores/check_tone_mask.h"
 #include "scores/engine_fit.h"
+#include "scores/fit_shape.h"
 #include "scores/poem_build.h"
 #include "text/codepage.h"
 
@@ -35,6 +42,7 @@ struct Options {
     std::string score;  // UTF-8
     bool has_score = false;
     bool json = false;
+    bool strict = false;  // a rhyme across neighbouring 部 (詞韻) is a fault
     std::string input;
 };
 
@@ -50,6 +58,8 @@ std::string ParseOptions(const Arguments& args, bool allow_score, Options& o) {
         };
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--book") {
             if (!value(o.book)) return "--book needs a file";
         } else if (a == "--system") {
@@ -166,11 +176,43 @@ void PrintCheckJson(const fbook& book, const TScoreFit& fit) {
                    ",\"glyph\":" + JsonString(GlyphText(cell)) +
                    ",\"symbol\":" + std::to_string(cell.symbol) +
                    ",\"status\":" + std::to_string(static_cast<int>(cell.status)) +
-                   ",\"status_name\":" + JsonString(CellStatusName(cell.status)) + "}";
+                   ",\"status_name\":" + JsonString(CellStatusName(cell.status));
+            if (cell.rule != TCellRule::crNone) {
+                out += ",\"rule\":" + JsonString(CellRuleKey(cell.rule)) +
+                       ",\"rule_name\":" + JsonString(Big5ToUtf8(CellRuleName(cell.rule))) +
+                       ",\"rule_text\":" +
+                       JsonString(Big5ToUtf8(
+                           CellRuleText(fit.poem, static_cast<int>(l), static_cast<int>(c))));
+            }
+            out += "}";
         }
     }
     out += "],\"counts\":" + CountsJson(fit) + "}\n";
     std::fputs(out.c_str(), stdout);
+}
+
+// One line for each cell judged by a named rule: which line (句) of the poem
+// and which character of it, and why.
+std::string RuleNotes(const tpoem& poem) {
+    std::string out;
+    int sentence = 1;
+    int k = 0;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const tchars& cells = poem.lines[l].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].IsFiller()) continue;
+            if ((SymbolMask(cells[c].symbol) & sfPunct) != 0) {
+                if (k > 0) ++sentence;
+                k = 0;
+                continue;
+            }
+            ++k;
+            if (cells[c].rule == TCellRule::crNone) continue;
+            out += "第" + std::to_string(sentence) + "句第" + std::to_string(k) + "字　" +
+                   Big5ToUtf8(CellRuleText(poem, static_cast<int>(l), static_cast<int>(c))) + "\n";
+        }
+    }
+    return out.empty() ? out : out + "\n";
 }
 
 void PrintCheckText(const fbook& book, const TScoreFit& fit) {
@@ -189,7 +231,7 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
         out += text + "\n";
         if (marked) out += marks + "\n";
     }
-    out += "\n";
+    out += "\n" + RuleNotes(fit.poem);
     if (fit.wrong == 0) {
         out += "全部合律。\n";
     } else {
@@ -201,6 +243,47 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
     std::fputs(out.c_str(), stdout);
 }
 
+std::string ShapeJson(const std::vector<int>& shape) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(shape[i]);
+    }
+    return out + "]";
+}
+
+// No score takes the text within reason: say so, with the closest scores
+// and how their shape differs from the text's.  Exit 1.
+int PrintNoFit(const fbook& book, const std::string& text, int system, bool json) {
+    std::vector<TScoreFit> fits = RankScores(book, text, system, {}, TFitOrder::kBestFit, 0);
+    std::stable_sort(fits.begin(), fits.end(), [](const TScoreFit& x, const TScoreFit& y) {
+        return x.empty + x.left_over < y.empty + y.left_over;
+    });
+    if (fits.size() > 3) fits.resize(3);
+    const std::vector<int> shape = TextShape(text);
+    std::string out;
+    if (json) {
+        out = "{\"fits\":false,\"text_shape\":" + ShapeJson(shape) + ",\"closest\":[";
+        for (std::size_t i = 0; i < fits.size(); ++i) {
+            out += (i > 0 ? "," : "") + std::string("{\"score\":") + ScoreJson(book, fits[i]) +
+                   ",\"shape\":" + ShapeJson(ScoreShape(fits[i].poem)) +
+                   ",\"empty_character_cells\":" + std::to_string(fits[i].empty) +
+                   ",\"left_over\":" + std::to_string(fits[i].left_over) + "}";
+        }
+        out += "]}\n";
+    } else {
+        out = "沒有相合的格律：本詩" + Big5ToUtf8(ShapeText(shape)) + "。\n最接近的譜：\n";
+        for (const TScoreFit& fit : fits) {
+            out +=
+                "　" + ScoreTitle(book, fit) + "：" + Big5ToUtf8(ShapeText(ScoreShape(fit.poem)));
+            if (fit.empty > 0) out += "，未填之字 " + std::to_string(fit.empty);
+            if (fit.left_over > 0) out += "，多出之字 " + std::to_string(fit.left_over);
+            out += "\n";
+        }
+    }
+    std::fputs(out.c_str(), stdout);
+    return 1;
+}
+
 int RunCheck(const Arguments& args) {
     Options o;
     const std::string error = ParseOptions(args, true, o);
@@ -210,12 +293,15 @@ int RunCheck(const Arguments& args) {
     if (!ReadPoemInput(o.input, text, read_error)) return Fail("check", read_error);
     fbook book;
     if (!Prepare("check", o, book)) return 2;
+    SetStrictRhymeCheck(o.strict);
 
     TScoreFit fit;
     std::string fit_error;
     if (!BestFit(book, text, o.system, o.has_score ? &o.score : nullptr, fit, fit_error)) {
         return Fail("check", fit_error);
     }
+    if (!o.has_score && !FitsWithinReason(fit)) return PrintNoFit(book, text, o.system, o.json);
+    SetRhymeSystem(fit.system);  // the rule texts name groups of the fit's system
     if (o.json) {
         PrintCheckJson(book, fit);
     } else {
@@ -233,6 +319,7 @@ int RunFit(const Arguments& args) {
     if (!ReadPoemInput(o.input, text, read_error)) return Fail("fit", read_error);
     fbook book;
     if (!Prepare("fit", o, book)) return 2;
+    SetStrictRhymeCheck(o.strict);
 
     const std::vector<TScoreFit> fits =
         RankScores(book, text, o.system, {}, TFitOrder::kBestFit, 10);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chars/char_database.h"
+#include "scores/check_rules.h"
 
 namespace yb {
 
@@ -295,6 +296,18 @@ void CheckPoem(tpoem& poem) {
                 JudgeFilledCell({poem, pos, cell, symbol_mask, char_mask, system});
             if (status != cell.status) cell.redraw = 1;
             cell.status = status;
+        }
+    }
+    // The rules that look beyond one cell may change a status again.
+    std::vector<TCellStatus> before;
+    for (const tLine& line : poem.lines) {
+        for (const tPoemChar& cell : line.cells) before.push_back(cell.status);
+    }
+    ApplyPoemRules(poem);
+    std::size_t k = 0;
+    for (tLine& line : poem.lines) {
+        for (tPoemChar& cell : line.cells) {
+            if (cell.status != before[k++]) cell.redraw = 1;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "scores/check.h"
+#include "scores/check_rules.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
@@ -129,6 +130,7 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
 
     SetRhymeSystem(fit.system);
     CheckPoem(fit.poem);
+    MarkTiedRhymesWrong(fit.poem);
 
     tchars character_cells;
     for (const tLine& line : fit.poem.lines) {
@@ -146,6 +148,7 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
         }
     }
     fit.mismatches = MismatchCount(character_cells, HanziOf(text));
+    fit.form_mismatch = RegulatedFormMismatch(fit.poem);
     return true;
 }
 
@@ -200,11 +203,14 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     }
     auto key = [order](const std::pair<int, TScoreFit>& f) {
         const TScoreFit& s = f.second;
+        const int exact = s.Exact() ? 0 : 1;
+        const int regulated = s.form_mismatch >= 0 && s.Exact() ? 0 : 1;
+        const int form = std::max(s.form_mismatch, 0);
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches,
+                   ? std::make_tuple(exact, regulated, form, s.wrong, s.mismatches,
                                      s.empty + s.left_over, f.first)
-                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches,
-                                     s.empty + s.left_over, f.first);
+                   : std::make_tuple(form, s.wrong, exact, 0, s.mismatches, s.empty + s.left_over,
+                                     f.first);
     };
     std::sort(fits.begin(), fits.end(),
               [&](const auto& x, const auto& y) { return key(x) < key(y); });

@@ -26,6 +26,9 @@ struct TScoreFit {
     int wrong = 0;          // cells of status 3..6
     int vague = 0;          // cells of status 7
     int mismatches = 0;     // MismatchCount of the text against the character cells
+    // A regulated verse form (score kind 0): where the text's first couplet
+    // disagrees with the form (RegulatedFormMismatch); -1 for other scores.
+    int form_mismatch = -1;
     // The text fills the score exactly: no character cell empty, nothing
     // left over or inserted.
     bool Exact() const { return !inserted && left_over == 0 && empty == 0; }
@@ -43,10 +46,16 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
 
 // How the scores are ordered.
 enum class TFitOrder {
-    kBestFit,      // exact fills first, then fewest wrong cells, then fewest mismatches
-    kFewestWrong,  // fewest wrong cells, then exact fills, then fewest mismatches
+    // exact fills first, among them the regulated verse forms (a tune of the
+    // same shape does not take a regulated poem), then fewest wrong cells,
+    // then fewest mismatches
+    kBestFit,
+    // fewest wrong cells, then exact fills, then fewest mismatches
+    kFewestWrong,
 };
 
+// In both orders a regulated verse form whose first couplet disagrees with
+// the text comes after one that agrees, whatever their wrong cells.
 // The scores of a book (articles of text type score with a unique id), or only
 // those whose title or tune title equals or starts with `title` (Big5; empty:
 // all), ranked; at most `keep` results (0: all).  Ties keep book order.

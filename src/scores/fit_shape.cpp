@@ -1,0 +1,89 @@
+#include "scores/fit_shape.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace yb {
+
+namespace {
+
+// Past this many lines the line lengths are not listed one by one.
+constexpr std::size_t kListedLines = 12;
+
+bool IsCharacterCell(const tPoemChar& cell) {
+    const std::uint32_t mask = SymbolMask(cell.symbol);
+    return (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
+           (cell.flags & cfInserted) == 0;
+}
+
+}  // namespace
+
+std::vector<int> TextShape(const std::string& text) {
+    const std::string& normal = text;
+    std::vector<int> shape;
+    int run = 0;
+    auto close = [&] {
+        if (run > 0) shape.push_back(run);
+        run = 0;
+    };
+    for (std::size_t i = 0; i < normal.size();) {
+        const auto b = static_cast<unsigned char>(normal[i]);
+        if (b < 0x80) {
+            if (std::string_view("\r\n,.;:!?").find(static_cast<char>(b)) != std::string_view::npos)
+                close();
+            ++i;
+            continue;
+        }
+        if (i + 1 >= normal.size()) break;
+        if (b >= 0xA4 && b <= 0xF9) {
+            ++run;
+        } else if (normal.compare(i, 2, kBlank) != 0) {
+            close();  // punctuation or another symbol ends a line
+        }
+        i += 2;
+    }
+    close();
+    return shape;
+}
+
+std::vector<int> ScoreShape(const tpoem& poem) {
+    std::vector<int> shape;
+    int run = 0;
+    for (const tLine& line : poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            if ((SymbolMask(cell.symbol) & sfPunct) != 0) {
+                if (run > 0) shape.push_back(run);
+                run = 0;
+            } else if (IsCharacterCell(cell)) {
+                ++run;
+            }
+        }
+    }
+    if (run > 0) shape.push_back(run);
+    return shape;
+}
+
+bool FitsWithinReason(const TScoreFit& fit) {
+    if (fit.Exact()) return true;
+    int cells = 0;
+    for (int n : ScoreShape(fit.poem)) cells += n;
+    return fit.empty + fit.left_over <= std::max(2, cells / 10);
+}
+
+std::string ShapeText(const std::vector<int>& shape) {
+    std::string out = std::to_string(shape.size()) + Big5Text("句");
+    if (shape.empty()) return out;
+    if (std::all_of(shape.begin(), shape.end(), [&](int n) { return n == shape[0]; })) {
+        return out + Big5Text("，每句") + std::to_string(shape[0]) + Big5Text("字");
+    }
+    out += Big5Text("，句長");
+    for (std::size_t i = 0; i < shape.size() && i < kListedLines; ++i) {
+        if (i > 0) out += Big5Text("、");
+        out += std::to_string(shape[i]);
+    }
+    if (shape.size() > kListedLines) out += Big5Text("…");
+    return out;
+}
+
+}  // namespace yb
