@@ -141,6 +141,7 @@ std::string CountsJson(const TScoreFit& fit) {
     out += ",\"inserted\":" + std::string(fit.inserted ? "true" : "false");
     out += ",\"doubled\":" + std::string(fit.doubled ? "true" : "false");
     out += ",\"exact\":" + std::string(fit.Exact() ? "true" : "false");
+    out += ",\"rare_readings\":" + std::to_string(fit.rare);
     out += ",\"mismatches\":" + std::to_string(fit.mismatches) + "}";
     return out;
 }
@@ -232,11 +233,12 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit) {
         if (marked) out += marks + "\n";
     }
     out += "\n" + RuleNotes(fit.poem);
-    if (fit.wrong == 0) {
+    if (fit.wrong == 0 && fit.rare == 0) {
         out += "全部合律。\n";
-    } else {
+    } else if (fit.wrong > 0) {
         out += "不合之處：" + std::to_string(fit.wrong) + "\n";
     }
+    if (fit.rare > 0) out += "只靠僻讀才合之字：" + std::to_string(fit.rare) + "\n";
     if (fit.empty > 0) out += "未填之字：" + std::to_string(fit.empty) + "\n";
     if (fit.left_over > 0) out += "多出之字：" + std::to_string(fit.left_over) + "\n";
     out += "說明：聲＝平仄不合　韻＝不押韻　疊＝未疊韻　定＝與譜所定之字不合　疑＝多音存疑\n";
@@ -307,7 +309,7 @@ int RunCheck(const Arguments& args) {
     } else {
         PrintCheckText(book, fit);
     }
-    return fit.wrong > 0 ? 1 : 0;
+    return fit.wrong > 0 || fit.rare > 0 ? 1 : 0;
 }
 
 int RunFit(const Arguments& args) {

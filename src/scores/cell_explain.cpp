@@ -89,6 +89,7 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
         case TCellStatus::csWrongRhyme:
             return rule;
         case TCellStatus::csVague: {
+            if (c.rule == TCellRule::crRareReading) return rule;
             std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
             const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
             if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");
@@ -147,6 +148,14 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
             return name + where + Big5Text("，全詩此韻押") + settled +
                    (StrictRhymeCheck() ? Big5Text("；嚴格檢查時算錯。")
                                        : Big5Text("；宋人常見，不算錯。"));
+        case TCellRule::crRareReading: {
+            const std::string fitting = ReadingsOf(system, c->ch, mask & kToneSlotBits);
+            const std::string other = ReadingsOf(system, c->ch, mask & kToneSlotBits, true);
+            return name + Quoted(c->ch) + Big5Text("要讀作") +
+                   (fitting.empty() ? Big5Text("另一聲") : fitting) +
+                   Big5Text("才合本位，這是少見的讀法；今音（粵語）只有") +
+                   (other.empty() ? Big5Text("另一聲") : other) + Big5Text("一類的讀音。");
+        }
         case TCellRule::crNotRepeated:
             return name + Big5Text("本位須重用前面韻腳的") +
                    Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");

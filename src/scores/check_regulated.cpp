@@ -273,10 +273,19 @@ void ApplyRegulatedRules(tpoem& poem, int system) {
                 continue;
             }
             // Accepted: a fixed position with a 多音 character stays doubtful.
+            // A 多音 character at a fixed position is settled by its living
+            // readings when they are all on one side (see LivingToneClass).
             const bool fixed = p % 2 == 1 || p + 1 == n;
-            cell.status = fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone
-                              ? TCellStatus::csVague
-                              : TCellStatus::csCorrect;
+            cell.status = TCellStatus::csCorrect;
+            if (!fixed || v.tones[p] != X || v.rules[p] != TCellRule::crNone) continue;
+            const int living = LivingToneClass(cell.ch);
+            const Tone settled = living == 1 ? P : living == 2 ? Z : X;
+            if (settled == X) {
+                cell.status = TCellStatus::csVague;
+            } else if (settled != v.want[p]) {
+                cell.status = TCellStatus::csVague;
+                cell.rule = TCellRule::crRareReading;
+            }
         }
     }
 }

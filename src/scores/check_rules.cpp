@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "chars/char_database.h"
@@ -110,7 +111,50 @@ void MarkNeighbourBu(tpoem& poem, int system) {
     }
 }
 
+constexpr std::uint32_t kLevelMask = ToneSlotsToMask(kLevelSlots);
+constexpr std::uint32_t kObliqueMask = kToneSlotBits & ~kLevelMask;
+
+// A 多音 character whose readings under the rhyme table meet and miss the
+// cell's tone: when its living readings (Cantonese keeps the old tones,
+// entering ones too) are all on one side, the reading is settled: on the
+// cell's side the cell is right and not doubtful; on the other side the cell
+// is right only by a rare reading.
+void SettleReadings(tpoem& poem, int system) {
+    if (system != rsPingShui && system != rsCiYun) return;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        for (tPoemChar& cell : poem.lines[l].cells) {
+            if (cell.status != TCellStatus::csVague || cell.rule != TCellRule::crNone) continue;
+            const std::uint32_t mask = SymbolMask(cell.symbol);
+            if ((mask & sfRhyme) != 0) continue;  // see SettleRhymeReadings
+            const std::uint32_t wanted = mask & kToneSlotBits;
+            const bool level = wanted != 0 && (wanted & ~kLevelMask) == 0;
+            const bool oblique = (wanted & kLevelMask) == 0 && (wanted & kObliqueMask) != 0;
+            if (!level && !oblique) continue;
+            const int living = LivingToneClass(cell.ch);
+            if (living == 0 || living == 3) continue;
+            if ((living == 1) == level) {
+                cell.status = TCellStatus::csCorrect;
+            } else {
+                cell.rule = TCellRule::crRareReading;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+int LivingToneClass(std::string_view ch) {
+    const int index = HanziIndexOf(ch);
+    if (index < 0) return 0;
+    int out = 0;
+    for (TReadingCode code : TCharDatabase::Cantonese(index)) {
+        if (code == 0) continue;
+        const int tone = ReadingTone(code);
+        if (tone < 1 || tone > 9) continue;
+        out |= tone == 1 || tone == 4 ? 1 : 2;
+    }
+    return out;
+}
 
 bool IsNeighbourLevelGroup(int a, int b) {
     // 平水韻 families, numbered alike in all four tones: 1 東 2 冬 3 江 4 支
@@ -154,6 +198,18 @@ bool IsNeighbourBu(int a, int b) {
     return family(a) != 0 && family(a) == family(b);
 }
 
+void SettleRhymeReadings(tpoem& poem) {
+    for (tLine& line : poem.lines) {
+        for (tPoemChar& cell : line.cells) {
+            if (cell.status != TCellStatus::csVague || cell.rule != TCellRule::crNone) continue;
+            const std::uint32_t mask = SymbolMask(cell.symbol);
+            if ((mask & sfRhyme) == 0 || (mask & sfRepeat) != 0) continue;
+            const int number = SymbolRhymeNumber(cell.symbol);
+            if (number >= 1 && number <= 8) cell.status = TCellStatus::csCorrect;
+        }
+    }
+}
+
 void MarkTiedRhymesWrong(tpoem& poem) {
     for (tLine& line : poem.lines) {
         for (tPoemChar& cell : line.cells) {
@@ -182,9 +238,9 @@ bool IsFaultRule(TCellRule rule) {
 
 std::string CellRuleName(TCellRule rule) {
     static const char* const kNames[kCellRuleCount] = {
-        "",         "平仄不合", "失粘",       "失對", "孤平",       "三平尾",
-        "拗而不救", "拗而能救", "特定格式",   "出韻", "首句用鄰韻", "韻腳相持",
-        "鄰部通押", "疊韻不合", "與定字不合", "僻讀"};
+        "",         "平仄不合", "失粘",       "失對",    "孤平",       "三平尾",
+        "拗而不救", "拗而能救", "特定格式",   "出韻",    "首句用鄰韻", "韻腳相持",
+        "鄰部通押", "疊韻不合", "與定字不合", "只靠僻讀"};
     const auto index = static_cast<std::size_t>(rule);
     return index < std::size(kNames) ? Big5Text(kNames[index]) : std::string();
 }
@@ -235,6 +291,7 @@ void ApplyPoemRules(tpoem& poem) {
     MarkTiedRhymes(poem, system);
     if (ScoreKind(poem.unique_id) == 0) ApplyRegulatedRules(poem, system);
     MarkNeighbourBu(poem, system);
+    SettleReadings(poem, system);
 }
 
 }  // namespace yb

@@ -7,6 +7,7 @@
 // only where the rescue (救) is there.
 
 #include <string>
+#include <string_view>
 
 #include "scores/poem.h"
 
@@ -22,6 +23,12 @@ void ApplyPoemRules(tpoem& poem);
 // is not marked when the second disagrees).
 void MarkTiedRhymesWrong(tpoem& poem);
 
+// A verdict on a finished poem: a 多音 character in a rhyme cell that rhymes
+// (the vote's group is among its readings) is read in that group and is not
+// doubtful.  In writing mode such a cell stays doubtful until the poem is
+// done.
+void SettleRhymeReadings(tpoem& poem);
+
 // The line rules of a regulated verse alone (part of ApplyPoemRules, which
 // runs them for scores of kind 0).
 void ApplyRegulatedRules(tpoem& poem, int system);
@@ -33,6 +40,11 @@ void ApplyRegulatedRules(tpoem& poem, int system);
 // form the first couplet establishes, so that a fault later in the poem is
 // never hidden by moving to another form.
 int RegulatedFormMismatch(const tpoem& poem);
+
+// The tone classes of a character's living readings (Cantonese, which keeps
+// the old level and oblique tones apart): 1 level only, 2 oblique only, 3
+// both, 0 unknown.
+int LivingToneClass(std::string_view ch);
 
 // True for the rules that are faults (the cell counts as wrong).
 bool IsFaultRule(TCellRule rule);

@@ -131,6 +131,7 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
     SetRhymeSystem(fit.system);
     CheckPoem(fit.poem);
     MarkTiedRhymesWrong(fit.poem);
+    SettleRhymeReadings(fit.poem);
 
     tchars character_cells;
     for (const tLine& line : fit.poem.lines) {
@@ -139,6 +140,7 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if (IsWrongStatus(cell.status)) ++fit.wrong;
             if (cell.status == TCellStatus::csVague) ++fit.vague;
+            if (cell.rule == TCellRule::crRareReading) ++fit.rare;
             const bool character_cell =
                 (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
                 (cell.flags & cfInserted) == 0;

@@ -25,6 +25,7 @@ struct TScoreFit {
     int empty = 0;          // character cells left empty
     int wrong = 0;          // cells of status 3..6
     int vague = 0;          // cells of status 7
+    int rare = 0;           // cells right only by a rare reading (among the vague ones)
     int mismatches = 0;     // MismatchCount of the text against the character cells
     // A regulated verse form (score kind 0): where the text's first couplet
     // disagrees with the form (RegulatedFormMismatch); -1 for other scores.

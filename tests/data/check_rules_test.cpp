@@ -148,6 +148,33 @@ TEST_F(CheckRulesTest, RegulatedVerseFaultsAreNamedAndRescuesAccepted) {
     }
 }
 
+// A 多音 character is settled by its living readings when they are all on
+// one side: 深 (侵, and rarely 沁) is right and not doubtful in a level
+// place; in an oblique place it is right only by its rare reading, and the
+// verdict says so.  判 has its level reading (pān) of 先判一飲醉如泥, a rare one.
+TEST_F(CheckRulesTest, ReadingsSettledOrRare) {
+    struct Case {
+        std::string text;
+        int vague;
+        int rare;
+        const char* rules;
+    };
+    const Case cases[] = {
+        {Replace(kWujue, "黃河入海流", "黃深入海流"), 0, 0, ""},
+        {Replace(kWujue, "白日依山盡", "白深依山盡"), 1, 1, "深:rare_reading"},
+        // 判 pān is a rare reading too: no longer a wrong tone, but said.
+        {Replace(kWujue, "黃河入海流", "黃判入海流"), 1, 1, "判:rare_reading"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TScoreFit fit = Fit(c.text, "五言絕句");
+        EXPECT_EQ(fit.wrong, 0);
+        EXPECT_EQ(fit.vague, c.vague);
+        EXPECT_EQ(fit.rare, c.rare);
+        EXPECT_EQ(Rules(fit.poem), c.rules);
+    }
+}
+
 // A score of the same shape as a regulated verse does not take the poem.
 TEST_F(CheckRulesTest, RegulatedShapesGoToRegulatedForms) {
     const char* const texts[] = {
