@@ -5,6 +5,7 @@
 
 #include "scores/check.h"
 #include "scores/check_rules.h"
+#include "scores/fit_align.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
@@ -123,9 +124,17 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
     fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
     fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
 
-    const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
-    fit.inserted = paste.inserted;
-    fit.left_over = paste.left_over + bounded.beyond;
+    // A text with as many lines as the score but not as many characters is
+    // filled line by line, so that a missing or extra character stays in its
+    // line; any other text is pasted.
+    int phrase_left_over = 0;
+    if (FillByPhrase(fit.poem, text, phrase_left_over)) {
+        fit.left_over = phrase_left_over + bounded.beyond;
+    } else {
+        const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
+        fit.inserted = paste.inserted;
+        fit.left_over = paste.left_over + bounded.beyond;
+    }
     LayoutLines(fit.poem.lines, fit.poem.lines, kLayoutUnwrapped);
 
     SetRhymeSystem(fit.system);

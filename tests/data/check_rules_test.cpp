@@ -175,6 +175,22 @@ TEST_F(CheckRulesTest, ReadingsSettledOrRare) {
     }
 }
 
+// A character missing from one line leaves that line's last cell empty; the
+// other lines are checked where they stand (no shifted cells, no marks).
+TEST_F(CheckRulesTest, AMissingCharacterStaysInItsLine) {
+    const std::string text = Replace(kQijue, "渚清沙白鳥飛迴", "渚清沙白鳥迴");
+    const TScoreFit fit = Fit(text, "七言絕句（仄起，首句入韻）");
+    EXPECT_EQ(fit.empty, 1);
+    EXPECT_EQ(fit.left_over, 0);
+    EXPECT_EQ(fit.wrong, 0);
+    EXPECT_EQ(Rules(fit.poem), "");
+    const std::string extra = Replace(kQijue, "無邊落木蕭蕭下", "無邊落木蕭蕭蕭下");
+    const TScoreFit longer = Fit(extra, "七言絕句（仄起，首句入韻）");
+    EXPECT_EQ(longer.left_over, 1);
+    EXPECT_EQ(longer.empty, 0);
+    EXPECT_LE(longer.wrong, 1);  // only the line with the extra character
+}
+
 // A score of the same shape as a regulated verse does not take the poem.
 TEST_F(CheckRulesTest, RegulatedShapesGoToRegulatedForms) {
     const char* const texts[] = {
