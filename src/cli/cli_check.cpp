@@ -257,11 +257,18 @@ std::string ShapeJson(const std::vector<int>& shape) {
 // and how their shape differs from the text's.  Exit 1.
 int PrintNoFit(const fbook& book, const std::string& text, int system, bool json) {
     std::vector<TScoreFit> fits = RankScores(book, text, system, {}, TFitOrder::kBestFit, 0);
-    std::stable_sort(fits.begin(), fits.end(), [](const TScoreFit& x, const TScoreFit& y) {
-        return x.empty + x.left_over < y.empty + y.left_over;
-    });
-    if (fits.size() > 3) fits.resize(3);
     const std::vector<int> shape = TextShape(text);
+    std::vector<std::pair<int, std::size_t>> by_shape;
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        by_shape.emplace_back(ShapeDistance(shape, ScoreShape(fits[i].poem)), i);
+    }
+    std::stable_sort(by_shape.begin(), by_shape.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<TScoreFit> closest;
+    for (std::size_t k = 0; k < by_shape.size() && k < 3; ++k) {
+        closest.push_back(std::move(fits[by_shape[k].second]));
+    }
+    fits = std::move(closest);
     std::string out;
     if (json) {
         out = "{\"fits\":false,\"text_shape\":" + ShapeJson(shape) + ",\"closest\":[";

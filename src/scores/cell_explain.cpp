@@ -118,8 +118,18 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
     const std::string name = CellRuleName(c->rule) + Big5Text("：");
     const std::string where = Quoted(c->ch) + Big5Text("在") + RhymeReadings(system, c->ch, mask);
     switch (c->rule) {
-        case TCellRule::crTone:
-            return name + Big5Text("本位須用") + WantedToneText(mask, system) + Big5Text("。");
+        case TCellRule::crTone: {
+            // A regulated line may want one tone where the symbol allows both:
+            // the wanted tone is then the one the character lacks.
+            const std::uint32_t tones = CharToneMask(c->ch) & kToneSlotBits;
+            std::string wanted = WantedToneText(mask, system);
+            if (tones != 0 && (tones & ~kLevelMask) == 0) wanted = Big5Text("仄聲");
+            if (tones != 0 && (tones & kLevelMask) == 0) wanted = Big5Text("平聲");
+            return name + Big5Text("本位須用") + wanted + Big5Text("，") + Quoted(c->ch) +
+                   Big5Text("是") +
+                   (wanted == Big5Text("平聲") ? Big5Text("仄聲") : Big5Text("平聲")) +
+                   Big5Text("。");
+        }
         case TCellRule::crLossOfAdhesion:
             return name + Big5Text("本句與上句平仄不相粘（第二字應同聲）。");
         case TCellRule::crLossOfOpposition:
@@ -137,6 +147,9 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
         case TCellRule::crSpecialForm:
             return name + Big5Text("平平平仄仄可作平平仄平仄，首字須平，不算錯。");
         case TCellRule::crOutOfRhyme:
+            if (settled.empty()) {
+                return name + where + Big5Text("，不合本位所要的韻（本韻沒有合用的韻腳）。");
+            }
             return name + Big5Text("全詩此韻押") + settled + Big5Text("，") + Quoted(c->ch) +
                    Big5Text("不在此韻。") + where + Big5Text("。");
         case TCellRule::crNeighbourRhyme:

@@ -305,15 +305,19 @@ int RegulatedFormMismatch(const tpoem& poem) {
     } else {
         count += Breaks(second.tones[1], StrictTone(*second.cells[1])) ? 1 : 0;
     }
-    // Which lines rhyme, and in which tone: the ends of the first couplet.
+    // Which lines rhyme: the ends of the first couplet, the first line's
+    // rhyme included.
     for (const Verse* v : {&first, &second}) {
         const tPoemChar& end = *v->cells.back();
-        const Tone written = v->tones.back();
-        if (Breaks(written, v->last)) {
+        if (Breaks(v->tones.back(), v->last)) {
             ++count;
         } else if (v->rhymed && end.status == TCellStatus::csWrongRhyme) {
             ++count;
         }
+    }
+    // In which tone: every rhyme of the poem.
+    for (std::size_t i = 2; i < verses.size(); ++i) {
+        if (verses[i].rhymed && Breaks(verses[i].tones.back(), verses[i].last)) ++count;
     }
     return count;
 }

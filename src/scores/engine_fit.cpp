@@ -155,6 +155,7 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
                 (cell.flags & cfInserted) == 0;
             if (!character_cell) continue;
             character_cells.push_back(cell);
+            ++fit.cells;
             if (cell.status == TCellStatus::csEmpty) ++fit.empty;
         }
     }
@@ -218,10 +219,10 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
         const int regulated = s.form_mismatch >= 0 && s.Exact() ? 0 : 1;
         const int form = std::max(s.form_mismatch, 0);
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(exact, regulated, form, s.wrong, s.mismatches,
-                                     s.empty + s.left_over, f.first)
-                   : std::make_tuple(form, s.wrong, exact, 0, s.mismatches, s.empty + s.left_over,
-                                     f.first);
+                   ? std::make_tuple(exact, regulated, form, s.WithinReason() ? 0 : 1, s.wrong,
+                                     s.mismatches, s.empty + s.left_over, f.first)
+                   : std::make_tuple(form, s.wrong, exact, 0, 0, s.mismatches,
+                                     s.empty + s.left_over, f.first);
     };
     std::sort(fits.begin(), fits.end(),
               [&](const auto& x, const auto& y) { return key(x) < key(y); });

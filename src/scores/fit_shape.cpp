@@ -1,6 +1,7 @@
 #include "scores/fit_shape.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 namespace yb {
@@ -51,7 +52,7 @@ std::vector<int> ScoreShape(const tpoem& poem) {
     int run = 0;
     for (const tLine& line : poem.lines) {
         for (const tPoemChar& cell : line.cells) {
-            if (cell.IsFiller()) continue;
+            if (cell.IsFiller() || (cell.flags & (cfInserted | cfInsertedLine)) != 0) continue;
             if ((SymbolMask(cell.symbol) & sfPunct) != 0) {
                 if (run > 0) shape.push_back(run);
                 run = 0;
@@ -64,12 +65,15 @@ std::vector<int> ScoreShape(const tpoem& poem) {
     return shape;
 }
 
-bool FitsWithinReason(const TScoreFit& fit) {
-    if (fit.Exact()) return true;
-    int cells = 0;
-    for (int n : ScoreShape(fit.poem)) cells += n;
-    return fit.empty + fit.left_over <= std::max(2, cells / 10);
+int ShapeDistance(const std::vector<int>& a, const std::vector<int>& b) {
+    constexpr int kLineWeight = 5;  // a whole line more or less
+    const std::size_t n = std::min(a.size(), b.size());
+    int distance = kLineWeight * static_cast<int>(std::max(a.size(), b.size()) - n);
+    for (std::size_t i = 0; i < n; ++i) distance += std::abs(a[i] - b[i]);
+    return distance;
 }
+
+bool FitsWithinReason(const TScoreFit& fit) { return fit.WithinReason(); }
 
 std::string ShapeText(const std::vector<int>& shape) {
     std::string out = std::to_string(shape.size()) + Big5Text("句");

@@ -18,9 +18,13 @@ std::vector<int> TextShape(const std::string& text);
 // are not counted).
 std::vector<int> ScoreShape(const tpoem& poem);
 
+// How far two shapes are apart: five for every line one has more, and the
+// difference in length of the lines they both have.
+int ShapeDistance(const std::vector<int>& a, const std::vector<int>& b);
+
 // True when the fit is a verdict worth giving: the text fills the score, or
-// misses or exceeds it by a few characters (at most a tenth of its cells,
-// and at least two are always allowed).
+// misses or exceeds it by a few characters and is not wrong everywhere
+// (TScoreFit::WithinReason).
 bool FitsWithinReason(const TScoreFit& fit);
 
 // "4句，每句5字" or "6句，句長7、7、5、5、7、7" (Big5).

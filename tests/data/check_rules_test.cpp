@@ -15,6 +15,7 @@
 #include "scores/cell_explain.h"
 #include "scores/check.h"
 #include "scores/engine_fit.h"
+#include "scores/fit_shape.h"
 #include "text/codepage.h"
 
 namespace yb {
@@ -189,6 +190,20 @@ TEST_F(CheckRulesTest, AMissingCharacterStaysInItsLine) {
     EXPECT_EQ(longer.left_over, 1);
     EXPECT_EQ(longer.empty, 0);
     EXPECT_LE(longer.wrong, 1);  // only the line with the extra character
+}
+
+// A 140-character 五古 is no 五言絕句 with 120 characters left over: no
+// score takes it within reason, and its shape is said plainly.
+TEST_F(CheckRulesTest, NothingFitsALongOldStylePoem) {
+    std::string gushi;
+    for (int i = 0; i < 7; ++i) gushi += kWujue;
+    EXPECT_EQ(U8(ShapeText(TextShape(B5(gushi)))), "28句，每句5字");
+    const TScoreFit fit = Fit(gushi);
+    EXPECT_FALSE(FitsWithinReason(fit));
+    // A poem that misses one character still fits.
+    EXPECT_TRUE(FitsWithinReason(Fit(Replace(kWujue, "黃河入海流", "黃河入海"))));
+    EXPECT_TRUE(FitsWithinReason(Fit(kWujue)));
+    EXPECT_EQ(U8(ShapeText({7, 7, 5})), "3句，句長7、7、5");
 }
 
 // A score of the same shape as a regulated verse does not take the poem.
