@@ -59,7 +59,8 @@ bool Breaks(Tone written, Tone wanted) {
 
 struct Verse {
     std::vector<tPoemChar*> cells;
-    std::vector<Tone> tones;  // written, index 0 = first character
+    std::vector<Tone> tones;  // as read, index 0 = first character
+    std::vector<bool> rare;   // read by its common reading though another would fit
     Tone last = N;            // the tone the score wants at the end
     bool rhymed = false;
     Tone key = N;            // the second character's tone the verse should have
@@ -97,8 +98,15 @@ std::vector<Verse> VersesOf(tpoem& poem) {
     for (Verse& v : verses) {
         if (v.cells.size() != n || (n != 5 && n != 7)) return {};
         for (tPoemChar* c : v.cells) {
-            v.tones.push_back(c->IsEmpty() || !IsHanzi(c->ch) ? N
-                                                              : ToneOfMask(CharToneMask(c->ch)));
+            Tone t = c->IsEmpty() || !IsHanzi(c->ch) ? N : ToneOfMask(CharToneMask(c->ch));
+            // A 多音 character is read by its living readings when they are
+            // all on one side; the rules judge that reading, and a fault it
+            // makes is one only a rare reading would avoid.
+            const int living = t == X ? LivingToneClass(c->ch) : 0;
+            v.rare.push_back(living == 1 || living == 2);
+            if (living == 1) t = P;
+            if (living == 2) t = Z;
+            v.tones.push_back(t);
         }
         v.last = StrictTone(*v.cells.back());
         v.rhymed = (SymbolMask(v.cells.back()->symbol) & sfRhyme) != 0;
@@ -148,11 +156,14 @@ void FollowCouplets(std::vector<Verse>& verses) {
         Tone key = i == 0 ? StrictTone(*v.cells[1]) : (i % 2 == 1 ? Opposite(previous) : previous);
         if (key != P && key != Z) key = StrictTone(*v.cells[1]);
         std::vector<Tone> want = PatternOf(key, v.last, n);
-        if (i > 0 && Breaks(v.tones[1], want[1])) {
+        // A 多音 character that a rare reading would fit does not turn the line.
+        auto firm = [&v, &want](std::size_t p) {
+            return !v.rare[p] && Breaks(v.tones[p], want[p]);
+        };
+        if (i > 0 && firm(1)) {
             // The line follows the other pattern when its fourth (or sixth)
             // character goes with its second.
-            const bool follows =
-                n == 5 || Breaks(v.tones[3], want[3]) || Breaks(v.tones[5], want[5]);
+            const bool follows = n == 5 || firm(3) || firm(5);
             if (follows) {
                 const TCellRule rule =
                     i % 2 == 1 ? TCellRule::crLossOfOpposition : TCellRule::crLossOfAdhesion;
@@ -214,7 +225,7 @@ void JudgeLines(std::vector<Verse>& verses) {
                 break;
             case 'C':
                 // 平平仄平仄 is accepted when the first character is 平.
-                if (v.rules[o + 3] == TCellRule::crTone && Breaks(t[o + 2], P) && Fits(t[o], P)) {
+                if (v.rules[o + 3] == TCellRule::crTone && Fits(t[o + 2], Z) && Fits(t[o], P)) {
                     Mark(v, o + 3, TCellRule::crSpecialForm, false);
                     Mark(v, o + 2, TCellRule::crSpecialForm, false);
                 }
@@ -268,24 +279,22 @@ void ApplyRegulatedRules(tpoem& poem, int system) {
             if (cell.status == TCellStatus::csWrongRhyme || cell.status == TCellStatus::csEmpty)
                 continue;
             cell.rule = v.rules[p];
+            if (v.fault[p] && v.rare[p]) {
+                // Right only by the reading the living language has lost.
+                cell.status = TCellStatus::csVague;
+                cell.rule = TCellRule::crRareReading;
+                continue;
+            }
             if (v.fault[p]) {
                 cell.status = TCellStatus::csWrongTone;
                 continue;
             }
-            // Accepted: a fixed position with a 多音 character stays doubtful.
-            // A 多音 character at a fixed position is settled by its living
-            // readings when they are all on one side (see LivingToneClass).
+            // Accepted; a 多音 character not settled at a fixed position stays
+            // doubtful.
             const bool fixed = p % 2 == 1 || p + 1 == n;
-            cell.status = TCellStatus::csCorrect;
-            if (!fixed || v.tones[p] != X || v.rules[p] != TCellRule::crNone) continue;
-            const int living = LivingToneClass(cell.ch);
-            const Tone settled = living == 1 ? P : living == 2 ? Z : X;
-            if (settled == X) {
-                cell.status = TCellStatus::csVague;
-            } else if (settled != v.want[p]) {
-                cell.status = TCellStatus::csVague;
-                cell.rule = TCellRule::crRareReading;
-            }
+            cell.status = fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone
+                              ? TCellStatus::csVague
+                              : TCellStatus::csCorrect;
         }
     }
 }
@@ -300,7 +309,7 @@ int RegulatedFormMismatch(const tpoem& poem) {
     // the second line's.
     const Verse& first = verses[0];
     const Verse& second = verses[1];
-    if (first.tones[1] == P || first.tones[1] == Z) {
+    if ((first.tones[1] == P || first.tones[1] == Z) && !first.rare[1]) {
         count += Breaks(first.tones[1], StrictTone(*first.cells[1])) ? 1 : 0;
     } else {
         count += Breaks(second.tones[1], StrictTone(*second.cells[1])) ? 1 : 0;
