@@ -244,6 +244,50 @@ void JudgeLines(std::vector<Verse>& verses) {
 
 }  // namespace
 
+// The status and rule of one character cell of a regulated verse.
+static void JudgeCell(tpoem& poem, int system, const Verse& v, std::size_t i, std::size_t p,
+                      tPoemChar& cell) {
+    const std::size_t n = v.cells.size();
+    if (v.tones[p] == N) return;  // empty, or no reading: the cell check stands
+    if (p + 1 == n && v.rhymed) {
+        // 首句用鄰韻: a neighbouring group in the first line is no fault.
+        if (i == 0 && system == rsPingShui && cell.status == TCellStatus::csWrongRhyme &&
+            cell.rule == TCellRule::crOutOfRhyme) {
+            const int number = SymbolRhymeNumber(cell.symbol);
+            const int settled = number >= 1 && number <= 8
+                                    ? poem.Rhymes[static_cast<std::size_t>(number)].Group
+                                    : 0;
+            for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
+                if (pair.Group > 0 && settled > 0 &&
+                    pair.Tone == poem.Rhymes[static_cast<std::size_t>(number)].Tone &&
+                    IsNeighbourLevelGroup(pair.Group, settled)) {
+                    cell.status = TCellStatus::csCorrect;
+                    cell.rule = TCellRule::crNeighbourRhyme;
+                }
+            }
+        }
+        return;
+    }
+    if (cell.status == TCellStatus::csWrongRhyme || cell.status == TCellStatus::csEmpty) return;
+    cell.rule = v.rules[p];
+    if (v.fault[p] && v.rare[p]) {
+        // Right only by the reading the living language has lost.
+        cell.status = TCellStatus::csVague;
+        cell.rule = TCellRule::crRareReading;
+        return;
+    }
+    if (v.fault[p]) {
+        cell.status = TCellStatus::csWrongTone;
+        return;
+    }
+    // Accepted; a 多音 character not settled at a fixed position stays
+    // doubtful.
+    const bool fixed = p % 2 == 1 || p + 1 == n;
+    cell.status = fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone
+                      ? TCellStatus::csVague
+                      : TCellStatus::csCorrect;
+}
+
 // Sets the statuses and rules of a regulated verse's tone positions from the
 // line rules; the rhyme positions keep what the vote gave them.
 void ApplyRegulatedRules(tpoem& poem, int system) {
@@ -256,45 +300,9 @@ void ApplyRegulatedRules(tpoem& poem, int system) {
         const std::size_t n = v.cells.size();
         for (std::size_t p = 0; p < n; ++p) {
             tPoemChar& cell = *v.cells[p];
-            if (v.tones[p] == N) continue;  // empty, or no reading: the cell check stands
-            if (p + 1 == n && v.rhymed) {
-                // 首句用鄰韻: a neighbouring group in the first line is no fault.
-                if (i == 0 && system == rsPingShui && cell.status == TCellStatus::csWrongRhyme &&
-                    cell.rule == TCellRule::crOutOfRhyme) {
-                    const int number = SymbolRhymeNumber(cell.symbol);
-                    const int settled = number >= 1 && number <= 8
-                                            ? poem.Rhymes[static_cast<std::size_t>(number)].Group
-                                            : 0;
-                    for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
-                        if (pair.Group > 0 && settled > 0 &&
-                            pair.Tone == poem.Rhymes[static_cast<std::size_t>(number)].Tone &&
-                            IsNeighbourLevelGroup(pair.Group, settled)) {
-                            cell.status = TCellStatus::csCorrect;
-                            cell.rule = TCellRule::crNeighbourRhyme;
-                        }
-                    }
-                }
-                continue;
-            }
-            if (cell.status == TCellStatus::csWrongRhyme || cell.status == TCellStatus::csEmpty)
-                continue;
-            cell.rule = v.rules[p];
-            if (v.fault[p] && v.rare[p]) {
-                // Right only by the reading the living language has lost.
-                cell.status = TCellStatus::csVague;
-                cell.rule = TCellRule::crRareReading;
-                continue;
-            }
-            if (v.fault[p]) {
-                cell.status = TCellStatus::csWrongTone;
-                continue;
-            }
-            // Accepted; a 多音 character not settled at a fixed position stays
-            // doubtful.
-            const bool fixed = p % 2 == 1 || p + 1 == n;
-            cell.status = fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone
-                              ? TCellStatus::csVague
-                              : TCellStatus::csCorrect;
+            const TCellStatus old = cell.status;
+            JudgeCell(poem, system, v, i, p, cell);
+            if (cell.status != old) cell.redraw = 1;
         }
     }
 }

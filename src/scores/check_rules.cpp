@@ -17,66 +17,22 @@ bool g_strict_rhyme = false;
 
 // ---------------------------------------------------------------- rhyme rules
 
-int SignedIndex(const TToneRhyme& pair) {
-    const int sign = pair.Group < 0 ? -1 : 1;
-    return pair.Group + (pair.Tone - 1) * 100 * sign;
-}
-
-// A rhyme cell the vote counts, with what it votes for.
-struct RhymeCell {
-    tPoemChar* cell;
-    int number;
-    std::vector<int> indexes;  // vote counters of its fitting readings
-};
-
-bool Supports(const RhymeCell& r, int index) {
-    for (int i : r.indexes) {
-        if (i == index) return true;
-    }
-    return false;
-}
-
-// A tied vote: another group has as many votes as the settled one, and some
-// written rhyme is in that group without being in the settled one.  Every
-// rhyme cell of a tied number is named by the rule; the statuses stay those
-// of the vote (the lowest group wins), which a verdict then overrides with
-// MarkTiedRhymesWrong.
-void MarkTiedRhymes(tpoem& poem, int system) {
-    std::vector<RhymeCell> cells;
+// Every written rhyme of a rhyme number the vote found tied is named by the
+// rule; the statuses stay those of the vote (the lowest group wins), which a
+// verdict then overrides with MarkTiedRhymesWrong.
+void MarkTiedRhymes(tpoem& poem, const std::array<bool, 9>& tied) {
+    bool any = false;
+    for (std::size_t n = 1; n < tied.size(); ++n) any = any || tied[n];
+    if (!any) return;
     for (tLine& line : poem.lines) {
         for (tPoemChar& cell : line.cells) {
             if (cell.IsFiller() || cell.IsEmpty() || !IsHanzi(cell.ch)) continue;
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if ((mask & sfRhyme) == 0 || (mask & (sfRepeat | sfLocked)) != 0) continue;
             if ((cell.flags & (cfInserted | cfInsertedLine)) != 0) continue;
-            RhymeCell r{&cell, SymbolRhymeNumber(cell.symbol), {}};
-            if (r.number < 1 || r.number > 8) continue;
-            for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
-                if (pair.Group == 0) continue;
-                if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) == 0) continue;
-                r.indexes.push_back(SignedIndex(pair));
-            }
-            cells.push_back(std::move(r));
-        }
-    }
-    for (int n = 1; n <= 8; ++n) {
-        const TToneRhyme& settled = poem.Rhymes[static_cast<std::size_t>(n)];
-        if (settled.Group == 0) continue;
-        const int best = SignedIndex(settled);
-        int best_count = 0;
-        for (const RhymeCell& r : cells) best_count += r.number == n && Supports(r, best) ? 1 : 0;
-        bool tied = false;
-        for (const RhymeCell& r : cells) {
-            if (r.number != n || Supports(r, best)) continue;
-            for (int other : r.indexes) {
-                int count = 0;
-                for (const RhymeCell& s : cells) count += s.number == n && Supports(s, other);
-                tied = tied || count == best_count;
-            }
-        }
-        if (!tied) continue;
-        for (RhymeCell& r : cells) {
-            if (r.number == n) r.cell->rule = TCellRule::crTiedRhyme;
+            const int number = SymbolRhymeNumber(cell.symbol);
+            if (number >= 1 && number <= 8 && tied[static_cast<std::size_t>(number)])
+                cell.rule = TCellRule::crTiedRhyme;
         }
     }
 }
@@ -85,30 +41,29 @@ void MarkTiedRhymes(tpoem& poem, int system) {
 // entering groups -1..-5 are 部 15..19.
 int BuOf(int group) { return group < 0 ? 14 - group : group; }
 
-// Under 詞韻 a wrong rhyme whose every fitting reading is in a 部 next to
-// the settled one is 鄰部通押; it stays a fault only when checking strictly.
-void MarkNeighbourBu(tpoem& poem, int system) {
-    if (system != rsCiYun) return;
-    for (tLine& line : poem.lines) {
-        for (tPoemChar& cell : line.cells) {
-            if (cell.status != TCellStatus::csWrongRhyme || cell.rule != TCellRule::crOutOfRhyme)
-                continue;
-            const std::uint32_t mask = SymbolMask(cell.symbol);
-            const int number = (mask & sfRepeat) != 0 ? 0 : SymbolRhymeNumber(cell.symbol);
-            if (number < 1 || number > 8) continue;
-            const int settled = poem.Rhymes[static_cast<std::size_t>(number)].Group;
-            if (settled == 0) continue;
-            bool neighbour = false;
-            for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
-                if (pair.Group == 0) continue;
-                if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) == 0) continue;
-                neighbour = neighbour || IsNeighbourBu(BuOf(pair.Group), BuOf(settled));
-            }
-            if (!neighbour) continue;
-            cell.rule = TCellRule::crNeighbourBu;
-            if (!g_strict_rhyme) cell.status = TCellStatus::csCorrect;
-        }
+// A status changed by a rule after the cell check: the grid redraws it.
+void Restate(tPoemChar& cell, TCellStatus status) {
+    if (cell.status != status) cell.redraw = 1;
+    cell.status = status;
+}
+
+// Under 詞韻 a wrong rhyme with a reading in a 部 next to the settled one is
+// 鄰部通押; it stays a fault only when checking strictly.
+void MarkNeighbourBu(const tpoem& poem, tPoemChar& cell, int system) {
+    const std::uint32_t mask = SymbolMask(cell.symbol);
+    const int number = (mask & sfRepeat) != 0 ? 0 : SymbolRhymeNumber(cell.symbol);
+    if (number < 1 || number > 8) return;
+    const int settled = poem.Rhymes[static_cast<std::size_t>(number)].Group;
+    if (settled == 0) return;
+    bool neighbour = false;
+    for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
+        if (pair.Group == 0) continue;
+        if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) == 0) continue;
+        neighbour = neighbour || IsNeighbourBu(BuOf(pair.Group), BuOf(settled));
     }
+    if (!neighbour) return;
+    cell.rule = TCellRule::crNeighbourBu;
+    if (!g_strict_rhyme) Restate(cell, TCellStatus::csCorrect);
 }
 
 constexpr std::uint32_t kLevelMask = ToneSlotsToMask(kLevelSlots);
@@ -119,25 +74,19 @@ constexpr std::uint32_t kObliqueMask = kToneSlotBits & ~kLevelMask;
 // entering ones too) are all on one side, the reading is settled: on the
 // cell's side the cell is right and not doubtful; on the other side the cell
 // is right only by a rare reading.
-void SettleReadings(tpoem& poem, int system) {
-    if (system != rsPingShui && system != rsCiYun) return;
-    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
-        for (tPoemChar& cell : poem.lines[l].cells) {
-            if (cell.status != TCellStatus::csVague || cell.rule != TCellRule::crNone) continue;
-            const std::uint32_t mask = SymbolMask(cell.symbol);
-            if ((mask & sfRhyme) != 0) continue;  // see SettleRhymeReadings
-            const std::uint32_t wanted = mask & kToneSlotBits;
-            const bool level = wanted != 0 && (wanted & ~kLevelMask) == 0;
-            const bool oblique = (wanted & kLevelMask) == 0 && (wanted & kObliqueMask) != 0;
-            if (!level && !oblique) continue;
-            const int living = LivingToneClass(cell.ch);
-            if (living == 0 || living == 3) continue;
-            if ((living == 1) == level) {
-                cell.status = TCellStatus::csCorrect;
-            } else {
-                cell.rule = TCellRule::crRareReading;
-            }
-        }
+void SettleReading(tPoemChar& cell) {
+    const std::uint32_t mask = SymbolMask(cell.symbol);
+    if ((mask & sfRhyme) != 0) return;  // see SettleRhymeReadings
+    const std::uint32_t wanted = mask & kToneSlotBits;
+    const bool level = wanted != 0 && (wanted & ~kLevelMask) == 0;
+    const bool oblique = (wanted & kLevelMask) == 0 && (wanted & kObliqueMask) != 0;
+    if (!level && !oblique) return;
+    const int living = LivingToneClass(cell.ch);
+    if (living == 0 || living == 3) return;
+    if ((living == 1) == level) {
+        Restate(cell, TCellStatus::csCorrect);
+    } else {
+        cell.rule = TCellRule::crRareReading;
     }
 }
 
@@ -266,8 +215,9 @@ const char* CellRuleKey(TCellRule rule) {
     return index < std::size(kKeys) ? kKeys[index] : "";
 }
 
-void ApplyPoemRules(tpoem& poem) {
+void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
     const int system = CurrentRhymeSystem();
+    const bool pingshui_readings = system == rsPingShui || system == rsCiYun;
     for (tLine& line : poem.lines) {
         for (tPoemChar& cell : line.cells) {
             switch (cell.status) {
@@ -282,16 +232,19 @@ void ApplyPoemRules(tpoem& poem) {
                     break;
                 case TCellStatus::csWrongRhyme:
                     cell.rule = TCellRule::crOutOfRhyme;
+                    if (system == rsCiYun) MarkNeighbourBu(poem, cell, system);
+                    break;
+                case TCellStatus::csVague:
+                    cell.rule = TCellRule::crNone;
+                    if (pingshui_readings) SettleReading(cell);
                     break;
                 default:
                     cell.rule = TCellRule::crNone;
             }
         }
     }
-    MarkTiedRhymes(poem, system);
+    MarkTiedRhymes(poem, tied);
     if (ScoreKind(poem.unique_id) == 0) ApplyRegulatedRules(poem, system);
-    MarkNeighbourBu(poem, system);
-    SettleReadings(poem, system);
 }
 
 }  // namespace yb

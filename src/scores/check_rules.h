@@ -6,6 +6,7 @@
 // written, 孤平 and 三平尾 are faults, and an irregular tone (拗) is accepted
 // only where the rescue (救) is there.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,8 @@ namespace yb {
 
 // Runs after the cell statuses are set (CheckPoem calls it): names the rule
 // of every wrong cell and applies the rules above.
-void ApplyPoemRules(tpoem& poem);
+// `tied` tells which rhyme numbers the vote found tied (DetermineRhymes).
+void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied);
 
 // A verdict on a finished poem: where the rhyme vote is tied, every rhyme
 // cell of that rhyme is wrong, the one the vote happened to pick as well (in
