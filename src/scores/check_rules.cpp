@@ -71,9 +71,8 @@ constexpr std::uint32_t kObliqueMask = kToneSlotBits & ~kLevelMask;
 
 // A 多音 character whose readings under the rhyme table meet and miss the
 // cell's tone: when its living readings (Cantonese keeps the old tones,
-// entering ones too) are all on one side, the reading is settled: on the
-// cell's side the cell is right and not doubtful; on the other side the cell
-// is right only by a rare reading.
+// entering ones too) are all on the cell's side, the reading is settled and
+// the cell is right, not doubtful.
 void SettleReading(tPoemChar& cell) {
     const std::uint32_t mask = SymbolMask(cell.symbol);
     if ((mask & sfRhyme) != 0) return;  // see SettleRhymeReadings
@@ -83,11 +82,11 @@ void SettleReading(tPoemChar& cell) {
     if (!level && !oblique) return;
     const int living = LivingToneClass(cell.ch);
     if (living == 0 || living == 3) return;
-    if ((living == 1) == level) {
-        Restate(cell, TCellStatus::csCorrect);
-    } else {
-        cell.rule = TCellRule::crRareReading;
-    }
+    // The other way round the cell stays doubtful: outside regulated verse
+    // (whose line rules say "right only by a rare reading") the living
+    // readings are too thin a witness against the literary ones a ci uses
+    // (旋, 凝, 颺 in oblique places).
+    if ((living == 1) == level) Restate(cell, TCellStatus::csCorrect);
 }
 
 }  // namespace
