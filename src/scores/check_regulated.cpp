@@ -201,6 +201,12 @@ void JudgeLines(std::vector<Verse>& verses) {
                 // 仄仄平平仄 with the fourth 仄: the partner's third 平 saves it.
                 if (!Breaks(t[o + 3], P) || v.rules[o + 3] != TCellRule::crTone) break;
                 const Verse* next = i % 2 == 0 && i + 1 < verses.size() ? &verses[i + 1] : nullptr;
+                if (next != nullptr && next->tones[o + 2] == N) {
+                    // The partner's third character is not written yet: the
+                    // rescue may still come.
+                    Mark(v, o + 3, TCellRule::crNone, false);
+                    break;
+                }
                 const bool saved = next != nullptr && TypeOf(*next) == 'B' &&
                                    next->rules[o + 1] == TCellRule::crNone &&
                                    Fits(next->tones[o + 2], P);
@@ -218,7 +224,7 @@ void JudgeLines(std::vector<Verse>& verses) {
                     if (Fits(t[o + 2], P)) {
                         Mark(v, o, TCellRule::crRescued, false);
                         if (t[o + 2] == P) Mark(v, o + 2, TCellRule::crRescued, false);
-                    } else {
+                    } else if (t[o + 2] != N) {  // (the third not written yet: wait)
                         Mark(v, o, TCellRule::crLonelyLevel, true);
                     }
                 }

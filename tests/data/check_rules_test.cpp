@@ -16,6 +16,9 @@
 #include "scores/check.h"
 #include "scores/engine_fit.h"
 #include "scores/fit_shape.h"
+#include "scores/poem_layout.h"
+#include "scores/poem_paste.h"
+#include "scores/score_model.h"
 #include "text/codepage.h"
 
 namespace yb {
@@ -174,6 +177,20 @@ TEST_F(CheckRulesTest, ReadingsSettledOrRare) {
         EXPECT_EQ(fit.rare, c.rare);
         EXPECT_EQ(Rules(fit.poem), c.rules);
     }
+}
+
+// While the poem is written, a 拗 waits for its partner line: no fault until
+// the partner's third character is there.
+TEST_F(CheckRulesTest, ARescueMayStillCome) {
+    tpoem poem;
+    ASSERT_TRUE(BuildScoreForWriting(book_, 0, 0, 0, kLayoutUnwrapped, poem));  // 五絕 仄起
+    PasteText(poem.lines, B5("日落風亦起，城頭"), 0, false, 0);
+    SetRhymeSystem(rsPingShui);
+    CheckPoem(poem);
+    EXPECT_EQ(Rules(poem), "");
+    PasteText(poem.lines, B5("日落風亦起，城頭鳥"), 0, false, 0);
+    CheckPoem(poem);
+    EXPECT_EQ(Rules(poem), "亦:unrescued");
 }
 
 // A character missing from one line leaves that line's last cell empty; the
