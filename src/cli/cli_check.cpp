@@ -1,5 +1,6 @@
 // yunbi-cli check: poems (UTF-8 text) filled into their best-fitting scores and checked, one
-// verdict per file; yunbi-cli fit: the ten best-fitting scores of one poem.
+// verdict per file, every marked cell named by its rule; yunbi-cli fit: the ten
+// best-fitting scores of one poem.
 
 #include <unistd.h>
 
@@ -19,8 +20,12 @@
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
+#include "scores/cell_explain.h"
 #include "scores/check.h"
+#include "scores/check_rules.h"
+#include "scores/check_tone_mask.h"
 #include "scores/engine_fit.h"
+#include "scores/fit_shape.h"
 #include "scores/poem_build.h"
 #include "scores/poem_heading.h"
 #include "text/codepage.h"
@@ -35,6 +40,7 @@ struct Options {
     bool has_score = false;
     bool json = false;
     TScriptChoice script = TScriptChoice::kDetect;
+    bool strict = false;  // a rhyme across neighbouring 部 (詞韻) is a fault
     std::vector<std::string> inputs;
 };
 
@@ -52,6 +58,8 @@ std::string ParseOptions(const Arguments& args, bool allow_score, bool many_inpu
             o.json = true;
         } else if (a == "--simplified") {
             o.script = TScriptChoice::kSimplified;
+        } else if (a == "--strict") {
+            o.strict = true;
         } else if (a == "--book") {
             if (!value(o.book)) return "--book 後面要有譜書檔名";
         } else if (a == "--system") {
@@ -111,8 +119,9 @@ std::string ScoreTitle(const fbook& book, const TScoreFit& fit) {
     return a != nullptr ? Big5ToUtf8(a->Title) : std::string();
 }
 
-// Every kind of fault counts: wrong cells, cells left unfilled and characters left over.
-int Faults(const TScoreFit& fit) { return fit.wrong + fit.empty + fit.left_over; }
+// Every kind of fault counts: wrong cells, cells right only by a rare reading, cells left
+// unfilled and characters left over.
+int Faults(const TScoreFit& fit) { return fit.wrong + fit.rare + fit.empty + fit.left_over; }
 
 std::string CountsJson(const TScoreFit& fit) {
     int by_status[kCellStatusCount] = {};
@@ -137,6 +146,7 @@ std::string CountsJson(const TScoreFit& fit) {
     out += ",\"inserted\":" + std::string(fit.inserted ? "true" : "false");
     out += ",\"doubled\":" + std::string(fit.doubled ? "true" : "false");
     out += ",\"exact\":" + std::string(fit.Exact() ? "true" : "false");
+    out += ",\"rare_readings\":" + std::to_string(fit.rare);
     out += ",\"mismatches\":" + std::to_string(fit.mismatches);
     out += ",\"faults\":" + std::to_string(Faults(fit)) + "}";
     return out;
@@ -185,11 +195,43 @@ void PrintCheckJson(const fbook& book, const TScoreFit& fit, const Verdict& v) {
                    ",\"glyph\":" + JsonString(GlyphText(cell)) +
                    ",\"symbol\":" + std::to_string(cell.symbol) +
                    ",\"status\":" + std::to_string(static_cast<int>(cell.status)) +
-                   ",\"status_name\":" + JsonString(CellStatusName(cell.status)) + "}";
+                   ",\"status_name\":" + JsonString(CellStatusName(cell.status));
+            if (cell.rule != TCellRule::crNone) {
+                out += ",\"rule\":" + JsonString(CellRuleKey(cell.rule)) +
+                       ",\"rule_name\":" + JsonString(Big5ToUtf8(CellRuleName(cell.rule))) +
+                       ",\"rule_text\":" +
+                       JsonString(Big5ToUtf8(
+                           CellRuleText(fit.poem, static_cast<int>(l), static_cast<int>(c))));
+            }
+            out += "}";
         }
     }
     out += "],\"counts\":" + CountsJson(fit) + "}\n";
     std::fputs(out.c_str(), stdout);
+}
+
+// One line for each cell judged by a named rule: which line (句) of the poem
+// and which character of it, and why.
+std::string RuleNotes(const tpoem& poem) {
+    std::string out;
+    int sentence = 1;
+    int k = 0;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const tchars& cells = poem.lines[l].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].IsFiller()) continue;
+            if ((SymbolMask(cells[c].symbol) & sfPunct) != 0) {
+                if (k > 0) ++sentence;
+                k = 0;
+                continue;
+            }
+            ++k;
+            if (cells[c].rule == TCellRule::crNone) continue;
+            out += "第" + std::to_string(sentence) + "句第" + std::to_string(k) + "字　" +
+                   Big5ToUtf8(CellRuleText(poem, static_cast<int>(l), static_cast<int>(c))) + "\n";
+        }
+    }
+    return out.empty() ? out : out + "\n";
 }
 
 void PrintCheckText(const fbook& book, const TScoreFit& fit, const Verdict& v) {
@@ -216,12 +258,13 @@ void PrintCheckText(const fbook& book, const TScoreFit& fit, const Verdict& v) {
         out += text + "\n";
         if (marked) out += marks + "\n";
     }
-    out += "\n";
+    out += "\n" + RuleNotes(fit.poem);
     if (Faults(fit) == 0) {
         out += "全部合律。\n";
     } else if (fit.wrong > 0) {
         out += "不合之處：" + std::to_string(fit.wrong) + "\n";
     }
+    if (fit.rare > 0) out += "只靠僻讀才合之字：" + std::to_string(fit.rare) + "\n";
     if (fit.empty > 0) out += "未填之字：" + std::to_string(fit.empty) + "\n";
     if (fit.left_over > 0) out += "多出之字：" + std::to_string(fit.left_over) + "\n";
     out += "說明：聲＝平仄不合　韻＝不押韻　疊＝未疊韻　定＝與譜所定之字不合　疑＝多音存疑\n";
@@ -240,6 +283,56 @@ int InputError(const Options& o, const std::string& input, const std::string& er
     return Fail("check", error);
 }
 
+std::string ShapeJson(const std::vector<int>& shape) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        out += (i > 0 ? "," : "") + std::to_string(shape[i]);
+    }
+    return out + "]";
+}
+
+// No score takes the text within reason: say so, with the closest scores
+// and how their shape differs from the text's.  Exit 1.
+int PrintNoFit(const fbook& book, const std::string& text, int system, bool json,
+               const std::string& file) {
+    std::vector<TScoreFit> fits = RankScores(book, text, system, {}, TFitOrder::kBestFit, 0);
+    const std::vector<int> shape = TextShape(text);
+    std::vector<std::pair<int, std::size_t>> by_shape;
+    for (std::size_t i = 0; i < fits.size(); ++i) {
+        by_shape.emplace_back(ShapeDistance(shape, ScoreShape(fits[i].poem)), i);
+    }
+    std::stable_sort(by_shape.begin(), by_shape.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<TScoreFit> closest;
+    for (std::size_t k = 0; k < by_shape.size() && k < 3; ++k) {
+        closest.push_back(std::move(fits[by_shape[k].second]));
+    }
+    fits = std::move(closest);
+    std::string out;
+    if (json) {
+        out = "{\"file\":" + JsonString(file) +
+              ",\"fits\":false,\"text_shape\":" + ShapeJson(shape) + ",\"closest\":[";
+        for (std::size_t i = 0; i < fits.size(); ++i) {
+            out += (i > 0 ? "," : "") + std::string("{\"score\":") + ScoreJson(book, fits[i]) +
+                   ",\"shape\":" + ShapeJson(ScoreShape(fits[i].poem)) +
+                   ",\"empty_character_cells\":" + std::to_string(fits[i].empty) +
+                   ",\"left_over\":" + std::to_string(fits[i].left_over) + "}";
+        }
+        out += "]}\n";
+    } else {
+        out = "沒有相合的格律：本詩" + Big5ToUtf8(ShapeText(shape)) + "。\n最接近的譜：\n";
+        for (const TScoreFit& fit : fits) {
+            out +=
+                "　" + ScoreTitle(book, fit) + "：" + Big5ToUtf8(ShapeText(ScoreShape(fit.poem)));
+            if (fit.empty > 0) out += "，未填之字 " + std::to_string(fit.empty);
+            if (fit.left_over > 0) out += "，多出之字 " + std::to_string(fit.left_over);
+            out += "\n";
+        }
+    }
+    std::fputs(out.c_str(), stdout);
+    return kExitFaults;
+}
+
 // Checks one input; the exit status it earns.
 int CheckOne(const fbook& book, const Options& o, const std::string& input, bool many) {
     std::string text, error;
@@ -255,15 +348,22 @@ int CheckOne(const fbook& book, const Options& o, const std::string& input, bool
     if (!BestFit(book, v.heading.body, o.system, title, fit, error)) {
         return InputError(o, input, error);
     }
-    if (o.json) {
-        PrintCheckJson(book, fit, v);
+    if (many && !o.json) std::printf("== %s ==\n", input.c_str());
+    int status = kExitOk;
+    if (!title && !FitsWithinReason(fit)) {
+        status = PrintNoFit(book, v.heading.body, o.system, o.json, input);
     } else {
-        if (many) std::printf("== %s ==\n", input.c_str());
-        PrintCheckText(book, fit, v);
-        if (many) std::printf("\n");
+        SetRhymeSystem(fit.system);  // the rule texts name groups of the fit's system
+        if (o.json) {
+            PrintCheckJson(book, fit, v);
+        } else {
+            PrintCheckText(book, fit, v);
+        }
+        status = Faults(fit) > 0 ? kExitFaults : kExitOk;
     }
+    if (many && !o.json) std::printf("\n");
     std::fflush(stdout);
-    return Faults(fit) > 0 ? kExitFaults : kExitOk;
+    return status;
 }
 
 int RunCheck(const Arguments& args) {
@@ -272,6 +372,7 @@ int RunCheck(const Arguments& args) {
     if (!error.empty()) return UsageError("check", error);
     fbook book;
     if (!Prepare("check", o, book)) return kExitError;
+    SetStrictRhymeCheck(o.strict);
     // One engine for all inputs; the worst verdict is the exit status.
     int status = kExitOk;
     for (const std::string& input : o.inputs) {
@@ -288,6 +389,7 @@ int RunFit(const Arguments& args) {
     if (!ReadPoemInput(o.inputs[0], read, read_error, o.script)) return Fail("fit", read_error);
     fbook book;
     if (!Prepare("fit", o, book)) return kExitError;
+    SetStrictRhymeCheck(o.strict);
     const std::string text = SplitPoemHeading(read, &book).body;
 
     const std::vector<TScoreFit> fits =
@@ -332,11 +434,15 @@ const CommandRegistration kCheck(
     "                     cantoneseci, cantonese4 (or 平水韻 ...); default: the score's own\n"
     "  --simplified       the text is simplified Chinese: convert it phrase by phrase even\n"
     "                     when that cannot be detected\n"
+    "  --strict           under 詞韻, a rhyme across neighbouring 部 (鄰部通押) is a fault\n"
     "  --json             one JSON object per file (JSON Lines); a file that cannot be\n"
     "                     checked gets {\"file\":...,\"error\":...}\n"
     "  --help             this text\n"
     "\n"
-    "Every fault counts: wrong cells, cells left unfilled and characters left over.\n"
+    "Every fault counts: wrong cells (each named by its rule: 平仄不合, 失粘, 失對, 孤平,\n"
+    "三平尾, 拗而不救, 出韻 ...), cells right only by a rare reading, cells left unfilled and\n"
+    "characters left over.  A poem no score takes within reason gets 沒有相合的格律 with the\n"
+    "closest scores.\n"
     "Exit codes: 0 every poem keeps its score; 1 some poem has faults; 2 usage error or an\n"
     "input that cannot be used (the other files are still checked).\n",
     RunCheck);
@@ -350,6 +456,7 @@ const CommandRegistration kFit(
     "  --book FILE        score book (default: score.pbz beside the program)\n"
     "  --system N|NAME    rhyme system (see check --help)\n"
     "  --simplified       the text is simplified Chinese\n"
+    "  --strict           under 詞韻, a rhyme across neighbouring 部 is a fault\n"
     "  --json             machine-readable output\n"
     "  --help             this text\n"
     "\n"

@@ -4,6 +4,7 @@
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "scores/check.h"
+#include "scores/check_rules.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem_caret.h"
 #include "text/big5.h"
@@ -70,14 +71,14 @@ int RhymeNumberOf(const tpoem& poem, int line, int cell, std::uint32_t mask, int
 std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, int system) {
     const std::uint32_t mask = SymbolMask(c.symbol);
     const std::string wanted = WantedToneText(mask, system);
-    const int number = RhymeNumberOf(poem, line, cell, mask, c.symbol);
-    const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
+    const std::string rule = CellRuleText(poem, line, cell);
     switch (c.status) {
         case TCellStatus::csCorrect:
-            return Big5Text("合律。");
+            return rule.empty() ? Big5Text("合律。") : Big5Text("合律。") + rule;
         case TCellStatus::csEmpty:
             return Big5Text("尚未填字。");
         case TCellStatus::csWrongTone:
+            if (!rule.empty() && c.rule != TCellRule::crTone) return rule;
             return Big5Text("平仄不合：本位須用") + wanted + Big5Text("，") + Quoted(c.ch) +
                    Big5Text("沒有合用的讀音。");
         case TCellStatus::csNotRepeated:
@@ -86,9 +87,9 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
         case TCellStatus::csWrongFixed:
             return Big5Text("本位是譜中固定的") + Quoted(c.glyph) + Big5Text("字。");
         case TCellStatus::csWrongRhyme:
-            return Big5Text("出韻：全詩此韻押") + settled + Big5Text("，") + Quoted(c.ch) +
-                   Big5Text("不在此韻。");
+            return rule;
         case TCellStatus::csVague: {
+            if (c.rule == TCellRule::crRareReading) return rule;
             std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
             const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
             if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");
@@ -99,7 +100,84 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
     }
 }
 
+// The readings of a character in rhyme groups that meet the cell's tone.
+std::string RhymeReadings(int system, const std::string& ch, std::uint32_t mask) {
+    const std::string fitting = ReadingsOf(system, ch, mask & kToneSlotBits);
+    return fitting.empty() ? ReadingsOf(system, ch) : fitting;
+}
+
 }  // namespace
+
+std::string CellRuleText(const tpoem& poem, int line, int cell) {
+    const tPoemChar* c = GridCellAt(poem.lines, {line, cell});
+    if (c == nullptr || c->IsFiller() || c->rule == TCellRule::crNone) return {};
+    const int system = CurrentRhymeSystem();
+    const std::uint32_t mask = SymbolMask(c->symbol);
+    const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
+    const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
+    const std::string name = CellRuleName(c->rule) + Big5Text("：");
+    const std::string where = Quoted(c->ch) + Big5Text("在") + RhymeReadings(system, c->ch, mask);
+    switch (c->rule) {
+        case TCellRule::crTone: {
+            // A regulated line may want one tone where the symbol allows both:
+            // the wanted tone is then the one the character lacks.
+            const std::uint32_t tones = CharToneMask(c->ch) & kToneSlotBits;
+            std::string wanted = WantedToneText(mask, system);
+            if (tones != 0 && (tones & ~kLevelMask) == 0) wanted = Big5Text("仄聲");
+            if (tones != 0 && (tones & kLevelMask) == 0) wanted = Big5Text("平聲");
+            return name + Big5Text("本位須用") + wanted + Big5Text("，") + Quoted(c->ch) +
+                   Big5Text("是") +
+                   (wanted == Big5Text("平聲") ? Big5Text("仄聲") : Big5Text("平聲")) +
+                   Big5Text("。");
+        }
+        case TCellRule::crLossOfAdhesion:
+            return name + Big5Text("本句與上句平仄不相粘（第二字應同聲）。");
+        case TCellRule::crLossOfOpposition:
+            return name + Big5Text("本句與出句平仄不相對（第二字應異聲）。");
+        case TCellRule::crLonelyLevel:
+            return name + Big5Text("平聲韻句除韻腳外只剩一個平聲字。");
+        case TCellRule::crThreeLevelTail:
+            return name + Big5Text("句末三字連用平聲。");
+        case TCellRule::crUnrescued:
+            return name + Big5Text("仄仄平平仄的第四字用了仄聲，對句第三字沒有改用平聲相救。");
+        case TCellRule::crRescued:
+            return name +
+                   Big5Text(
+                       "拗句由本句或對句第三字改用平聲相救（仄平平仄平、平平平仄平），不算錯。");
+        case TCellRule::crSpecialForm:
+            return name + Big5Text("平平平仄仄可作平平仄平仄，首字須平，不算錯。");
+        case TCellRule::crOutOfRhyme:
+            if (settled.empty()) {
+                return name + where + Big5Text("，不合本位所要的韻（本韻沒有合用的韻腳）。");
+            }
+            return name + Big5Text("全詩此韻押") + settled + Big5Text("，") + Quoted(c->ch) +
+                   Big5Text("不在此韻。") + where + Big5Text("。");
+        case TCellRule::crNeighbourRhyme:
+            return name + where + Big5Text("，與全詩所押") + settled +
+                   Big5Text("相鄰；近體首句可用鄰韻，不算錯。");
+        case TCellRule::crTiedRhyme:
+            return name + where + Big5Text("；此韻各韻腳分屬不同韻部，票數相同，無從定韻。");
+        case TCellRule::crNeighbourBu:
+            return name + where + Big5Text("，全詩此韻押") + settled +
+                   (StrictRhymeCheck() ? Big5Text("；嚴格檢查時算錯。")
+                                       : Big5Text("；宋人常見，不算錯。"));
+        case TCellRule::crRareReading: {
+            const std::string fitting = ReadingsOf(system, c->ch, mask & kToneSlotBits);
+            const std::string other = ReadingsOf(system, c->ch, mask & kToneSlotBits, true);
+            return name + Quoted(c->ch) + Big5Text("要讀作") +
+                   (fitting.empty() ? Big5Text("另一聲") : fitting) +
+                   Big5Text("才合本位，這是少見的讀法；今音（粵語）只有") +
+                   (other.empty() ? Big5Text("另一聲") : other) + Big5Text("一類的讀音。");
+        }
+        case TCellRule::crNotRepeated:
+            return name + Big5Text("本位須重用前面韻腳的") +
+                   Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
+        case TCellRule::crWrongFixed:
+            return name + Big5Text("本位是譜中固定的") + Quoted(c->glyph) + Big5Text("字。");
+        default:
+            return CellRuleName(c->rule);
+    }
+}
 
 std::string WantedToneText(std::uint32_t symbol_mask, int /*system*/) {
     const std::uint32_t tones = symbol_mask & kToneSlotBits;

@@ -22,6 +22,11 @@ namespace yb {
 // system; empty for a filler or a position outside the grid.
 std::string ExplainCell(const tpoem& poem, int line, int cell);
 
+// The rule a checked cell was judged by, with what it involves, in one line:
+// "失粘：與上句平仄不相粘。", "出韻：「東」在上平一東，全詩此韻押上平十灰。",
+// "拗而能救：……" ...; empty when the cell has no rule.
+std::string CellRuleText(const tpoem& poem, int line, int cell);
+
 // The tone the cell's symbol asks for in words ("平聲", "仄聲", "平仄皆可",
 // "入聲" ...); empty when it asks for none.
 std::string WantedToneText(std::uint32_t symbol_mask, int system);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chars/char_database.h"
+#include "scores/check_rules.h"
 
 namespace yb {
 
@@ -85,7 +86,10 @@ int RepeatChainRhyme(const tpoemText& lines, int line, int cell) {
     return 0;
 }
 
-void DetermineRhymes(tpoem& poem) {
+void DetermineRhymes(tpoem& poem) { DetermineRhymes(poem, nullptr); }
+
+void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
+    if (tied != nullptr) tied->fill(false);
     const int system = CurrentRhymeSystem();
     // Every voting cell once: its rhyme number, weight and pairs.
     struct Vote {
@@ -140,6 +144,29 @@ void DetermineRhymes(tpoem& poem) {
             if (counter(index) > best_count) {
                 best = index;
                 best_count = counter(index);
+            }
+        }
+        if (tied != nullptr && best != 0) {
+            // Tied: another group as strong, with a vote that is not also for
+            // the winner.
+            for (const Vote& vote : votes) {
+                if (vote.number != n) continue;
+                int indexes[kMaxToneRhymes];
+                int count = 0;
+                bool for_best = false;
+                for (const TToneRhyme& pair : vote.pairs) {
+                    if (pair.Group == 0) continue;
+                    if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) continue;
+                    const int sign = pair.Group < 0 ? -1 : 1;
+                    const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
+                    if (index < -kVoteCounterLimit || index > kVoteCounterLimit) continue;
+                    for_best = for_best || index == best;
+                    indexes[count++] = index;
+                }
+                for (int k = 0; k < count && !for_best; ++k) {
+                    if (counter(indexes[k]) == best_count)
+                        (*tied)[static_cast<std::size_t>(n)] = true;
+                }
             }
         }
         if (best == 0) {
@@ -274,7 +301,8 @@ void UpdateAnyCellGlyph(tPoemChar& cell, std::uint32_t char_mask) {
 
 void CheckPoem(tpoem& poem) {
     FillFixedCells(poem);
-    DetermineRhymes(poem);
+    std::array<bool, 9> tied{};
+    DetermineRhymes(poem, &tied);
     const int system = CurrentRhymeSystem();
     // In line order: the repeat rule reads the statuses of the cells before.
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
@@ -297,6 +325,9 @@ void CheckPoem(tpoem& poem) {
             cell.status = status;
         }
     }
+    // The rules that look beyond one cell (they set the redraw flag of a
+    // cell whose status they change).
+    ApplyPoemRules(poem, tied);
 }
 
 std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {

@@ -3,6 +3,7 @@
 // score symbol under the current rhyme system, determines the rhyme of each
 // rhyme number by a vote, lists candidates and fills cells.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace yb {
 
 // The vote alone: sets poem.Rhymes[1..8] (Rhymes[0] is always (0, 0)).
 void DetermineRhymes(tpoem& poem);
+// The same, telling for each rhyme number whether the vote was tied: another
+// group had as many votes as the one chosen, from a rhyme not in that one.
+void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied);
 
 // The full check: fixed cells, the vote, then every cell's status (with the
 // redraw flag when it changed).

@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "scores/check.h"
+#include "scores/check_rules.h"
+#include "scores/fit_align.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
@@ -127,13 +129,23 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
     fit.system = system >= 0 && system <= 6 ? system : DefaultSystemOfKind(kind);
     fit.poem.allowed_systems = AllowedSystemsOfKind(kind);
 
-    const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
-    fit.inserted = paste.inserted;
-    fit.left_over = paste.left_over + bounded.beyond;
+    // A text with as many lines as the score but not as many characters is
+    // filled line by line, so that a missing or extra character stays in its
+    // line; any other text is pasted.
+    int phrase_left_over = 0;
+    if (FillByPhrase(fit.poem, text, phrase_left_over)) {
+        fit.left_over = phrase_left_over + bounded.beyond;
+    } else {
+        const TPasteResult paste = PasteWithDoubleTuneEx(fit.poem, text, &fit.doubled);
+        fit.inserted = paste.inserted;
+        fit.left_over = paste.left_over + bounded.beyond;
+    }
     LayoutLines(fit.poem.lines, fit.poem.lines, kLayoutUnwrapped);
 
     SetRhymeSystem(fit.system);
     CheckPoem(fit.poem);
+    MarkTiedRhymesWrong(fit.poem);
+    SettleRhymeReadings(fit.poem);
 
     tchars character_cells;
     for (const tLine& line : fit.poem.lines) {
@@ -142,15 +154,18 @@ bool FitBoundedText(const fbook& book, int part, int chapter, int article, const
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if (IsWrongStatus(cell.status)) ++fit.wrong;
             if (cell.status == TCellStatus::csVague) ++fit.vague;
+            if (cell.rule == TCellRule::crRareReading) ++fit.rare;
             const bool character_cell =
                 (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
                 (cell.flags & cfInserted) == 0;
             if (!character_cell) continue;
             character_cells.push_back(cell);
+            ++fit.cells;
             if (cell.status == TCellStatus::csEmpty) ++fit.empty;
         }
     }
     fit.mismatches = MismatchCount(character_cells, HanziOf(text));
+    fit.form_mismatch = RegulatedFormMismatch(fit.poem);
     return true;
 }
 
@@ -208,10 +223,13 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     }
     auto key = [order](const std::pair<int, TScoreFit>& f) {
         const TScoreFit& s = f.second;
+        const int exact = s.Exact() ? 0 : 1;
+        const int regulated = s.form_mismatch >= 0 && s.Exact() ? 0 : 1;
+        const int form = std::max(s.form_mismatch, 0);
         return order == TFitOrder::kBestFit
-                   ? std::make_tuple(s.Exact() ? 0 : 1, s.wrong, s.mismatches,
-                                     s.empty + s.left_over, f.first)
-                   : std::make_tuple(s.wrong, s.Exact() ? 0 : 1, s.mismatches,
+                   ? std::make_tuple(exact, regulated, form, s.WithinReason() ? 0 : 1, s.wrong,
+                                     s.mismatches, s.empty + s.left_over, f.first)
+                   : std::make_tuple(form, s.wrong, exact, 0, 0, s.mismatches,
                                      s.empty + s.left_over, f.first);
     };
     std::sort(fits.begin(), fits.end(),

@@ -3,6 +3,7 @@
 // for writing, filled with the text as a paste would fill it, and checked;
 // the scores are then ranked by how well the text fits.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,12 +24,24 @@ struct TScoreFit {
     bool doubled = false;   // the score was doubled for a second stanza
     int left_over = 0;      // characters that found no cell
     int empty = 0;          // character cells left empty
+    int cells = 0;          // character cells of the score as filled
     int wrong = 0;          // cells of status 3..6
     int vague = 0;          // cells of status 7
+    int rare = 0;           // cells right only by a rare reading (among the vague ones)
     int mismatches = 0;     // MismatchCount of the text against the character cells
+    // A regulated verse form (score kind 0): where the text's first couplet
+    // disagrees with the form (RegulatedFormMismatch); -1 for other scores.
+    int form_mismatch = -1;
     // The text fills the score exactly: no character cell empty, nothing
     // left over or inserted.
     bool Exact() const { return !inserted && left_over == 0 && empty == 0; }
+    // Close enough to be a verdict: exact, or a few characters missing or
+    // over (at most a tenth of the cells, two always allowed); and not wrong
+    // in more than a quarter of the cells.
+    bool WithinReason() const {
+        return (Exact() || empty + left_over <= std::max(2, cells / 10)) &&
+               wrong <= std::max(2, cells / 4);
+    }
 };
 
 // Fills and checks one score with a Big5 text.  `system` -1 takes the
@@ -43,10 +56,16 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
 
 // How the scores are ordered.
 enum class TFitOrder {
-    kBestFit,      // exact fills first, then fewest wrong cells, then fewest mismatches
-    kFewestWrong,  // fewest wrong cells, then exact fills, then fewest mismatches
+    // exact fills first, among them the regulated verse forms (a tune of the
+    // same shape does not take a regulated poem), then fills within reason,
+    // then fewest wrong cells, then fewest mismatches
+    kBestFit,
+    // fewest wrong cells, then exact fills, then fewest mismatches
+    kFewestWrong,
 };
 
+// In both orders a regulated verse form whose first couplet disagrees with
+// the text comes after one that agrees, whatever their wrong cells.
 // The scores of a book (articles of text type score with a unique id), or only
 // those whose title or tune title equals or starts with `title` (Big5; empty:
 // all) -- or, when no score's title does, those whose other names do

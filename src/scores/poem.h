@@ -27,6 +27,28 @@ enum class TCellStatus : std::uint8_t {
 };
 inline constexpr int kCellStatusCount = 8;
 
+// The rule a checked cell was judged by, beside its status: why a wrong cell
+// is wrong, or why a cell that breaks the plain pattern is still accepted.
+enum class TCellRule : std::uint8_t {
+    crNone = 0,
+    crTone,              // 平仄不合: a fixed position holds the other tone
+    crLossOfAdhesion,    // 失粘: the line does not follow the line before it
+    crLossOfOpposition,  // 失對: the line repeats its partner's tones
+    crLonelyLevel,       // 孤平: a rhymed level line with one level tone besides the rhyme
+    crThreeLevelTail,    // 三平尾: the last three characters level
+    crUnrescued,         // 拗而不救: an irregular tone the next line does not make good
+    crRescued,           // 拗而能救: an irregular tone made good (not a fault)
+    crSpecialForm,       // 平平仄平仄, the accepted variant of 平平平仄仄 (not a fault)
+    crOutOfRhyme,        // 出韻: not in the rhyme the poem settled on
+    crNeighbourRhyme,    // 鄰韻 in the first line of a regulated verse (not a fault)
+    crTiedRhyme,         // the rhyme vote is tied: no group has a majority
+    crNeighbourBu,       // 鄰部通押 under 詞韻 (a fault only when checking strictly)
+    crNotRepeated,       // 疊韻不合
+    crWrongFixed,        // 與譜所定之字不合
+    crRareReading,       // right only by a rare reading of the character
+};
+inline constexpr int kCellRuleCount = 16;
+
 // Cell flags.
 inline constexpr std::uint16_t cfInserted = 0x0001;      // character inserted by the writer
 inline constexpr std::uint16_t cfInsertedLine = 0x0002;  // cell of a line inserted by the writer
@@ -66,6 +88,7 @@ struct tPoemChar {
     std::int32_t click_script = 0;
     std::int32_t change_script = 0;
     TCellStatus status = TCellStatus::csFiller;
+    TCellRule rule = TCellRule::crNone;  // set by the check, with the status
     std::uint16_t flags = 0;
     std::uint32_t codes = 0;  // inline codes open at this character
     std::string ch;           // Big5 character or one/two ASCII bytes, at most 2 bytes

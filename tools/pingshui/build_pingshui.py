@@ -104,6 +104,9 @@ ADDED = {
     ("累", "上平四支"): "couyun",
     # 攛掇 is level.
     ("攛", "上平十四寒"): "couyun",
+    # 判 "to give oneself up to" is level (普官切, pān) in 杜甫's 先判一飲醉如泥 and
+    # 判 in that sense throughout Tang verse; couyun has it under 十四寒.
+    ("判", "上平十四寒"): "couyun",
 }
 
 # The database keeps at most five sub-groups per character.

@@ -177,6 +177,73 @@ def build_shi(data, examples):
     return chapters
 
 
+# ---------------------------------------------------------------- oblique-rhyme regulated verse
+
+# 仄韻 近體: the rhymed lines end in an oblique tone, the others in a level one; 粘對 as
+# in the level-rhyme forms.  A line's type follows from its second character's tone and its
+# last tone (for a seven-character line, the five-character core's second is the other
+# tone): A 仄仄平平仄, B 平平仄仄平, C 平平平仄仄, D 仄仄仄平平.
+OBLIQUE_FORMS = [('五言絕句', 5, 4), ('七言絕句', 7, 4), ('五言律詩', 5, 8), ('七言律詩', 7, 8)]
+OBLIQUE_MODE = 2  # the mode field of the unique id: 0 plain, 1 拗救, 2 仄韻
+OBLIQUE_EXAMPLES = {  # (chapter, qi, first line rhymed): the poems of 唐詩三百首 of that form
+    ('五言絕句', '平起', '0'): [('王維', '鹿柴', ['空山不見人，但聞人語響。', '返景入深林，復照青苔上。'])],
+    ('五言絕句', '仄起', '1'): [
+        ('王維', '竹裏館', ['獨坐幽篁裏，彈琴復長嘯。', '深林人不知，明月來相照。']),
+        ('賈島', '尋隱者不遇', ['松下問童子，言師採藥去。', '只在此山中，雲深不知處。'])],
+    ('五言絕句', '平起', '1'): [('柳宗元', '江雪', ['千山鳥飛絕，萬徑人蹤滅。', '孤舟蓑笠翁，獨釣寒江雪。'])],
+}
+
+
+def line_types(data):
+    """(width, line type) -> the strict and free patterns of the level-rhyme table."""
+    out = {}
+    for r in read_tsv(os.path.join(data, 'shi_patterns', 'jinti_patterns.tsv')):
+        out[(len(r['strict']), r['line_type'])] = (r['strict'], r['pattern'])
+    return out
+
+
+def oblique_line(strict, free, rhymed):
+    out = shi_line(strict, free, False)
+    return out[:-1] + OBLIQUE_RHYMES[0] if rhymed else out
+
+
+def add_oblique_shi(data, shi):
+    """Appends the 仄韻 forms to the regulated-verse chapters of build_shi's result."""
+    types = line_types(data)
+    chapters = dict(shi)
+    for chapter, width, count in OBLIQUE_FORMS:
+        number = 0
+        for qi in ('仄起', '平起'):
+            for first in ('0', '1'):
+                number += 1
+                key = '仄' if qi == '仄起' else '平'
+                lines = []
+                for i in range(count):
+                    if i > 0 and i % 2 == 1:
+                        key = '平' if key == '仄' else '仄'
+                    rhymed = i % 2 == 1 or (i == 0 and first == '1')
+                    last = '仄' if rhymed else '平'
+                    core_second = key if width == 5 else ('平' if key == '仄' else '仄')
+                    kind = {('仄', '仄'): 'A', ('平', '平'): 'B', ('平', '仄'): 'C',
+                            ('仄', '平'): 'D'}[(core_second, last)]
+                    strict, free = types[(width, kind)]
+                    lines.append(oblique_line(strict, free, rhymed))
+                rhyme_text = '首句入韻' if first == '1' else '首句不入韻'
+                examples = [{'title': '%s《%s》' % (a, t), 'author': a, 'text': text}
+                            for a, t, text in OBLIQUE_EXAMPLES.get((chapter, qi, first), [])]
+                chapters[chapter].append({
+                    'title': '%s（仄韻，%s，%s）' % (chapter, qi, rhyme_text),
+                    'uid': (0, OBLIQUE_MODE, width * count, number), 'options': 'SOP1',
+                    'description': '%s押仄韻，%s，%s。韻腳須同在一個上聲、去聲或入聲韻部；不押韻的句子'
+                                   '以平聲收尾，粘對與平韻各體相同。唐人仄韻近體少見，仄韻絕句多是古絕，不拘粘對，'
+                                   '照近體檢查時會指出失粘、失對之處。一三五不論：┬宜平可仄，├宜仄可平；'
+                                   '會造成孤平或三平尾的位置不放寬。' % (chapter, qi, rhyme_text),
+                    'text': [couplet(lines, i) for i in range(count // 2)], 'optional': [],
+                    'examples': examples,
+                })
+    return shi
+
+
 # ---------------------------------------------------------------- ci
 
 def split_mark(mark):
@@ -575,7 +642,7 @@ def main():
                 'title': '%s《%s》' % (r['author'], r['title']), 'author': r['author'],
                 'text': r['text'].split('/')})
     readings = load_readings(args.data)
-    shi = build_shi(args.data, examples)
+    shi = add_oblique_shi(args.data, build_shi(args.data, examples))
     ci = build_ci(args.data, b5, problems, readings)
     if readings is not None:
         total, clean = self_check(ci, readings, problems)

@@ -85,35 +85,6 @@ def load_tables(data):
     return table
 
 
-def line_tones(line, ours):
-    """平 / 仄 / ? (both or unknown) for each character of a line, from our table."""
-    out = ''
-    for ch in line:
-        subs = ours.get(ch, set())
-        kinds = {'平' if n <= 33 else '仄' for n in subs}
-        out += kinds.pop() if len(kinds) == 1 else '?'
-    return out
-
-
-def shi_faults(text, ours):
-    """The named faults of a regulated poem: 失對, 失粘, 三平尾, 孤平."""
-    verses = [v for v in re.split('[，。？！；：\n]', text) if v]
-    tones = [line_tones(v, ours) for v in verses]
-    faults = []
-    for i, t in enumerate(tones):
-        if len(t) < 5:
-            continue
-        if i % 2 == 1 and tones[i - 1][1] == t[1] != '?':
-            faults.append('第%d聯失對' % (i // 2 + 1))
-        if i % 2 == 0 and i > 0 and tones[i - 1][1] != t[1] and '?' not in (t[1], tones[i - 1][1]):
-            faults.append('第%d句失粘' % (i + 1))
-        if t[-3:] == '平平平':
-            faults.append('第%d句三平尾' % (i + 1))
-        if t[-5:] == '仄平仄仄平':
-            faults.append('第%d句孤平' % (i + 1))
-    return faults
-
-
 def run_check(cli, book, text, system, score=None):
     cmd = [cli, 'check', '--book', book, '--system', system, '--json']
     if score:
@@ -148,7 +119,7 @@ def explain(result, table, ci):
     """Short reasons for the wrong cells of one check result."""
     cells = result.get('cells', []) if result else []
     rhymes = result.get('rhymes', []) if result else []
-    wrong = [c for c in cells if c.get('status') in WRONG]
+    wrong = [c for c in cells if c.get('status') in WRONG or c.get('rule') == 'rare_reading']
     tone_wrong = sum(1 for c in wrong if c['status'] == 3)
     reasons = []
     for c in wrong:
@@ -156,7 +127,9 @@ def explain(result, table, ci):
         rows = table.get(ch, [])
         used = [r for r in rows if r[3]]
         why = ''
-        if c['status'] == 3:
+        if c.get('rule') == 'rare_reading':
+            pass
+        elif c['status'] == 3:
             need = '平' if code in LEVEL_CODES else '仄' if code in OBLIQUE_CODES else ''
             if need == '平' and used and all(r[1].startswith('入聲') for r in used):
                 why = '入聲字用在平聲位置（入派三聲）'
@@ -176,8 +149,27 @@ def explain(result, table, ci):
                 why = '鄰部通押：此字在第%s部，本韻為第%d部' % ('、'.join(bus) or '?', bu)
             elif not ci:
                 why = '出韻（%s）' % '、'.join(sorted({r[1] for r in used}))
-        reasons.append('%s%s%s' % (ch, WRONG[c['status']], '，' + why if why else ''))
+        if c.get('rule_text'):
+            # The checker names the rule itself; the tables add where the data stands.
+            if not ci:
+                why = ''
+            reasons.append('%s：%s%s' % (ch, c['rule_text'].rstrip('。'),
+                                         '（%s）' % why if why else ''))
+        else:
+            reasons.append('%s%s%s' % (ch, WRONG[c['status']], '，' + why if why else ''))
     return '；'.join(reasons)
+
+
+def neighbour_bu(result):
+    """True when the result has a rhyme across neighbouring 部 (a fault only under --strict)."""
+    return any(c.get('rule') == 'neighbour_bu' for c in (result or {}).get('cells', []))
+
+
+def accepted(result):
+    """The cells the checker accepted by a named rule (拗而能救, 首句用鄰韻 ...)."""
+    return '；'.join('%s：%s' % (c.get('char', ''), c.get('rule_name', ''))
+                    for c in (result or {}).get('cells', [])
+                    if c.get('rule') and c.get('status') not in WRONG)
 
 
 def main():
@@ -244,37 +236,34 @@ def main():
 
 
 def write_report(args, book, table, results):
-    ours = load_ours()
     stats = collections.Counter()
     rows = collections.defaultdict(list)
+    notes = []
     for (kind, part, title, text, system), code, result, err in results:
         stats[(kind, 'all')] += 1
         if code == 0:
             stats[(kind, 'clean')] += 1
+            if neighbour_bu(result):
+                stats[(kind, 'neighbour')] += 1
+            elif kind == 'shi' and accepted(result):
+                notes.append((part, title, result.get('score', {}).get('title', ''),
+                              accepted(result)))
             continue
         if code != 1 or not result:
             rows[kind].append((part, title, '', '檢查失敗：%s' % (err or 'exit %d' % code)))
             continue
         fit = result.get('score', {}).get('title', '')
         why = explain(result, table, kind == 'ci')
-        if kind == 'ci' and all(c.get('status') == 6 for c in result.get('cells', [])
-                                if c.get('status') in WRONG):
-            stats[('ci', 'neighbour')] += 1
         if kind == 'shi':
             verses = [v for v in re.split('[，。？！；：\n]', text) if v]
             ends = [v[-1] for v in verses[1::2]]
             oblique = all(table.get(ch) and all(r[0] == '仄' for r in table[ch] if r[3])
                           for ch in ends)
-            faults = shi_faults(text, ours)
             if any(t in title for t in KNOWN_AO):
                 why = '著名拗體；' + why
             elif ends and oblique:
-                why = '押仄韻的古絕，不是近體；' + why
+                why = '押仄韻，唐人多作古絕，不拘粘對；' + why
                 stats[('shi', 'gujue')] += 1
-            elif faults:
-                why = '、'.join(faults) + '；' + why
-            elif sum(1 for c in result.get('cells', []) if c.get('status') == 3) >= 3:
-                why = '拗體，多處不合平仄；' + why
         rows[kind].append((part, title, fit, why))
 
     def pct(kind):
@@ -286,19 +275,22 @@ def write_report(args, book, table, results):
            '（詞韻，對照該體），及《唐詩三百首》全部五絕、七絕、五律、七律（平水韻，對照最合的譜）。', '',
            '| 項目 | 無錯字 |', '|---|---|',
            '| 詞譜例詞 | %s |' % pct('ci'),
-           '| 詞譜例詞，不計只因鄰部通押而不合的 | %d / %d |' % (
-               stats[('ci', 'clean')], stats[('ci', 'all')] - stats[('ci', 'neighbour')]),
+           '| 詞譜例詞，嚴格檢查（鄰部通押也算錯，`--strict`） | %d / %d |' % (
+               stats[('ci', 'clean')] - stats[('ci', 'neighbour')], stats[('ci', 'all')]),
            '| 唐詩三百首近體詩 | %s |' % pct('shi'),
            '| 唐詩三百首近體詩，不計押仄韻的古絕 | %d / %d |' % (
                stats[('shi', 'clean')], stats[('shi', 'all')] - stats[('shi', 'gujue')]), '',
            '檢查程式：`%s`；詞譜：`%s`。' % (os.path.relpath(args.cli, REPO), os.path.relpath(book, REPO)), '',
-           '原因說明：「鄰部通押」是詞人押了詞林正韻相鄰的韻部（如灰咍、真庚、閉口韻與抵顎韻），'
-           '譜號只能要求同一韻部；「字庫缺某聲讀音」是共用資料中有該讀音而我們的韻表未收；'
+           '原因說明：每個錯字的說明是檢查程式自己指出的規則（平仄不合、失粘、失對、孤平、三平尾、'
+           '拗而不救、出韻、韻腳相持……）。「鄰部通押」是詞人押了詞林正韻相鄰的韻部（灰咍、真庚侵、'
+           '元寒覃、入聲各部），宋詞常見，預設不算錯，嚴格檢查時才算；「字庫缺某聲讀音」是共用資料中有該讀音而我們的韻表未收；'
            '「譜與例詞不對應」是來源的譜與例詞錯位；「入派三聲」是入聲字作平聲用；'
-           '「出韻」列出該字在平水韻中的韻目。唐詩三百首中的古絕押仄韻，不是近體；'
-           '拗句須本句或對句相救，譜號不能表達這種相依；失粘、失對、三平尾、孤平是唐人也有的破格，'
-           '譜照格律判為不合。', '']
-    for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩')):
+           '「出韻」列出該字在平水韻中的韻目。唐詩三百首中押仄韻的絕句多是古絕，照仄韻近體檢查；'
+           '拗句須本句或對句相救，救了的不算錯（拗而能救），不救的算錯；首句用鄰韻不算錯；'
+           '失粘、失對、三平尾、孤平是唐人也有的破格，照格律判為不合。', '']
+    rows['shi-notes'] = notes
+    for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩'),
+                       ('shi-notes', '## 通過但有拗救或鄰韻的唐詩三百首近體詩')):
         out += [head, '', '| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
         for part, title, fit, why in rows[kind]:
             out.append('| %s | %s | %s | %s |' % (part, title, fit, why.replace('|', '／')))
