@@ -29,6 +29,21 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::string ToBig5(const QString& text) { return theme::Utf8ToBig5Text(text.toStdString()); }
 
+// Typed or pasted text in Big5.  A character Big5 has is taken as it is (里
+// stays 里, where a whole-text conversion makes 千里 千裏); with `convert`, a
+// simplified one Big5 lacks becomes its traditional form.
+std::string TypedBig5(const QString& text, bool convert) {
+    std::string big5;
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        const std::string direct = ToBig5(one);
+        const bool inBig5 = direct.size() == 2 && static_cast<unsigned char>(direct[0]) >= 0x81;
+        big5 +=
+            inBig5 || code < 0x80 || !convert ? direct : Utf8ToTraditionalBig5(one.toStdString());
+    }
+    return big5;
+}
+
 }  // namespace
 
 WritingController::WritingController(TPoemForm& window) : QObject(&window), window_(window) {
@@ -120,6 +135,11 @@ bool WritingController::PickScore(TPickPage page) {
     modes_.BeginPick(page);
     collections_.ScanPoemFolder(window_.settings_.Dirs.Poems);
     browseBook_ = BuildBrowseBook(collections_.Files());
+    auto previousAction = toc->OnTocAction;
+    toc->OnTocAction = [this](int, const fbook* book, int argument, int action, int entry,
+                              int index) {
+        return CollectionAction(argument, action, book, entry, index);
+    };
     toc->SetTocSource(2, &browseBook_, page == TPickPage::kCollections, -1);
     toc->SetTocSource(1, &scoreBook_, page != TPickPage::kCollections, -1);
     const tEditPoem& e = editor_.Edit();
@@ -172,6 +192,7 @@ bool WritingController::PickScore(TPickPage page) {
         chosen = editor_.NewFromScore(scoreBook_, e->Part, e->Chapter, e->Article, Width(), -1);
         break;
     }
+    toc->OnTocAction = previousAction;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     if (chosen) return true;
@@ -207,6 +228,7 @@ void WritingController::GotoEditing() {
     grid->SetWriting(true);
     grid->SetInput(this);
     editor_.SetWidth(Width());
+    scriptScore_ = -1;  // the section script runs again for the poem shown
     ShowTexts();
     Refresh();
     grid->setFocus();
@@ -214,6 +236,7 @@ void WritingController::GotoEditing() {
 
 void WritingController::Refresh() {
     if (!modes_.Editing()) return;
+    EnterCaretSection();
     const TPoemCaret& caret = editor_.Caret();
     window_.PoemGrid()->ShowEditing(editor_.Poem(), &scoreBook_, caret.Current(), caret.Anchor());
     if (auto* side = qobject_cast<CandidateGrid*>(window_.Control("SG_WIZARD")))
@@ -293,15 +316,7 @@ bool WritingController::GridKey(QKeyEvent* event) {
 
 void WritingController::GridCommit(const QString& text) {
     if (!modes_.Editing() || text.isEmpty()) return;
-    // A character Big5 has is taken as it is (里 stays 里); a simplified one
-    // Big5 lacks becomes its traditional form.
-    std::string big5;
-    for (const uint code : text.toUcs4()) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-        const std::string direct = ToBig5(one);
-        const bool inBig5 = direct.size() == 2 && static_cast<unsigned char>(direct[0]) >= 0x81;
-        big5 += inBig5 || code < 0x80 ? direct : Utf8ToTraditionalBig5(one.toStdString());
-    }
+    const std::string big5 = TypedBig5(text, true);
     editor_.Caret().Collapse();
     if (big5.size() <= 2)
         editor_.TypeChar(big5);
@@ -318,7 +333,7 @@ void WritingController::GridClick(TCellPos cell, bool extend) {
 
 void WritingController::PasteText(const QString& text) {
     if (!modes_.Editing()) return;
-    editor_.PasteUtf8(text.toStdString(), window_.settings_.Options.PasteChineseConversion);
+    editor_.Paste(TypedBig5(text, window_.settings_.Options.PasteChineseConversion));
     Refresh();
 }
 

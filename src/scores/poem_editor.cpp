@@ -145,6 +145,13 @@ void TPoemEditor::Load(const tEditPoem& edit, int width) {
     width_ = width;
     CopyPoem(edit_.poem, edit_.poem, width);
     edit_.rhyme_system = ApplyScoreKind(edit_.poem, edit_.rhyme_system);
+    // A collection keeps the doubled stanza's cells, not the switch: the
+    // double tune is on when they are there.
+    for (const tLine& line : edit_.poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (!cell.IsFiller() && (cell.flags & cfDoubled) != 0) edit_.double_tune = true;
+        }
+    }
     has_poem_ = true;
     undo_.Clear();
     yb::SetRhymeSystem(edit_.rhyme_system);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "scores/check_tone_mask.h"
 #include "scores/poem_build.h"
 #include "scores/poem_editor.h"
 #include "scores/score_model.h"
@@ -205,6 +206,22 @@ int DoubledSection(const tpoemText& lines) {
     return 0;
 }
 
+// The new stanza of the double-tune action starts empty: the copy of the
+// score keeps its symbols, not what was written in the first stanza.
+void EmptyDoubledCells(tpoemText& lines) {
+    for (tLine& line : lines) {
+        for (tPoemChar& cell : line.cells) {
+            if ((cell.flags & cfDoubled) == 0 || !IsWritableCell(cell) || cell.IsEmpty()) continue;
+            cell.ch = kBlank;
+            cell.status = TCellStatus::csEmpty;
+            if ((SymbolMask(cell.symbol) & sfAny) != 0) {
+                cell.glyph = AnyCellDisplayGlyph(CharToneMask(cell.ch), false);
+            }
+            cell.redraw = 1;
+        }
+    }
+}
+
 }  // namespace
 
 bool TPoemEditor::SetDoubleTune(bool on) {
@@ -214,6 +231,7 @@ bool TPoemEditor::SetDoubleTune(bool on) {
                              if (on) {
                                  LayoutLines(lines, lines, kLayoutUnwrapped, caret);
                                  yb::DoubleTune(lines);
+                                 EmptyDoubledCells(lines);
                              } else {
                                  RemoveSection(lines, DoubledSection(lines));
                              }
