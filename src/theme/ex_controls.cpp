@@ -4,8 +4,10 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "theme/cell_painter.h"
 #include "theme/picture.h"
@@ -332,17 +334,37 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
                           (column == 0   ? Qt::AlignLeft
                            : column == 1 ? Qt::AlignHCenter
                                          : Qt::AlignRight);
-    QString body = shown;
-    if (!horizontal_) {
-        const int rows = std::max(1, height() / std::max(1, QFontMetrics(font).height()));
-        body = VerticalTextRows(shown, rows).join('\n');
-    }
     QColor textColour =
         text_.isEmpty() ? QColor(color_.red(), color_.green(), color_.blue(), 110) : color_;
-    auto draw = [&](QPoint offset, QColor colour) {
+    std::function<void(QPoint, QColor)> draw = [&](QPoint offset, QColor colour) {
         painter.setPen(colour);
-        painter.drawText(rect().translated(offset), align | Qt::TextWordWrap, body);
+        painter.drawText(rect().translated(offset), align | Qt::TextWordWrap, shown);
     };
+    if (!horizontal_) {
+        // Vertical text in a grid of cells, one character each: rows of text
+        // would be wrapped and their blank cells trimmed, shifting the columns.
+        const QFontMetrics metrics(font);
+        const int cellHeight = std::max(1, metrics.height());
+        const int cellWidth = std::max(1, metrics.horizontalAdvance(QString::fromUtf8("國")));
+        std::vector<QList<uint>> rows;
+        for (const QString& row : VerticalTextRows(shown, std::max(1, height() / cellHeight)))
+            rows.push_back(row.toUcs4());
+        int columns = 0;
+        for (const auto& row : rows) columns = std::max(columns, static_cast<int>(row.size()));
+        const QSize block(columns * cellWidth, static_cast<int>(rows.size()) * cellHeight);
+        const QRect area = QStyle::alignedRect(Qt::LeftToRight, align, block, rect());
+        draw = [&, rows, area, cellWidth, cellHeight](QPoint offset, QColor colour) {
+            painter.setPen(colour);
+            for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+                for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+                    painter.drawText(
+                        QRect(area.left() + c * cellWidth, area.top() + r * cellHeight, cellWidth,
+                              cellHeight)
+                            .translated(offset),
+                        Qt::AlignCenter,
+                        QString::fromUcs4(reinterpret_cast<const char32_t*>(&rows[r][c]), 1));
+        };
+    }
     if (ShadowVisible()) draw(QPoint(dx_, dy_), shadow_);
     draw(QPoint(0, 0), textColour);
 }
