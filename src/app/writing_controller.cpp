@@ -9,6 +9,7 @@
 
 #include "app/candidate_grid.h"
 #include "app/grid_hint.h"
+#include "app/grid_layout.h"
 #include "app/main_window.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
@@ -227,6 +228,9 @@ void WritingController::GotoEditing() {
     TPoemGrid* grid = window_.PoemGrid();
     grid->SetWriting(true);
     grid->SetInput(this);
+    // The reading side may have left whole-line selection on; a writer selects cells.
+    grid->SetRowSelect(
+        RowSelectFor(window_.settings_.Options.AlwaysRowSelect, editor_.Poem(), true));
     editor_.SetWidth(Width());
     scriptScore_ = -1;  // the section script runs again for the poem shown
     ShowTexts();

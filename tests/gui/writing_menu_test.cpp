@@ -93,6 +93,22 @@ TEST_F(WritingMenuTest, TheTitleColumnShowsTheScoreTitle) {
     EXPECT_EQ(title->Text(), QString::fromUtf8("七言律詩（仄起，首句入韻）"));
 }
 
+// A poem read before (whole lines selected when reading) leaves the writer
+// selecting single cells.
+TEST_F(WritingMenuTest, WritingAfterReadingSelectsCellsNotLines) {
+    QString error;
+    ASSERT_TRUE(window_->OpenBookFile(settings_.Dirs.Books + "TS300.PBZ", &error))
+        << error.toStdString();
+    EnterWithScore("浣溪沙(定格,韋莊)");
+    Commit(QString::fromUtf8("山下蘭芽短浸溪"));
+    const TCellPos xi = FindCell(Poem(), "溪");
+    window_->Writing()->GridClick(xi, false);
+    TCellPos first, last;
+    ASSERT_TRUE(window_->PoemGrid()->Selection(first, last));
+    EXPECT_EQ(first, xi);
+    EXPECT_EQ(last, xi);
+}
+
 // The rhyme system chosen in the poem data dialog checks the poem again: 飛
 // (微) rhymes with 溪 (齊) under 詞韻 but not under 平水韻.
 TEST_F(WritingMenuTest, TheRhymeSystemOfThePoemDataDialog) {
