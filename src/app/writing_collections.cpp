@@ -11,6 +11,7 @@
 #include "theme/big5_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
+#include "windows/properties_form.h"
 
 namespace yb::app {
 
@@ -143,6 +144,46 @@ bool WritingController::SaveAsNewFile() {
     return SaveInto(path.string(), collection ? -1 : 0);
 }
 
+bool WritingController::EditCollectionInfo(const std::string& path) {
+    tBookFileInfo info;
+    if (!collections_.ReadCollectionInfo(path, info)) {
+        Message(Shown(collections_.LastError()));
+        return false;
+    }
+    auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
+        theme::tPropertyData d;
+        d.Name = theme::Utf8ToBig5Text(name);
+        d.Value = ref;
+        d.Kind = kind;
+        d.ReadOnly = readOnly;
+        d.Editable = !readOnly;
+        return d;
+    };
+    const std::uint8_t line = theme::kPropLine, memo = theme::kPropMemo;
+    auto& t = info.strings;
+    std::filesystem::path where = path;
+    std::string file = where.filename().string(), folder = where.parent_path().string();
+    windows::TPropertiesForm form(&window_);
+    form.setObjectName("BOOK_INFO");
+    form.setWindowTitle(U("詩集資料"));
+    form.AddProperties(
+        {row("標題", &t[biTitle], line, false), row("作者", &t[biAuthor], line, false),
+         row("版本", &t[biVersion], line, false), row("編者", &t[biBookEditor], line, false),
+         row("網址", &t[biWebsite], line, false), row("電郵", &t[biEmail], line, false),
+         row("說明", &t[biDescription], memo, false), row("備註", &t[biComment], memo, false),
+         row("來源", &t[biSource], line, false), row("版權", &t[biCopyright], line, false),
+         row("關鍵字", &t[biKeyword], line, false),
+         row("建立", &info.created, theme::kPropDateTime, true),
+         row("修改", &info.modified, theme::kPropDateTime, true), row("檔案", &file, line, true),
+         row("位置", &folder, line, true)});
+    if (form.Execute() != 1) return false;
+    if (!collections_.WriteCollectionInfo(path, info)) {
+        Message(Shown(collections_.LastError()));
+        return false;
+    }
+    return true;
+}
+
 int WritingController::CollectionAction(int argument, int action, const fbook* book, int entry,
                                         int toc) {
     const TTocEntry* e = TocEntryOf(book, entry, toc);
@@ -184,6 +225,11 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
             changed = std::filesystem::remove(file.file_name, error);
             break;
         }
+        case windows::kTocBookInfo:
+            if (e->Part != tkCollection && e->Part != tkSaveInto) return 0;
+            if (!EditCollectionInfo(file.file_name)) return 0;
+            changed = true;
+            break;
         case windows::kTocBackupBook:
             if (!collections_.BackupCollection(file.file_name)) {
                 Message(Shown(collections_.LastError()));

@@ -125,6 +125,8 @@ class WritingController : public QObject, public GridInput {
     void EnterCaretSection();
     bool SaveAsNewFile();
     bool NewCollection();
+    /// A collection's information (標題, 作者 ...) in the property dialog; true after OK.
+    bool EditCollectionInfo(const std::string& path);
     const TTocEntry* TocEntryOf(const fbook* book, int entry, int toc) const;
     int AskNumber(const QString& prompt, int value, int low, int high);
     void EditLabel(const char* name, TPoemText which);

@@ -218,6 +218,7 @@ bool TTocForm::FillNodeMenu(QMenu& menu, const QModelIndex& index) {
         }
     }
     if (part == -6 || part == -10) {
+        item("MI_Book_Info", "詩集資料...", kTocBookInfo, 0);
         item("MI_BackupBook", "備份詩集", kTocBackupBook, 0);
         menu.addSeparator();
         item("MI_Delete_Book", "刪除詩集", kTocDeleteBook, 0);

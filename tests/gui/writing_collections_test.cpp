@@ -1,14 +1,17 @@
 // The poem collections of writing mode in the contents window offscreen: the
 // save page (a new collection, an existing one, a file of its own) and the
 // commands on the nodes of the collection page (delete a poem, its favourite
-// level, back up and delete a collection).
+// level, a collection's information, back up and delete a collection).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
 
 #include "collections/collection_views.h"
 #include "collections/poem_collection.h"
+#include "theme/property_grid.h"
+#include "windows/properties_form.h"
 #include "writing_fixture.h"
 
 namespace yb::app {
@@ -125,10 +128,37 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
         << questions_.last().toStdString();
     EXPECT_EQ(TitlesIn(both), (std::vector<std::string>{"七言絕句（仄起，首句入韻）"}));
 
+    // The collection's information: a new title, shown on its node.
+    WhenShown(
+        [&](windows::TTocForm& toc) {
+            QMenu menu;
+            ASSERT_TRUE(toc.FillNodeMenu(menu, NodeWith(toc, "未命名詩集")));
+            QTimer::singleShot(0, window_.get(), [] {
+                auto* form =
+                    qobject_cast<windows::TPropertiesForm*>(QApplication::activeModalWidget());
+                ASSERT_NE(form, nullptr);
+                theme::PropertyValues& values = form->Grid()->Values();
+                for (int row = 0; row < values.Count(); ++row)
+                    if (values.Row(row).Name == theme::Utf8ToBig5Text("標題"))
+                        values.SetEditedText(row, theme::Utf8ToBig5Text("山居集"));
+                form->done(1);
+            });
+            menu.findChild<QAction*>("MI_Book_Info")->trigger();
+            EXPECT_TRUE(NodeWith(toc, "《山居集》").isValid());
+        },
+        false);
+    Trigger("AC_LOAD_POEM");
+    {
+        TPoemCollection c;
+        tPoemFileRec rec;
+        ASSERT_TRUE(c.ListCollection(both.toStdString(), rec));
+        EXPECT_EQ(theme::Big5ToUtf8Text(rec.title), "山居集");
+    }
+
     // The collection backed up, then deleted (after its question).
     WhenShown(
         [&](windows::TTocForm& toc) {
-            const QModelIndex book = NodeWith(toc, "未命名詩集");
+            const QModelIndex book = NodeWith(toc, "山居集");
             ASSERT_TRUE(book.isValid());
             QMenu menu;
             ASSERT_TRUE(toc.FillNodeMenu(menu, book));
