@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/writing_controller.h"
+#include "collections/collection_export.h"
 #include "collections/collection_views.h"
 #include "theme/big5_text.h"
 #include "windows/contents_window.h"
@@ -230,6 +231,29 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
             if (!EditCollectionInfo(file.file_name)) return 0;
             changed = true;
             break;
+        case windows::kTocSaveHtml:
+        case windows::kTocSavePbx: {
+            if (e->Part != tkCollection && e->Part != tkSaveInto) return 0;
+            const bool xml = action == windows::kTocSavePbx;
+            QString target = ChooseFile
+                                 ? ChooseFile(true)
+                                 : QFileDialog::getSaveFileName(
+                                       &window_, U("匯出詩集"),
+                                       QString::fromStdString(xml ? window_.settings_.Dirs.Books
+                                                                  : window_.settings_.Dirs.Poems),
+                                       xml ? U("書籍文件 (*.pbx);;所有文件 (*)")
+                                           : U("HTML files (*.htm *.html);;All Files (*)"));
+            if (target.isEmpty()) return 0;
+            if (xml && QFileInfo(target).suffix().isEmpty()) target += ".pbx";
+            tStringBook exported;
+            std::string error;
+            if (!ReadStringBook(file.file_name, exported, error) ||
+                !ExportCollection(exported, target.toStdString(), xml, error)) {
+                Message(Shown(error));
+                return 0;
+            }
+            return 1;
+        }
         case windows::kTocBackupBook:
             if (!collections_.BackupCollection(file.file_name)) {
                 Message(Shown(collections_.LastError()));

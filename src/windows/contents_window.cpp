@@ -219,6 +219,8 @@ bool TTocForm::FillNodeMenu(QMenu& menu, const QModelIndex& index) {
     }
     if (part == -6 || part == -10) {
         item("MI_Book_Info", "詩集資料...", kTocBookInfo, 0);
+        item("MI_SaveHtml", "匯出為網頁...", kTocSaveHtml, 0);
+        item("MI_SavePBX", "匯出為書籍...", kTocSavePbx, 0);
         item("MI_BackupBook", "備份詩集", kTocBackupBook, 0);
         menu.addSeparator();
         item("MI_Delete_Book", "刪除詩集", kTocDeleteBook, 0);

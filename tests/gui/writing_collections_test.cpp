@@ -165,6 +165,10 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
             for (QAction* a : menu.actions())
                 if (!a->isSeparator()) bookMenu << a->objectName();
             menu.findChild<QAction*>("MI_BackupBook")->trigger();
+            chosenFile_ = dir_.filePath("both.htm");
+            menu.findChild<QAction*>("MI_SaveHtml")->trigger();
+            chosenFile_ = dir_.filePath("both");
+            menu.findChild<QAction*>("MI_SavePBX")->trigger();
             menu.findChild<QAction*>("MI_Delete_Book")->trigger();
         },
         false);
@@ -172,6 +176,14 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
     EXPECT_TRUE(bookMenu.contains("MI_Delete_Book")) << bookMenu.join(" ").toStdString();
     EXPECT_TRUE(
         QFileInfo::exists(QString::fromStdString(BackupNameOf(both.toStdString()).string())));
+    // Exported as a web page and as a book the reader opens, with the title kept.
+    for (const char* name : {"both.htm", "both.pbx"}) {
+        QFile exported(dir_.filePath(name));
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = exported.readAll();
+        EXPECT_NE(bytes.indexOf(QByteArray::fromStdString(theme::Utf8ToBig5Text("山居集"))), -1)
+            << name;
+    }
     EXPECT_TRUE(questions_.last().contains(QString::fromUtf8("文件名")))
         << questions_.last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(both));
