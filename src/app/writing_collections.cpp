@@ -9,6 +9,7 @@
 #include "app/writing_controller.h"
 #include "collections/collection_export.h"
 #include "collections/collection_views.h"
+#include "scores/poem_build.h"
 #include "theme/big5_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
@@ -51,6 +52,48 @@ const TTocEntry* WritingController::TocEntryOf(const fbook* book, int entry, int
                                                     : nullptr;
 }
 
+QString WritingController::CollectionHint(const fbook* book, int entry, int toc) const {
+    const TTocEntry* e = TocEntryOf(book, entry, toc);
+    if (!e) return {};
+    switch (e->Part) {
+        case tkOpenFile:
+            return U("選此打開標準的讀取文件對話框，從中選擇詩詞文件。");
+        case tkSaveStandalone:
+            return U("選此把作品儲存成獨立的文件。");
+        case tkNewCollection:
+            return U("選此建立新詩集，然後可以把作品存入其中。");
+        default:
+            break;
+    }
+    const auto& files = collections_.Files();
+    if (e->Article < 0 || e->Article >= static_cast<int>(files.size())) return {};
+    const tPoemFileRec& file = files[static_cast<size_t>(e->Article)];
+    const QString name = Shown(file.file_name);
+    if (e->Part == tkCollection || e->Part == tkSaveInto) {
+        if (file.entries.size() > 1)
+            return U("雙擊或按mouse右鍵改變詩集名稱及其他內容。\n%1\n共有 %2 首作品。")
+                .arg(name)
+                .arg(file.entries.size());
+        return U("按mouse右鍵改變詩集名稱及其他內容。\n%1").arg(name);
+    }
+    const tPoemFilePoemRec* poem = nullptr;
+    if (e->Part == tkEntry && e->Chapter >= 0 && e->Chapter < static_cast<int>(file.entries.size()))
+        poem = &file.entries[static_cast<size_t>(e->Chapter)];
+    else if ((e->Part == tkStandalone || e->Part == tkOldFile) && !file.entries.empty())
+        poem = &file.entries.front();
+    if (!poem) return name;
+    int part = -1, chapter = -1, article = -1;
+    if (poem->score_id == 0 ||
+        FindArticleByUniqueId(scoreBook_, poem->score_id, part, chapter, article))
+        return name;
+    return name + "\n" +
+           (poem->score_book.empty() ||
+                    poem->score_book == std::filesystem::path(scoreBookPath_).filename().string()
+                ? U("目前的譜書中沒有本作品的譜，打開前請先切換譜書(Ctrl-B)。")
+                : U("本作品的譜在《%1》中，打開前請先切換譜書(Ctrl-B)。")
+                      .arg(Shown(poem->score_book)));
+}
+
 bool WritingController::SaveAs() {
     if (!editor_.HasPoem()) return false;
     windows::TTocForm* toc = window_.Contents();
@@ -80,6 +123,10 @@ bool WritingController::SaveAs() {
                               int index) {
         return CollectionAction(argument, action, book, entry, index);
     };
+    auto previousHint = toc->OnTocHint;
+    toc->OnTocHint = [this](int, const fbook* book, int entry, int index) {
+        return CollectionHint(book, entry, index);
+    };
     toc->SetTocSource(3, &saveBook_, true, 0);
     SelectSaveNode(*toc, tkNewCollection, -1);
     const bool ok = toc->exec() == QDialog::Accepted;
@@ -94,6 +141,7 @@ bool WritingController::SaveAs() {
     }
     toc->OnTocSelect = previous;
     toc->OnTocAction = previousAction;
+    toc->OnTocHint = previousHint;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     return saved;

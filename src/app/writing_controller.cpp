@@ -141,6 +141,10 @@ bool WritingController::PickScore(TPickPage page) {
                               int index) {
         return CollectionAction(argument, action, book, entry, index);
     };
+    auto previousHint = toc->OnTocHint;
+    toc->OnTocHint = [this](int, const fbook* book, int entry, int index) {
+        return CollectionHint(book, entry, index);
+    };
     toc->SetTocSource(2, &browseBook_, page == TPickPage::kCollections, -1);
     toc->SetTocSource(1, &scoreBook_, page != TPickPage::kCollections, -1);
     const tEditPoem& e = editor_.Edit();
@@ -194,6 +198,7 @@ bool WritingController::PickScore(TPickPage page) {
         break;
     }
     toc->OnTocAction = previousAction;
+    toc->OnTocHint = previousHint;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     if (chosen) return true;

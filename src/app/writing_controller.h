@@ -56,6 +56,10 @@ class WritingController : public QObject, public GridInput {
     /// TocAction): deleting a poem or a collection, backing one up, a poem's
     /// favourite level.  Returns the action's answer.
     int CollectionAction(int argument, int action, const fbook* book, int entry, int toc);
+    /// The hint of a node of the collection pages: what a special entry does,
+    /// a collection's file and poem count, a poem's file and whether the
+    /// current score book has its score.
+    QString CollectionHint(const fbook* book, int entry, int toc) const;
     bool SaveInto(const std::string& path, int entry);
     /// Starts writing on the score titled `title` (UTF-8) without the pick
     /// dialog, types `text` into it and puts the caret on the first cell that

@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -47,6 +49,7 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     tree_->setUniformRowHeights(true);
     tree_->setExpandsOnDoubleClick(false);
     tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
     ok_ = new QPushButton(QString::fromUtf8("確定"), this);
     cancel_ = new QPushButton(QString::fromUtf8("取消"), this);
     old_ = new QPushButton(QString::fromUtf8("打開舊作"), this);
@@ -190,6 +193,12 @@ void TTocForm::Choose(const QModelIndex& index, bool enter) {
     if (enter && EnterClosesWithOk(mode_, EntryPart(index))) accept();
 }
 
+QString TTocForm::NodeHint(const QModelIndex& index) const {
+    if ((mode_ != 2 && mode_ != 3) || !OnTocHint || !index.isValid()) return {};
+    const int entry = model_->EntryOf(index);
+    return entry < 0 ? QString() : OnTocHint(mode_, model_->Book(), entry, model_->TocIndex());
+}
+
 bool TTocForm::FillNodeMenu(QMenu& menu, const QModelIndex& index) {
     if ((mode_ != 2 && mode_ != 3) || !OnTocAction || !index.isValid()) return false;
     const int entry = model_->EntryOf(index);
@@ -229,6 +238,15 @@ bool TTocForm::FillNodeMenu(QMenu& menu, const QModelIndex& index) {
 }
 
 bool TTocForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = NodeHint(tree_->indexAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, tree_);
+        return true;
+    }
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

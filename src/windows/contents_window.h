@@ -59,6 +59,10 @@ class TTocForm : public QDialog {
     /// A command on a node of the poem collections (modes 2 and 3): mode, book,
     /// argument, action code (TocAction), entry, table.  Returns the action's answer.
     std::function<int(int, const fbook*, int, int, int, int)> OnTocAction;
+    /// The hint of a node of the poem collections (modes 2 and 3): mode, book, entry, table.
+    std::function<QString(int, const fbook*, int, int)> OnTocHint;
+    /// What the mouse over a node shows (empty: nothing).
+    QString NodeHint(const QModelIndex& index) const;
     /// The commands the popup menu offers for a node (modes 2 and 3 only);
     /// true when there is any.
     bool FillNodeMenu(QMenu& menu, const QModelIndex& index);

@@ -90,6 +90,30 @@ TEST_F(WritingCollectionsTest, TheSavePageSavesIntoACollectionOrAFileOfItsOwn) {
     EXPECT_EQ(TitlesIn(chosenFile_).size(), 1u);
     EXPECT_FALSE(window_->Writing()->Editor().IsModified());
 
+    // The hints of the save page's entries and of its two collections (both
+    // untitled): the one of two poems and the file of its own.
+    QStringList hints;
+    WhenShown(
+        [&](windows::TTocForm& toc) {
+            for (const char* node : {"單獨", "建立新的詩集"})
+                hints << toc.NodeHint(NodeWith(toc, node));
+            for (const QModelIndex& node : toc.Model()->NodesInOrder())
+                if (node.data().toString().contains(QString::fromUtf8("未命名詩集")))
+                    hints << toc.NodeHint(node);
+        },
+        false);
+    Trigger("AC_SAVE_POEM_AS");
+    ASSERT_EQ(hints.size(), 4);
+    EXPECT_EQ(hints[0], QString::fromUtf8("選此把作品儲存成獨立的文件。"));
+    EXPECT_EQ(hints[1], QString::fromUtf8("選此建立新詩集，然後可以把作品存入其中。"));
+    if (hints[2] > hints[3]) hints.swapItemsAt(2, 3);  // 按 before 雙
+    EXPECT_TRUE(hints[2].startsWith(QString::fromUtf8("按mouse右鍵改變詩集名稱及其他內容。")))
+        << hints[2].toStdString();
+    EXPECT_TRUE(hints[2].contains(QString::fromUtf8("alone.pfd"))) << hints[2].toStdString();
+    EXPECT_TRUE(hints[3].startsWith(QString::fromUtf8("雙擊或按mouse右鍵改變詩集名稱及其他內容。")))
+        << hints[3].toStdString();
+    EXPECT_TRUE(hints[3].contains(QString::fromUtf8("共有 2 首作品。"))) << hints[3].toStdString();
+
     // Cancel saves nothing.
     Commit(QString::fromUtf8("河"));
     WhenShown([](windows::TTocForm&) {}, false);
