@@ -1,6 +1,7 @@
 // The poem grid and the search window on big inputs: laying out and painting
-// one screen of a long article, and listing the hits of a search over a book
-// of tens of thousands of articles.
+// one screen of a long article, one keystroke into a long ci as the writing
+// grid sees it, and listing the hits of a search over a book of tens of
+// thousands of articles.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
 #include "books/book.h"
+#include "chars/char_database.h"
+#include "scores/check.h"
+#include "scores/poem_editor.h"
+#include "text/codepage.h"
 #include "windows/search_window.h"
 
 namespace {
@@ -70,6 +75,82 @@ void BM_LayOutAndPaintOneScreen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayOutAndPaintOneScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A ci score of 13 lines of 16 cells (208 cells, rhymes and repeat rhymes).
+yb::fbook LongCiScoreBook() {
+    yb::fbook book;
+    yb::ResetBook(book, true);
+    book.ScoreBook = true;
+    const std::string line = yb::Utf8ToBig5("┬｜┬－－｜●，┬－┬｜－－◎。");
+    std::string score;
+    for (int i = 0; i < 13; ++i) score += line + "\x01\x11";
+    yb::fpoem ci;
+    ci.TextType = 2;
+    ci.UniqueId = static_cast<std::int32_t>((1u << 29) | 1u);
+    ci.ScoreOptions = 0x1601;
+    ci.Text = score;
+    book.Parts.resize(1);
+    book.Parts[0].Chapters.resize(1);
+    book.Parts[0].Chapters[0].Articles = {ci};
+    return book;
+}
+
+// One keystroke as the writing grid takes it: the character into the caret
+// cell, the whole-poem check and undo step, then the grid laid out again and
+// the look of every visible cell worked out (what the paint needs), without
+// drawing.  Has to stay well under 5 ms.
+void BM_KeystrokeWithGridLayout(benchmark::State& state) {
+    App();
+    std::string message;
+    if (!yb::LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", yb::kEngineCharBlocks,
+                              true, message)) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return;
+    }
+    yb::InvalidateToneMasks();
+    const yb::fbook book = LongCiScoreBook();
+    yb::TPoemEditor editor;
+    const int lineLength = 10;
+    if (!editor.NewFromScore(book, 0, 0, 0, lineLength, yb::rsCiYun)) {
+        state.SkipWithError("no score");
+        return;
+    }
+    std::string text;
+    while (text.size() < 400)
+        text += yb::Utf8ToBig5(
+            "大江東去浪淘盡千古風流人物故壘西邊人道是三國周郎赤壁亂石穿空驚濤拍岸捲起千堆雪");
+    editor.Paste(text);
+    yb::app::GridStyle style;
+    style.Grid.CellWidth = style.Grid.CellHeight = 44;
+    style.ColumnWidth = style.RowHeight = 45;
+    style.Font.setPixelSize(28);
+    const QSize size(640, 540);
+    const std::string chars[2] = {yb::Utf8ToBig5("風"), yb::Utf8ToBig5("月")};
+    int i = 0;
+    int visible = 0;
+    for (auto _ : state) {
+        editor.PlaceCaret({10, 3});
+        editor.TypeChar(chars[i++ & 1]);
+        yb::app::GridLayoutOptions o;
+        o.LineLength = lineLength;
+        o.FitLines = 14;
+        o.Writing = true;
+        const yb::app::GridLayout layout = yb::app::LayOutPoemGrid(editor.Poem(), o);
+        const yb::app::GridView view = yb::app::StartView(layout, style, size);
+        visible = 0;
+        for (int row = 0; row < layout.Rows; ++row)
+            for (int column = 0; column < layout.Columns; ++column) {
+                if (!yb::app::CellRect(layout, style, view, size, column, row)
+                         .intersects(QRect(QPoint(0, 0), size)))
+                    continue;
+                benchmark::DoNotOptimize(
+                    yb::app::CellLook(layout, editor.Poem(), &book, style, column, row, false));
+                ++visible;
+            }
+    }
+    state.counters["cells"] = visible;
+}
+BENCHMARK(BM_KeystrokeWithGridLayout)->Unit(benchmark::kMicrosecond);
 
 void BM_SearchWindowResults(benchmark::State& state) {
     App();

@@ -48,6 +48,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                 line.Screenshot = ResolveFile(arg.substr(13), workingFolder);
             } else if (StartsWith(arg, "--screenshot-of=")) {
                 line.ScreenshotOf = arg.substr(16);
+            } else if (StartsWith(arg, "--write-score=")) {
+                line.WriteScore = arg.substr(14);
+            } else if (StartsWith(arg, "--write-text=")) {
+                line.WriteText = arg.substr(13);
+            } else if (StartsWith(arg, "--write-caret=")) {
+                line.WriteCaret = arg.substr(14);
             } else if (StartsWith(arg, "--config=")) {
                 line.ConfigFolder = ResolveFolder(arg.substr(9), workingFolder);
             }

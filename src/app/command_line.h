@@ -14,7 +14,10 @@ struct CommandLine {
     std::string BookFile;      ///< absolute; the leftmost book given
     std::string PoemFile;      ///< absolute; the leftmost poem collection given
     std::string Screenshot;    ///< --screenshot=FILE: grab the window, write it, quit
-    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|about|message|notice|hint
+    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|pick|about|message|notice|hint
+    std::string WriteScore;    ///< --write-score=TITLE: writing mode on that score (UTF-8)
+    std::string WriteText;     ///< --write-text=TEXT: typed into it (UTF-8)
+    std::string WriteCaret;    ///< --write-caret=CHAR: the caret on the first cell holding it
     std::string ConfigFolder;  ///< --config=DIR: settings folder used instead of the usual one
 };
 

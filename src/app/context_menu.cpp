@@ -97,6 +97,18 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
                    {"AC_INSERT_PUNCTUATION", "AC_DELETE_CHAR", "AC_INSERT_CHAR", "AC_INSERT_LINE",
                     "AC_DELETE_LINE", "AC_INSERT_EMPTY_LINE", "AC_DELETE_EMPTY_LINE",
                     "AC_SET_DOUBLE", "AC_SET_POEM_LENGTH", "AC_DELETE_SCORE"});
+        // The tunes that may follow this one, while the insert-score action is on.
+        if (QAction* insert = writing_ ? writing_->InsertScoreAction() : nullptr;
+            insert && insert->isEnabled() && insert->isVisible()) {
+            auto* tunes = new QMenu(insert->text(), writing);
+            writing_->FillInsertScoreMenu(*tunes);
+            if (tunes->isEmpty()) {
+                delete tunes;
+            } else {
+                writing->addMenu(tunes);
+                any = true;
+            }
+        }
         if (any)
             menu.addMenu(writing);
         else

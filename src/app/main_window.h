@@ -199,6 +199,8 @@ class TPoemForm : public QWidget {
     void RunScript(const std::string& text, int trigger, bool user, int line = -1, int cell = -1);
     /// Runs script `index` of the book's script list.
     void RunBookScript(int index, int trigger, bool user, int line = -1, int cell = -1);
+    /// Runs script `index` of the score book's script list (writing mode).
+    void RunScoreBookScript(const fbook& scoreBook, int index, int trigger);
     WindowScriptHost& Scripts() { return *scriptHost_; }
     void ShowPreviewPicture(const QString& file, bool show);
     void HidePreview();

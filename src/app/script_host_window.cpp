@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "app/script_parser.h"
+#include "app/writing_controller.h"
 #include "scores/check_tone_mask.h"
 #include "text/big5.h"
 #include "theme/big5_text.h"
@@ -78,7 +79,12 @@ void WindowScriptHost::BestFit(const ScriptContext&, const std::array<std::strin
 void WindowScriptHost::SetInsertion(const ScriptContext&, const std::string&, int, int,
                                     const std::string&) {}
 void WindowScriptHost::SetPoemScore(const ScriptContext&, int) {}
-void WindowScriptHost::SetNextScore(const ScriptContext&, bool, const std::array<int, 4>&) {}
+void WindowScriptHost::SetNextScore(const ScriptContext&, bool append,
+                                    const std::array<int, 4>& score) {
+    if (window_.writing_)
+        window_.writing_->SetNextScore(append,
+                                       ScoreIdFromNumbers(score[0], score[1], score[2], score[3]));
+}
 
 void WindowScriptHost::ResetMediaFrom(int level) {
     for (int i = std::max(0, level); i < 16; ++i) {

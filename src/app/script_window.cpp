@@ -122,6 +122,14 @@ void TPoemForm::RunBookScript(int index, int trigger, bool user, int line, int c
     scriptRunner_->RunIndex(book_.Scripts, index, c, settings_.Options.AllowScripts);
 }
 
+void TPoemForm::RunScoreBookScript(const fbook& scoreBook, int index, int trigger) {
+    if (!scriptRunner_) return;
+    ScriptContext c;
+    c.Trigger = trigger;
+    c.Origin.Name = scoreBook.Title;
+    scriptRunner_->RunIndex(scoreBook.Scripts, index, c, settings_.Options.AllowScripts);
+}
+
 void TPoemForm::RunArticleScripts(int previous, bool bookOpened) {
     if (article_ < 0 || article_ >= ArticleCount()) return;
     const ArticleRef& r = articles_[static_cast<size_t>(article_)];

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -22,12 +23,14 @@
 #include "app/media_player.h"
 #include "app/options.h"
 #include "app/user_folders.h"
+#include "app/writing_controller.h"
 #include "books/bookmarks.h"
 #include "text/files.h"
 #include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "version.h"
 #include "windows/about_box.h"
+#include "windows/contents_window.h"
 #include "windows/dialog_style.h"
 #include "windows/help.h"
 #include "windows/message_dialog.h"
@@ -59,8 +62,37 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
 // The hidden screenshot switch: draws the chosen view and writes it.
 void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
     const QString what = QString::fromStdString(line.ScreenshotOf).toLower();
-    if (what == "writing") window.SetMode(kModeWriting);
-    QTimer::singleShot(what == "notice" ? 900 : 300, &window, [&window, line, what] {
+    // Writing: the score and text the command line names (nothing to write
+    // without a score), or the pick dialog over the window.
+    if (what == "writing" && line.WriteScore.empty()) window.SetMode(kModeWriting);
+    if (what == "writing" && !line.WriteScore.empty())
+        QTimer::singleShot(0, &window, [&window, line] {
+            if (!window.Writing()->StartOnScore(QString::fromStdString(line.WriteScore),
+                                                QString::fromStdString(line.WriteText),
+                                                QString::fromStdString(line.WriteCaret)))
+                qWarning("no score titled %s", line.WriteScore.c_str());
+        });
+    if (what == "pick") {
+        QTimer::singleShot(0, &window, [&window, line] {
+            QTimer::singleShot(300, &window, [&window, line] {
+                windows::TTocForm* toc = window.Contents();
+                if (!line.WriteScore.empty()) {
+                    toc->SearchBox()->setText(QString::fromStdString(line.WriteScore));
+                    toc->FindNext();
+                }
+                QImage shot = window.grab().toImage();
+                QPainter painter(&shot);
+                painter.fillRect(shot.rect(), QColor(20, 16, 12, 70));
+                painter.drawImage(shot.rect().center() - toc->rect().center(),
+                                  toc->grab().toImage());
+                shot.save(QString::fromStdString(line.Screenshot));
+                QApplication::exit(0);
+            });
+            window.EnterWritingMode(true);  // the pick dialog; the timer above grabs it
+        });
+        return;
+    }
+    QTimer::singleShot(what == "notice" ? 900 : 600, &window, [&window, line, what] {
         QImage shot = window.grab().toImage();
         auto overlay = [&shot](QWidget& dialog, QPoint at) {
             QPainter painter(&shot);

@@ -8,9 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTextEdit>
+#include <filesystem>
 
 #include "app/main_window.h"
 #include "app/writing_controller.h"
+#include "chars/char_database.h"
+#include "rhyme/rhyme_system.h"
 #include "scores/poem_build.h"
 #include "scores/score_model.h"
 #include "text/input_text.h"
@@ -242,6 +245,23 @@ void WritingController::ConnectTextControls() {
         }));
 }
 
+namespace {
+
+// The rhyme systems a poem may be checked under: those its score allows whose
+// readings the character database holds, in the menu's order.
+std::vector<int> RhymeSystemChoices(std::uint8_t allowed) {
+    std::vector<int> systems;
+    for (const TRhymeSystem system : kRhymeSystemMenuOrder) {
+        const int block = system <= rsCiYun       ? cbPingShui
+                          : system <= rsPingyin18 ? cbPingYin
+                                                  : cbCantonese;
+        if ((allowed & (1u << system)) != 0 && IsBlockLoaded(block)) systems.push_back(system);
+    }
+    return systems;
+}
+
+}  // namespace
+
 void WritingController::EditPoemInfo() {
     if (!modes_.Editing()) return;
     std::string title = editor_.Text(TPoemText::kTitle);
@@ -251,8 +271,24 @@ void WritingController::EditPoemInfo() {
     std::string remark = editor_.Text(TPoemText::kRemark);
     const tEditPoem& e = editor_.Edit();
     std::string score = theme::Utf8ToBig5Text("【") + e.poem.title + theme::Utf8ToBig5Text("】");
+    const std::vector<int> systems = RhymeSystemChoices(e.poem.allowed_systems);
+    std::vector<std::string> systemNames;
+    std::uint8_t system = 0;
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systemNames.push_back(RhymeSystemCaption(systems[i]));
+        if (systems[i] == e.rhyme_system) system = static_cast<std::uint8_t>(i);
+    }
     std::string scoreBook = e.score_book;
-    std::string file = e.file_name.empty() ? theme::Utf8ToBig5Text("未儲存") : e.file_name;
+    // The collection's file name with its title, and the folder it lies in.
+    std::string file, place = theme::Utf8ToBig5Text("未儲存");
+    if (!e.file_name.empty()) {
+        const std::filesystem::path path = e.file_name;
+        file = path.filename().string();
+        tPoemFileRec rec;
+        if (collections_.ListCollection(path, rec) && !rec.title.empty())
+            file += " (" + rec.title + ")";
+        place = path.parent_path().string();
+    }
     double created = e.created, modified = e.modified;
     auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
         theme::tPropertyData d;
@@ -263,28 +299,34 @@ void WritingController::EditPoemInfo() {
         d.Editable = !readOnly;
         return d;
     };
+    theme::tPropertyData rhyme = row("用韻", &system, theme::kPropIndex8, systems.size() < 2);
+    rhyme.List = systemNames;
     windows::TPropertiesForm form(&window_);
+    form.setObjectName("POEM_INFO");
     form.setWindowTitle(U("作品資料"));
-    form.AddProperties({row("標題", &title, theme::kPropLine, false),
-                        row("作者", &author, theme::kPropLine, false),
-                        row("格律", &score, theme::kPropLine, true),
-                        row("序", &preface, theme::kPropMemo, false),
-                        row("說明", &comment, theme::kPropMemo, false),
-                        row("備註", &remark, theme::kPropMemo, false),
-                        row("譜書", &scoreBook, theme::kPropLine, true),
-                        row("建立", &created, theme::kPropDateTime, true),
-                        row("修改", &modified, theme::kPropDateTime, true),
-                        row("檔案", &file, theme::kPropLine, true)});
+    form.AddProperties(
+        {row("標題", &title, theme::kPropLine, false),
+         row("作者", &author, theme::kPropLine, false), row("格律", &score, theme::kPropLine, true),
+         rhyme, row("序", &preface, theme::kPropMemo, false),
+         row("說明", &comment, theme::kPropMemo, false),
+         row("備註", &remark, theme::kPropMemo, false),
+         row("譜書", &scoreBook, theme::kPropLine, true),
+         row("建立", &created, theme::kPropDateTime, true),
+         row("修改", &modified, theme::kPropDateTime, true),
+         row("檔案", &file, theme::kPropLine, true), row("位置", &place, theme::kPropLine, true)});
     if (form.Execute() != 1) return;
-    const std::pair<TPoemText, std::string*> changes[] = {{TPoemText::kTitle, &title},
-                                                          {TPoemText::kAuthor, &author},
-                                                          {TPoemText::kPreface, &preface},
-                                                          {TPoemText::kComment, &comment},
-                                                          {TPoemText::kRemark, &remark}};
-    for (const auto& [which, value] : changes)
-        if (*value != editor_.Text(which)) editor_.SetText(which, *value);
+    // Each change is its own undo step, in the dialog's order.
+    auto setText = [this](TPoemText which, const std::string& value) {
+        if (value != editor_.Text(which)) editor_.SetText(which, value);
+    };
+    setText(TPoemText::kTitle, title);
+    setText(TPoemText::kAuthor, author);
+    if (system < systems.size()) editor_.SetRhymeSystem(systems[system]);  // rechecks the poem
+    setText(TPoemText::kPreface, preface);
+    setText(TPoemText::kComment, comment);
+    setText(TPoemText::kRemark, remark);
     ShowTexts();
-    UpdateActions();
+    Refresh();
 }
 
 }  // namespace yb::app

@@ -9,6 +9,7 @@
 
 #include "app/candidate_grid.h"
 #include "app/grid_hint.h"
+#include "app/grid_layout.h"
 #include "app/main_window.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
@@ -119,6 +120,15 @@ bool WritingController::PickScore(TPickPage page) {
     modes_.BeginPick(page);
     collections_.ScanPoemFolder(window_.settings_.Dirs.Poems);
     browseBook_ = BuildBrowseBook(collections_.Files());
+    auto previousAction = toc->OnTocAction;
+    toc->OnTocAction = [this](int, const fbook* book, int argument, int action, int entry,
+                              int index) {
+        return CollectionAction(argument, action, book, entry, index);
+    };
+    auto previousHint = toc->OnTocHint;
+    toc->OnTocHint = [this](int, const fbook* book, int entry, int index) {
+        return CollectionHint(book, entry, index);
+    };
     toc->SetTocSource(2, &browseBook_, page == TPickPage::kCollections, -1);
     toc->SetTocSource(1, &scoreBook_, page != TPickPage::kCollections, -1);
     const tEditPoem& e = editor_.Edit();
@@ -171,6 +181,8 @@ bool WritingController::PickScore(TPickPage page) {
         chosen = editor_.NewFromScore(scoreBook_, e->Part, e->Chapter, e->Article, Width(), -1);
         break;
     }
+    toc->OnTocAction = previousAction;
+    toc->OnTocHint = previousHint;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     if (chosen) return true;
@@ -205,7 +217,11 @@ void WritingController::GotoEditing() {
     TPoemGrid* grid = window_.PoemGrid();
     grid->SetWriting(true);
     grid->SetInput(this);
+    // The reading side may have left whole-line selection on; a writer selects cells.
+    grid->SetRowSelect(
+        RowSelectFor(window_.settings_.Options.AlwaysRowSelect, editor_.Poem(), true));
     editor_.SetWidth(Width());
+    scriptScore_ = -1;  // the section script runs again for the poem shown
     ShowTexts();
     Refresh();
     grid->setFocus();
@@ -213,6 +229,7 @@ void WritingController::GotoEditing() {
 
 void WritingController::Refresh() {
     if (!modes_.Editing()) return;
+    EnterCaretSection();
     const TPoemCaret& caret = editor_.Caret();
     window_.PoemGrid()->ShowEditing(editor_.Poem(), &scoreBook_, caret.Current(), caret.Anchor());
     if (auto* side = qobject_cast<CandidateGrid*>(window_.Control("SG_WIZARD")))

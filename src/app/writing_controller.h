@@ -13,6 +13,7 @@
 #include "books/book.h"
 #include "collections/poem_collection.h"
 #include "scores/poem_editor.h"
+#include "scores/score_commands.h"
 #include "scores/writing_modes.h"
 
 class QKeyEvent;
@@ -46,10 +47,24 @@ class WritingController : public QObject, public GridInput {
     bool CanLeaveUnsaved();
     /// Saves where the poem came from, else as 另存.
     bool Save();
-    /// Saves into a chosen collection file: an existing collection gets the
-    /// poem as a new entry, a new file becomes a collection "未命名詩集".
+    /// 另存: the contents window's save page, on the new-collection entry.
+    /// OK on a collection saves the poem into it as a new poem; the new
+    /// collection entry makes a collection "未命名詩集" (file dialog) and lists
+    /// it; the separate-file entry saves into a new file of its own.
     bool SaveAs();
+    /// A command on a node of the collection pages (the contents window's
+    /// TocAction): deleting a poem or a collection, backing one up, a poem's
+    /// favourite level.  Returns the action's answer.
+    int CollectionAction(int argument, int action, const fbook* book, int entry, int toc);
+    /// The hint of a node of the collection pages: what a special entry does,
+    /// a collection's file and poem count, a poem's file and whether the
+    /// current score book has its score.
+    QString CollectionHint(const fbook* book, int entry, int toc) const;
     bool SaveInto(const std::string& path, int entry);
+    /// Starts writing on the score titled `title` (UTF-8) without the pick
+    /// dialog, types `text` into it and puts the caret on the first cell that
+    /// holds `caret` (when given); false when the score book has no such score.
+    bool StartOnScore(const QString& title, const QString& text, const QString& caret);
     /// Opens a poem file (a collection's latest entry) straight into editing.
     bool OpenPoemFile(const std::string& path, int entry = -1);
     /// 讀稿: a poem file chosen with the file dialog.
@@ -91,6 +106,16 @@ class WritingController : public QObject, public GridInput {
     void CopyExport(TExportFormat format);
     /// The undo (or redo) steps, nearest first; entry n takes n + 1 steps.
     void FillStepMenu(QMenu& menu, bool redo);
+    /// The tunes that may follow the caret's score (SETNEXTSCORE empties the
+    /// list first, APPENDNEXTSCORE adds to it); they come from the score
+    /// section's script, run when the caret enters another section.
+    void SetNextScore(bool append, std::uint32_t uniqueId);
+    const TNextScores& NextScores() const { return nextScores_; }
+    /// The insert-score menu: one item per tune found in the score book;
+    /// choosing one appends that tune after the last section.
+    void FillInsertScoreMenu(QMenu& menu);
+    /// Opens the insert-score menu at the mouse; enabled while tunes may follow.
+    QAction* InsertScoreAction() const { return insertScoreAction_; }
 
   private:
     void Leave();
@@ -101,6 +126,12 @@ class WritingController : public QObject, public GridInput {
     void ConnectStructureActions();
     void UpdateStructureActions();
     void RunStructureAction(const std::string& name);
+    void EnterCaretSection();
+    bool SaveAsNewFile();
+    bool NewCollection();
+    /// A collection's information (標題, 作者 ...) in the property dialog; true after OK.
+    bool EditCollectionInfo(const std::string& path);
+    const TTocEntry* TocEntryOf(const fbook* book, int entry, int toc) const;
     int AskNumber(const QString& prompt, int value, int low, int high);
     void EditLabel(const char* name, TPoemText which);
     int Width() const;
@@ -111,9 +142,13 @@ class WritingController : public QObject, public GridInput {
     TWritingModes modes_;
     fbook scoreBook_;
     fbook browseBook_;  // the poem folder's collections, for the pick dialog
+    fbook saveBook_;    // the save page
     std::string scoreBookPath_;
     bool scoreBookLoaded_ = false;
     TPoemCollection collections_;
+    TNextScores nextScores_;
+    std::int32_t scriptScore_ = -1;  // the score whose section script ran last
+    QAction* insertScoreAction_ = nullptr;
     QAction* undoMenuAction_ = nullptr;  // Alt+Z
     QAction* redoMenuAction_ = nullptr;  // Alt+X
 };

@@ -47,31 +47,6 @@ bool WritingController::Save() {
     return SaveAs();
 }
 
-bool WritingController::SaveAs() {
-    if (!editor_.HasPoem()) return false;
-    QString file =
-        ChooseFile ? ChooseFile(true)
-                   : QFileDialog::getSaveFileName(
-                         &window_, U("另存"), QString::fromStdString(window_.settings_.Dirs.Poems),
-                         U("詩集文件 (*.pfd);;所有文件 (*)"));
-    if (file.isEmpty()) return false;
-    if (QFileInfo(file).suffix().isEmpty()) file += ".pfd";
-    const std::filesystem::path path = file.toStdString();
-    if (!std::filesystem::exists(path)) {
-        if (!collections_.CreateCollection(path, theme::Utf8ToBig5Text("未命名詩集"))) {
-            Message(Shown(collections_.LastError()));
-            return false;
-        }
-    } else if (!IsPoemFile(path)) {
-        Message(Shown(BadFormatMessage(theme::Utf8ToBig5Text(file.toStdString()))));
-        return false;
-    }
-    // A new entry of that collection; a standalone file is replaced.
-    tPoemFileRec rec;
-    const bool collection = collections_.ListCollection(path, rec) && rec.kind == kPfdCollection;
-    return SaveInto(path.string(), collection ? -1 : 0);
-}
-
 bool WritingController::SaveInto(const std::string& path, int entry) {
     const tEditPoem& e = editor_.Edit();
     // A file another program changed since the load (a collection or a
@@ -121,6 +96,41 @@ bool WritingController::OpenPoemFile(const std::string& path, int entry) {
     }
     GotoEditing();
     return ok;
+}
+
+bool WritingController::StartOnScore(const QString& title, const QString& text,
+                                     const QString& caret) {
+    if (!EnsureScoreBook()) return false;
+    const std::string wanted = theme::Utf8ToBig5Text(title.toStdString());
+    for (int p = 0; p < static_cast<int>(scoreBook_.Parts.size()); ++p) {
+        const auto& chapters = scoreBook_.Parts[static_cast<size_t>(p)].Chapters;
+        for (int c = 0; c < static_cast<int>(chapters.size()); ++c) {
+            const auto& articles = chapters[static_cast<size_t>(c)].Articles;
+            for (int a = 0; a < static_cast<int>(articles.size()); ++a) {
+                if (articles[static_cast<size_t>(a)].Title != wanted) continue;
+                editor_.SetClock([] { return NowDays(); });
+                if (!editor_.NewFromScore(scoreBook_, p, c, a, Width(), -1)) continue;
+                if (!modes_.InWritingMode()) {
+                    modes_.EnterWriting(true, true, true);
+                    window_.SetMode(kModeWriting);
+                }
+                GotoEditing();
+                if (!text.isEmpty()) GridCommit(text);
+                const std::string mark = theme::Utf8ToBig5Text(caret.toStdString());
+                const tpoemText& lines = editor_.Poem().lines;
+                for (int l = 0; !mark.empty() && l < static_cast<int>(lines.size()); ++l)
+                    for (int i = 0;
+                         i < static_cast<int>(lines[static_cast<size_t>(l)].cells.size()); ++i)
+                        if (lines[static_cast<size_t>(l)].cells[static_cast<size_t>(i)].ch ==
+                            mark) {
+                            GridClick({l, i}, false);
+                            return true;
+                        }
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool WritingController::LoadPoem() {

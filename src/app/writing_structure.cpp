@@ -7,7 +7,9 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "app/script_parser.h"
 #include "app/writing_controller.h"
+#include "scores/poem_build.h"
 #include "theme/big5_text.h"
 
 namespace yb::app {
@@ -35,7 +37,7 @@ const TStructureAction kStructureActions[] = {
     {"AC_DELETE_EMPTY_LINE", "刪除空行", {}, &TPoemEditor::CanDeleteEmptyLine},
     {"AC_SET_DOUBLE", "雙調", {}, &TPoemEditor::CanSetDoubleTune},
     {"AC_SET_POEM_LENGTH", "律詩聯數...", {}, &TPoemEditor::CanSetVerseLength},
-    {"AC_DELETE_SCORE", "刪除又調", {}, &TPoemEditor::CanDeleteScore},
+    {"AC_DELETE_SCORE", "刪除曲譜", {}, &TPoemEditor::CanDeleteScore},
 };
 
 }  // namespace
@@ -56,6 +58,18 @@ void WritingController::ConnectStructureActions() {
         connect(action, &QAction::triggered, this, [this, name] { RunStructureAction(name); });
     }
     if (QAction* action = window_.FindAction("AC_SET_DOUBLE")) action->setCheckable(true);
+    // The insert-score menu at the mouse.
+    auto* insert = new QAction(&window_);
+    insert->setObjectName("MI_INSERTSCORE");
+    window_.addAction(insert);
+    insertScoreAction_ = insert;
+    insert->setText(U("插入曲譜"));
+    insert->setToolTip(U("插入曲譜"));
+    connect(insert, &QAction::triggered, this, [this] {
+        QMenu menu(&window_);
+        FillInsertScoreMenu(menu);
+        if (!menu.isEmpty()) menu.exec(QCursor::pos());
+    });
     // Alt+Z and Alt+X open the undo and redo step menus at the mouse.
     for (const bool redo : {false, true}) {
         auto* action = new QAction(&window_);
@@ -78,6 +92,9 @@ void WritingController::UpdateStructureActions() {
     for (const TStructureAction& s : kStructureActions)
         if (QAction* a = window_.FindAction(s.name)) a->setEnabled(editing && (editor_.*s.can)());
     if (QAction* a = window_.FindAction("AC_SET_DOUBLE")) a->setChecked(editor_.DoubleTune());
+    if (QAction* a = insertScoreAction_)
+        a->setEnabled(editing && !nextScores_.Ids().empty() &&
+                      (editor_.CaretState() & kCaretManySections) == 0);
     if (undoMenuAction_) undoMenuAction_->setEnabled(editing && editor_.CanUndo());
     if (redoMenuAction_) redoMenuAction_->setEnabled(editing && editor_.CanRedo());
 }
@@ -111,6 +128,50 @@ void WritingController::RunStructureAction(const std::string& name) {
         editor_.DeleteLastScore();
     }
     Refresh();  // the actions follow the model even when nothing changed
+}
+
+void WritingController::SetNextScore(bool append, std::uint32_t uniqueId) {
+    if (!modes_.Editing()) return;
+    append ? nextScores_.Append(uniqueId) : nextScores_.Set(uniqueId);
+}
+
+void WritingController::FillInsertScoreMenu(QMenu& menu) {
+    if (!modes_.Editing()) return;
+    // The captions name only the tunes the score book has, in the list's order.
+    std::vector<std::uint32_t> found;
+    for (const std::uint32_t id : nextScores_.Ids()) {
+        int part = -1, chapter = -1, article = -1;
+        if (FindArticleByUniqueId(scoreBook_, id, part, chapter, article)) found.push_back(id);
+    }
+    const std::vector<std::string> captions = nextScores_.MenuCaptions(scoreBook_);
+    for (std::size_t i = 0; i < captions.size() && i < found.size(); ++i) {
+        QAction* a = menu.addAction(QString::fromStdString(theme::Big5ToUtf8Text(captions[i])));
+        const std::uint32_t id = found[i];
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (!modes_.Editing()) return;
+            editor_.AppendScore(scoreBook_, id);
+            Refresh();
+        });
+    }
+}
+
+void WritingController::EnterCaretSection() {
+    // A caret that enters the lines of another score runs that score's
+    // section script, which names the tunes that may follow it.
+    const tpoemText& lines = editor_.Poem().lines;
+    const int line = editor_.Caret().Current().line;
+    if (line < 0 || line >= static_cast<int>(lines.size())) return;
+    std::int32_t id = lines[static_cast<size_t>(line)].score_id;
+    if (id == 0) id = static_cast<std::int32_t>(editor_.Poem().unique_id);
+    if (id == scriptScore_) return;
+    scriptScore_ = id;
+    nextScores_.Clear();
+    int part = -1, chapter = -1, article = -1;
+    if (!FindArticleByUniqueId(scoreBook_, static_cast<std::uint32_t>(id), part, chapter, article))
+        return;
+    const fpoem* score = ArticleAt(scoreBook_, part, chapter, article);
+    if (score && score->Script > 0)
+        window_.RunScoreBookScript(scoreBook_, score->Script, stSection);
 }
 
 int WritingController::AskNumber(const QString& prompt, int value, int low, int high) {

@@ -78,6 +78,23 @@ std::string CellCharOf(std::string_view key) {
     return {};
 }
 
+// The couplets of a long regulated verse as its grid holds them: one
+// logical line of the score is one couplet.
+int CoupletsOf(const tpoemText& lines) {
+    int couplets = 0;
+    int last = -1;
+    for (const tLine& line : lines) {
+        if ((line.flags & (lfInserted | lfAppended)) != 0 || line.paragraph == last) continue;
+        if (std::none_of(line.cells.begin(), line.cells.end(),
+                         [](const tPoemChar& c) { return !c.IsFiller(); })) {
+            continue;
+        }
+        last = line.paragraph;
+        ++couplets;
+    }
+    return couplets;
+}
+
 }  // namespace
 
 TPoemEditor::TPoemEditor() { ResetEditPoem(edit_); }
@@ -110,6 +127,12 @@ bool TPoemEditor::NewFromScore(const fbook& score_book, int part, int chapter, i
     edit_.is_modified = false;
     width_ = width;
     has_poem_ = true;
+    // A long regulated verse starts with as many couplets as its score
+    // gives; the length dialog offers that number.
+    if (CanSetVerseLength()) {
+        const int couplets = CoupletsOf(edit_.poem.lines);
+        if (couplets >= 2 && couplets <= 300) edit_.couplets = couplets;
+    }
     undo_.Clear();
     yb::SetRhymeSystem(system);
     CheckPoem(edit_.poem);
@@ -122,6 +145,13 @@ void TPoemEditor::Load(const tEditPoem& edit, int width) {
     width_ = width;
     CopyPoem(edit_.poem, edit_.poem, width);
     edit_.rhyme_system = ApplyScoreKind(edit_.poem, edit_.rhyme_system);
+    // A collection keeps the doubled stanza's cells, not the switch: the
+    // double tune is on when they are there.
+    for (const tLine& line : edit_.poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (!cell.IsFiller() && (cell.flags & cfDoubled) != 0) edit_.double_tune = true;
+        }
+    }
     has_poem_ = true;
     undo_.Clear();
     yb::SetRhymeSystem(edit_.rhyme_system);

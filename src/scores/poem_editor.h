@@ -156,8 +156,9 @@ class TPoemEditor {
     // pasted text.
     TPasteResult Paste(std::string_view big5);
     // The same for clipboard text in UTF-8, normalised as all outside text is
-    // (text/input_text.h): simplified text becomes traditional when
-    // `to_traditional` asks for it or when it is detectably simplified,
+    // (text/input_text.h): simplified text becomes traditional when it is
+    // detectably simplified (`to_traditional`, the paste option, no longer
+    // forces it: a forced conversion changes traditional text such as 千里),
     // variant forms become the Big5 standard ones, and characters without a
     // Big5 form are listed in the result's `missing` (their cells stay empty).
     TPasteResult PasteUtf8(std::string_view utf8, bool to_traditional);

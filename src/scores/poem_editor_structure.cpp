@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "scores/check_tone_mask.h"
 #include "scores/poem_build.h"
 #include "scores/poem_editor.h"
 #include "scores/score_model.h"
@@ -206,6 +207,22 @@ int DoubledSection(const tpoemText& lines) {
     return 0;
 }
 
+// The new stanza of the double-tune action starts empty: the copy of the
+// score keeps its symbols, not what was written in the first stanza.
+void EmptyDoubledCells(tpoemText& lines) {
+    for (tLine& line : lines) {
+        for (tPoemChar& cell : line.cells) {
+            if ((cell.flags & cfDoubled) == 0 || !IsWritableCell(cell) || cell.IsEmpty()) continue;
+            cell.ch = kBlank;
+            cell.status = TCellStatus::csEmpty;
+            if ((SymbolMask(cell.symbol) & sfAny) != 0) {
+                cell.glyph = AnyCellDisplayGlyph(CharToneMask(cell.ch), false);
+            }
+            cell.redraw = 1;
+        }
+    }
+}
+
 }  // namespace
 
 bool TPoemEditor::SetDoubleTune(bool on) {
@@ -215,6 +232,7 @@ bool TPoemEditor::SetDoubleTune(bool on) {
                              if (on) {
                                  LayoutLines(lines, lines, kLayoutUnwrapped, caret);
                                  yb::DoubleTune(lines);
+                                 EmptyDoubledCells(lines);
                              } else {
                                  RemoveSection(lines, DoubledSection(lines));
                              }
@@ -339,8 +357,11 @@ TPasteResult TPoemEditor::Paste(std::string_view big5) {
 }
 
 TPasteResult TPoemEditor::PasteUtf8(std::string_view utf8, bool to_traditional) {
-    TInputText input = NormalizeInputText(
-        utf8, to_traditional ? TScriptChoice::kSimplified : TScriptChoice::kDetect);
+    // Even with conversion asked for, only text that reads as simplified is converted
+    // phrase by phrase: forcing it on traditional text turns 千里 into 千裏.  A single
+    // character Big5 lacks becomes its standard form either way.
+    (void)to_traditional;
+    TInputText input = NormalizeInputText(utf8, TScriptChoice::kDetect);
     TPasteResult result = Paste(input.big5);
     result.missing = std::move(input.missing);
     return result;

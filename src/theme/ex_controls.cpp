@@ -4,9 +4,12 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "theme/cell_painter.h"
 #include "theme/picture.h"
 
 namespace yb::theme {
@@ -185,6 +188,60 @@ QStringList VerticalRows(const QStringList& characters, int rows) {
     return out;
 }
 
+namespace {
+
+// Marks that may not begin a column (commas, stops, closing brackets) and
+// those that may not end one (opening brackets), in their vertical forms.
+bool NoColumnStart(const QString& c) {
+    static const QString kMarks = QString::fromUtf8("︐︑︒︓︔︕︖︶︸︺︼︾﹀﹂﹄︰…‥");
+    return c.size() == 1 && kMarks.contains(c[0]);
+}
+
+bool NoColumnEnd(const QString& c) {
+    static const QString kMarks = QString::fromUtf8("︵︷︹︻︽︿﹁﹃");
+    return c.size() == 1 && kMarks.contains(c[0]);
+}
+
+QString VerticalForm(char32_t c) {
+    if (c == U' ') return QString::fromUtf8("　");
+    if (c > U' ' && c < 0x7F) c += 0xFEE0;  // full-width ASCII
+    return VerticalPunctuation(QString::fromUcs4(&c, 1));
+}
+
+}  // namespace
+
+QStringList VerticalTextRows(const QString& text, int rows) {
+    rows = std::max(1, rows);
+    const QString blank = QString::fromUtf8("　");
+    std::vector<QStringList> columns(1);
+    for (char32_t c : text.toUcs4()) {
+        const QString ch = VerticalForm(c);
+        QStringList& column = columns.back();
+        if (column.size() == rows) {
+            // A full column: a closing mark takes the character before it
+            // along, and an opening mark at the foot moves down with what follows.
+            QStringList next;
+            if (rows > 1 && (NoColumnStart(ch) || NoColumnEnd(column.back())) &&
+                !NoColumnStart(column.back())) {
+                next << column.back();
+                column.back() = blank;
+            }
+            columns.push_back(next);
+        }
+        columns.back() << ch;
+    }
+    QStringList out;
+    for (int i = 0; i < rows; ++i) {
+        QString row;
+        for (auto column = columns.rbegin(); column != columns.rend(); ++column)
+            row += i < column->size() ? (*column)[i] : blank;
+        out << row;
+    }
+    // Rows past the text's end are dropped, as a short title needs only its own.
+    const int used = columns.size() == 1 ? static_cast<int>(columns.front().size()) : rows;
+    return out.mid(0, std::max(1, used));
+}
+
 // ---------------------------------------------------------------- ShadowLabel
 
 ShadowLabel::ShadowLabel(QWidget* parent) : QWidget(parent) {
@@ -277,19 +334,37 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
                           (column == 0   ? Qt::AlignLeft
                            : column == 1 ? Qt::AlignHCenter
                                          : Qt::AlignRight);
-    QString body = shown;
-    if (!horizontal_) {
-        QStringList characters;
-        for (char32_t c : shown.toUcs4()) characters << QString::fromUcs4(&c, 1);
-        int rows = std::max(1, height() / std::max(1, QFontMetrics(font).height()));
-        body = VerticalRows(characters, rows).join('\n');
-    }
     QColor textColour =
         text_.isEmpty() ? QColor(color_.red(), color_.green(), color_.blue(), 110) : color_;
-    auto draw = [&](QPoint offset, QColor colour) {
+    std::function<void(QPoint, QColor)> draw = [&](QPoint offset, QColor colour) {
         painter.setPen(colour);
-        painter.drawText(rect().translated(offset), align | Qt::TextWordWrap, body);
+        painter.drawText(rect().translated(offset), align | Qt::TextWordWrap, shown);
     };
+    if (!horizontal_) {
+        // Vertical text in a grid of cells, one character each: rows of text
+        // would be wrapped and their blank cells trimmed, shifting the columns.
+        const QFontMetrics metrics(font);
+        const int cellHeight = std::max(1, metrics.height());
+        const int cellWidth = std::max(1, metrics.horizontalAdvance(QString::fromUtf8("國")));
+        std::vector<QList<uint>> rows;
+        for (const QString& row : VerticalTextRows(shown, std::max(1, height() / cellHeight)))
+            rows.push_back(row.toUcs4());
+        int columns = 0;
+        for (const auto& row : rows) columns = std::max(columns, static_cast<int>(row.size()));
+        const QSize block(columns * cellWidth, static_cast<int>(rows.size()) * cellHeight);
+        const QRect area = QStyle::alignedRect(Qt::LeftToRight, align, block, rect());
+        draw = [&, rows, area, cellWidth, cellHeight](QPoint offset, QColor colour) {
+            painter.setPen(colour);
+            for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+                for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+                    painter.drawText(
+                        QRect(area.left() + c * cellWidth, area.top() + r * cellHeight, cellWidth,
+                              cellHeight)
+                            .translated(offset),
+                        Qt::AlignCenter,
+                        QString::fromUcs4(reinterpret_cast<const char32_t*>(&rows[r][c]), 1));
+        };
+    }
     if (ShadowVisible()) draw(QPoint(dx_, dy_), shadow_);
     draw(QPoint(0, 0), textColour);
 }

@@ -90,6 +90,11 @@ int FitFontHeight(int n, QSize label, int minSize, int maxSize,
 /// Rows of vertical text: `characters` in columns of `rows` read right to left,
 /// padded with the full-width blank.
 QStringList VerticalRows(const QStringList& characters, int rows);
+/// The rows of a text set in vertical columns of `rows` characters: ASCII in
+/// its full-width form, punctuation and brackets in their vertical forms, and
+/// no column that begins with a closing mark or ends with an opening one (the
+/// character next to it moves into the next column with it).
+QStringList VerticalTextRows(const QString& text, int rows);
 
 /// A label with an optional drop shadow; its text shrinks to fit, horizontal
 /// or in vertical columns. Alignment uses the keypad numbering (1 top-left ..

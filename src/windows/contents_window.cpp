@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -46,6 +49,7 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     tree_->setUniformRowHeights(true);
     tree_->setExpandsOnDoubleClick(false);
     tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
     ok_ = new QPushButton(QString::fromUtf8("確定"), this);
     cancel_ = new QPushButton(QString::fromUtf8("取消"), this);
     old_ = new QPushButton(QString::fromUtf8("打開舊作"), this);
@@ -69,14 +73,25 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& i) { Choose(i, false); });
     connect(tree_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if ((mode_ == 1 || mode_ == 2) && EnterClosesWithOk(mode_, EntryPart(i))) accept();
+        if (mode_ == 3 && OnTocAction && model_->EntryOf(i) >= 0)
+            OnTocAction(mode_, model_->Book(), 0, kTocBookInfo, model_->EntryOf(i),
+                        model_->TocIndex());
+    });
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QTreeView::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        if (FillNodeMenu(menu, tree_->indexAt(at))) menu.exec(tree_->viewport()->mapToGlobal(at));
     });
     connect(search_, &QLineEdit::textEdited, this, [this] { FindNext(); });
     // Enter in the filter and OK go to the node found, as a double click does.
     connect(search_, &QLineEdit::returnPressed, this,
             [this] { Choose(tree_->currentIndex(), true); });
     connect(ok_, &QPushButton::clicked, this, [this] {
+        // Saving: only a collection closes the window; the other entries
+        // (a new collection, a file of its own) act and keep it open.
+        const bool target = EntryPart(tree_->currentIndex()) == -10;
         Choose(tree_->currentIndex(), false);
-        if (isVisible()) accept();
+        if (isVisible() && (mode_ != 3 || target)) accept();
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     connect(old_, &QPushButton::clicked, this, [this] { SetTocMode(2); });
@@ -104,6 +119,7 @@ void TTocForm::SetTocMode(int mode) {
     list_->setEnabled(info.TocListEnabled);
     setWindowTitle(mode == 1   ? QString::fromUtf8("選擇新譜")
                    : mode == 2 ? QString::fromUtf8("打開舊作")
+                   : mode == 3 ? QString::fromUtf8("存稿")
                                : QString::fromUtf8("目錄"));
     filling_ = true;
     list_->clear();
@@ -177,7 +193,60 @@ void TTocForm::Choose(const QModelIndex& index, bool enter) {
     if (enter && EnterClosesWithOk(mode_, EntryPart(index))) accept();
 }
 
+QString TTocForm::NodeHint(const QModelIndex& index) const {
+    if ((mode_ != 2 && mode_ != 3) || !OnTocHint || !index.isValid()) return {};
+    const int entry = model_->EntryOf(index);
+    return entry < 0 ? QString() : OnTocHint(mode_, model_->Book(), entry, model_->TocIndex());
+}
+
+bool TTocForm::FillNodeMenu(QMenu& menu, const QModelIndex& index) {
+    if ((mode_ != 2 && mode_ != 3) || !OnTocAction || !index.isValid()) return false;
+    const int entry = model_->EntryOf(index);
+    const int part = EntryPart(index);
+    auto item = [&](const char* name, const char* caption, int action, int argument) {
+        QAction* a = menu.addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, entry, action, argument] {
+            if (OnTocAction)
+                OnTocAction(mode_, model_->Book(), argument, action, entry, model_->TocIndex());
+        });
+        return a;
+    };
+    if (part == -3 || part == -4 || part == -5)
+        item("MI_Delete_Poem", "刪除作品", kTocDeletePoem, 0);
+    if (part == -4 || part == -5) {
+        menu.addSeparator();
+        const int level =
+            OnTocAction(mode_, model_->Book(), 0, kTocGetFavorite, entry, model_->TocIndex());
+        const char* const kLevels[] = {"練筆之作", "普通作品", "出色作品", "絕妙好辭"};
+        for (int n = 0; n < 4; ++n) {
+            QAction* a =
+                item(("MI_Favorite" + std::to_string(n)).c_str(), kLevels[n], kTocSetFavorite, n);
+            a->setCheckable(true);
+            a->setChecked(level == n);
+        }
+    }
+    if (part == -6 || part == -10) {
+        item("MI_Book_Info", "詩集資料...", kTocBookInfo, 0);
+        item("MI_SaveHtml", "匯出為網頁...", kTocSaveHtml, 0);
+        item("MI_SavePBX", "匯出為書籍...", kTocSavePbx, 0);
+        item("MI_BackupBook", "備份詩集", kTocBackupBook, 0);
+        menu.addSeparator();
+        item("MI_Delete_Book", "刪除詩集", kTocDeleteBook, 0);
+    }
+    return !menu.isEmpty();
+}
+
 bool TTocForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString hint = NodeHint(tree_->indexAt(help->pos()));
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, tree_);
+        return true;
+    }
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||

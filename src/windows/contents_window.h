@@ -14,10 +14,26 @@
 
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeView;
 
 namespace yb::windows {
+
+/// The commands on nodes of the poem collections.
+enum TocAction : int {
+    kTocHint = 0,
+    kTocDeletePoem = 2,
+    kTocBookInfo = 3,
+    kTocGetFavorite = 4,
+    kTocSetFavorite = 5,
+    kTocPaintFlags = 8,
+    kTocNextNode = 9,
+    kTocDeleteBook = 10,
+    kTocSaveHtml = 11,
+    kTocSavePbx = 12,
+    kTocBackupBook = 13,
+};
 
 class TTocForm : public QDialog {
     Q_OBJECT
@@ -37,8 +53,22 @@ class TTocForm : public QDialog {
     bool FindNext();
 
     /// A node chosen (click, Enter, Space): mode, book, entry, table. 2 closes with OK, 3 with
-    /// Cancel.
+    /// Cancel.  In the save mode (3) OK on an entry that is no collection calls it
+    /// instead of closing.
     std::function<std::uint8_t(int, const fbook*, int, int)> OnTocSelect;
+    /// A command on a node of the poem collections (modes 2 and 3): mode, book,
+    /// argument, action code (TocAction), entry, table.  Returns the action's answer.
+    std::function<int(int, const fbook*, int, int, int, int)> OnTocAction;
+    /// The hint of a node of the poem collections (modes 2 and 3): mode, book, entry, table.
+    std::function<QString(int, const fbook*, int, int)> OnTocHint;
+    /// What the mouse over a node shows (empty: nothing).
+    QString NodeHint(const QModelIndex& index) const;
+    /// The commands the popup menu offers for a node (modes 2 and 3 only);
+    /// true when there is any.
+    bool FillNodeMenu(QMenu& menu, const QModelIndex& index);
+    /// The entry kind (part value) a node shows, -1 for none.
+    int EntryPart(const QModelIndex& index) const;
+    QPushButton* OkButton() const { return ok_; }
 
     TocTreeModel* Model() const { return model_; }
     QTreeView* Tree() const { return tree_; }
@@ -52,7 +82,6 @@ class TTocForm : public QDialog {
   private:
     void Choose(const QModelIndex& index, bool enter);
     void SelectNode(const QModelIndex& index);
-    int EntryPart(const QModelIndex& index) const;
 
     struct Slot {
         const fbook* Book = nullptr;

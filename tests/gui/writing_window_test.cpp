@@ -30,6 +30,7 @@
 #include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/message_layout.h"
+#include "writing_fixture.h"
 
 namespace yb::app {
 namespace {
@@ -39,118 +40,6 @@ namespace {
 const char kDengGao[] =
     "風急天高猿嘯哀，渚清沙白鳥飛回。無邊落木蕭蕭下，不盡長江滾滾來。"
     "萬里悲秋常作客，百年多病獨登臺。艱難苦恨繁霜鬢，潦倒新停濁酒杯。";
-
-QString Hanzi(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        if (c != QChar(0xFF0C) && c != QChar(0x3002)) out += c;
-    return out;
-}
-
-// The characters of a poem's filled cells, in reading order (UTF-8).
-QString FilledText(const tpoem& poem) {
-    std::string big5;
-    for (const tLine& line : poem.lines)
-        for (const tPoemChar& c : line.cells)
-            if (!c.IsFiller() && !c.IsEmpty() && IsBig5Hanzi(c.ch)) big5 += c.ch;
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
-
-// The first cell holding a character (UTF-8).
-TCellPos FindCell(const tpoem& poem, const char* utf8) {
-    const std::string big5 = theme::Utf8ToBig5Text(utf8);
-    for (int l = 0; l < static_cast<int>(poem.lines.size()); ++l)
-        for (int c = 0; c < static_cast<int>(poem.lines[l].cells.size()); ++c)
-            if (poem.lines[l].cells[c].ch == big5) return {l, c};
-    return {-1, -1};
-}
-
-class WritingWindowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        settings_ = TestSettings(dir_);
-        settings_.Dirs.Books = std::string(YUNBI_APP_DIR) + "/";
-        settings_.Dirs.Poems = dir_.path().toStdString() + "/";
-        settings_.Options.SaveBookPosiotion = false;
-        settings_.Options.HintMsgEditor = false;
-        ASSERT_TRUE(std::filesystem::exists(settings_.Dirs.Books + "score.pbz"));
-        window_ = MakeWindow(CommandLine{});
-    }
-
-    std::unique_ptr<TPoemForm> MakeWindow(const CommandLine& commandLine) {
-        auto window = std::make_unique<TPoemForm>(settings_, commandLine);
-        window->SetMessageSink([this](const QString& text) { messages_ << text; });
-        window->resize(1280, 780);
-        QString error;
-        EXPECT_TRUE(window->ApplyTheme("DEFAULTTHEME", &error)) << error.toStdString();
-        window->Writing()->ChooseFile = [this](bool) { return chosenFile_; };
-        window->Writing()->Ask = [this](const QString& q) {
-            questions_ << q;
-            return answer_;
-        };
-        return window;
-    }
-
-    // Answers the pick dialog when it opens: the search box finds `search`
-    // (a caption or another name of a tune) and OK takes it.
-    void AnswerPick(const QString& search, bool cancel = false) {
-        QTimer::singleShot(0, window_.get(), [this, search, cancel] {
-            windows::TTocForm* toc = window_->Contents();
-            pickTitle_ = toc->windowTitle();
-            toc->SearchBox()->setText(search);
-            toc->FindNext();
-            picked_ = toc->Tree()->currentIndex().data().toString();
-            pickShot_ = toc->grab().toImage();
-            cancel ? toc->reject() : toc->accept();
-        });
-    }
-
-    void Commit(const QString& text, const QString& preeditFirst = QString()) {
-        TPoemGrid* grid = window_->PoemGrid();
-        if (!preeditFirst.isEmpty()) {
-            QInputMethodEvent preedit(preeditFirst, {});
-            QCoreApplication::sendEvent(grid, &preedit);
-            EXPECT_EQ(grid->Preedit(), preeditFirst);
-        }
-        QInputMethodEvent event;
-        event.setCommitString(text);
-        QCoreApplication::sendEvent(grid, &event);
-    }
-
-    void Trigger(const char* name) {
-        QAction* a = window_->FindAction(name);
-        ASSERT_NE(a, nullptr) << name;
-        ASSERT_TRUE(a->isEnabled()) << name;
-        a->trigger();
-    }
-
-    const tpoem& Poem() { return window_->Writing()->Editor().Poem(); }
-    const tPoemChar& Cell(TCellPos p) { return Poem().lines[p.line].cells[p.cell]; }
-    std::vector<QString> Candidates() {
-        auto* side = qobject_cast<CandidateGrid*>(window_->Control("SG_WIZARD"));
-        std::vector<QString> out;
-        if (side)
-            for (const std::string& c : side->Candidates())
-                out.push_back(QString::fromStdString(theme::Big5ToUtf8Text(c)));
-        return out;
-    }
-
-    // F7 and the pick of a score; the grid then holds its empty cells.
-    void EnterWithScore(const char* search) {
-        AnswerPick(QString::fromUtf8(search));
-        Trigger("AC_READER_EDITOR");
-        ASSERT_TRUE(window_->Writing()->Editing()) << messages_.join("\n").toStdString();
-        ASSERT_EQ(picked_, QString::fromUtf8(search));
-    }
-
-    QTemporaryDir dir_;
-    Settings settings_;
-    std::unique_ptr<TPoemForm> window_;
-    QStringList messages_, questions_;
-    QString chosenFile_, picked_, pickTitle_;
-    QImage pickShot_;
-    int answer_ = windows::kMrNo;
-};
 
 TEST_F(WritingWindowTest, CancellingTheFirstPickGoesBackToReading) {
     AnswerPick(QString(), true);
@@ -232,6 +121,7 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
 
     // 存稿 without a file asks for one: a new collection.
     chosenFile_ = dir_.filePath("mine.pfd");
+    AnswerSaveNewCollection();
     Trigger("AC_SAVE_POEM");
     ASSERT_TRUE(QFileInfo::exists(chosenFile_)) << messages_.join("\n").toStdString();
     EXPECT_FALSE(window_->Writing()->Editor().IsModified());
@@ -265,6 +155,7 @@ TEST_F(WritingWindowTest, UnsavedWorkIsAskedAboutAndAChangedFileIsNotOverwritten
     EXPECT_EQ(questions_.value(0), QString::fromUtf8("你的作品仍未儲存，你希望儲存嗎？"));
 
     chosenFile_ = dir_.filePath("two.pfd");
+    AnswerSaveNewCollection();
     Trigger("AC_SAVE_POEM_AS");
     ASSERT_TRUE(QFileInfo::exists(chosenFile_));
     Commit(QString::fromUtf8("千"));
@@ -348,6 +239,7 @@ TEST_F(WritingWindowTest, LoadPicksAPoemFromTheCollectionsOfThePoemFolder) {
     EnterWithScore("七言絕句（仄起，首句入韻）");
     Commit(QString::fromUtf8("朝辭白帝彩雲間，"));
     chosenFile_ = dir_.filePath("kept.pfd");
+    AnswerSaveNewCollection();
     Trigger("AC_SAVE_POEM_AS");
     ASSERT_TRUE(QFileInfo::exists(chosenFile_));
     window_.reset();

@@ -387,6 +387,37 @@ TEST_F(PoemEditorTest, VerseLengthOfALongRegulatedVerse) {
     EXPECT_EQ(editor_.Edit().couplets, 4);
 }
 
+// A long regulated verse whose score is written out at its default length
+// starts with that many couplets, so the length dialog offers them.
+TEST_F(PoemEditorTest, NewLongRegulatedVerseTakesTheCoupletsOfItsScore) {
+    const std::string passages = "[○○，｜○。][｜｜，－○。][－－，｜○。][－－，｜○。][｜｜，－○。]";
+    struct Case {
+        const char* text;
+        int width;
+        int couplets;
+    };
+    const Case cases[] = {
+        {"○○，｜○。\n｜｜，－○。\n－－，｜○。\n｜｜，－○。\n－－，｜○。\n｜｜，－○。",
+         kLayoutUnwrapped, 6},
+        {"○○，｜○。\n｜｜，－○。\n－－，｜○。\n｜｜，－○。\n－－，｜○。\n｜｜，－○。", 3,
+         6},  // wrapped
+        {"○○，｜○。\n｜｜，－○。\n－－，｜○。", kLayoutUnwrapped, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        book_ = MakeBook({{"排律", ShiId(0, 1), 2, std::string(c.text) + passages}});
+        ASSERT_TRUE(editor_.NewFromScore(book_, 0, 0, 0, c.width, -1));
+        ASSERT_TRUE(editor_.CanSetVerseLength());
+        EXPECT_EQ(editor_.Edit().couplets, c.couplets);
+        EXPECT_FALSE(editor_.SetVerseLength(c.couplets));  // already that long
+        ASSERT_TRUE(editor_.SetVerseLength(c.couplets + 1));
+        EXPECT_EQ(Text().size(), static_cast<std::size_t>(c.couplets + 1));
+    }
+    // A regular verse keeps the usual four.
+    Start("○○，｜○。\n｜｜，－○。");
+    EXPECT_EQ(editor_.Edit().couplets, 4);
+}
+
 TEST_F(PoemEditorTest, ExamplesShowWithoutChangingThePoem) {
     book_ = MakeBook({{"調", CiId(1), 2, "○○，○○。"}, {"例一", 0, 0, "東同，紅江。"}});
     ASSERT_TRUE(editor_.NewFromScore(book_, 0, 0, 0, kLayoutUnwrapped, -1));

@@ -536,6 +536,43 @@ def build_ci(data, b5, problems, readings):
     return books
 
 
+# ---------------------------------------------------------------- repeated stanzas
+
+def add_repeated_stanza_scores(books):
+    """Adds, after each two-stanza form whose stanzas have the same score line for line
+    (a 重頭 tune: same tones, same rhymes, the second stanza rhyming on with the first),
+    a score of the first stanza alone with the double-tune option D: writing on it, the
+    poet doubles it (or pastes the whole ci) and gets the form back.  A tune whose
+    second stanza differs anywhere (浣溪沙's unrhymed fourth line, 釵頭鳳's change of
+    rhyme) gets none.  Returns the number added."""
+    used = collections.defaultdict(int)  # (mode, count) -> highest number taken
+    for chapters in books.values():
+        for _, articles in chapters:
+            for a in articles:
+                kind, mode, count, number = a['uid']
+                used[(mode, count)] = max(used[(mode, count)], number)
+    added = 0
+    for chapters in books.values():
+        for _, articles in chapters:
+            for a in list(articles):
+                text = a['text']
+                if len(text) != 2 or text[0] != text[1] or a.get('options') != 'SOC1':
+                    continue
+                mode, count = a['uid'][1], a['facts']['count'] // 2
+                used[(mode, count)] += 1
+                tune, rest = a['title'].split('(', 1)
+                articles.insert(articles.index(a) + 1, {
+                    'title': '%s(%s,重頭)' % (tune, rest.rstrip(')')),
+                    'uid': (1, mode, count, used[(mode, count)]), 'options': 'SOC1D',
+                    'titlenote': a.get('titlenote', ''),
+                    'description': '上下片句式、平仄、用韻全同（重頭）。本譜只列上片，可作雙調：'
+                                   '寫作時選「雙調」或貼上全詞，即得下片。',
+                    'text': [text[0]], 'optional': [], 'examples': a['examples'],
+                })
+                added += 1
+    return added
+
+
 # ---------------------------------------------------------------- self-check
 
 def load_readings(data):
@@ -648,6 +685,8 @@ def main():
         total, clean = self_check(ci, readings, problems)
         print('self-check: %d of %d exemplars rhyme within their rhyme numbers' % (clean, total),
               file=sys.stderr)
+    print('%d repeated-stanza scores with the double-tune option' % add_repeated_stanza_scores(ci),
+          file=sys.stderr)
 
     out = ['<?xml version="1.0" encoding="big5" ?>', '<book>', '  <info>',
            '    <title>韻筆詞譜</title>',
