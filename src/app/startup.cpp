@@ -21,8 +21,8 @@
 #include "app/media_player.h"
 #include "app/options.h"
 #include "books/bookmarks.h"
-#include "theme/big5_text.h"
 #include "theme/picture.h"
+#include "theme/qt_text.h"
 #include "version.h"
 #include "windows/about_box.h"
 #include "windows/dialog_style.h"
@@ -193,11 +193,10 @@ int RunProgram(int argc, char** argv) {
     Settings settings;
     IniFile ini;
     auto installed = [](const std::string& face) {
-        return QFontDatabase::hasFamily(QString::fromStdString(theme::Big5ToUtf8Text(face)));
+        return QFontDatabase::hasFamily(QFromBig5(face));
     };
     LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed);
-    windows::SetDialogFontFamily(
-        QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
+    windows::SetDialogFontFamily(QFromBig5(settings.Options.AllFormFont));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
 
     windows::MouseWheelRouter wheel;

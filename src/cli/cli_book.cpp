@@ -19,15 +19,14 @@
 #include "books/packed_book.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
+#include "text/big5.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
 namespace {
 
-std::string U(std::string_view big5) { return Big5ToUtf8(big5); }
-
 void PrintMessage(const std::string& message) {
-    std::fprintf(stderr, "yunbi-cli book: %s\n", U(message).c_str());
+    std::fprintf(stderr, "yunbi-cli book: %s\n", Big5ToUtf8(message).c_str());
 }
 
 int Usage() {
@@ -107,7 +106,7 @@ bool Open(const std::string& file, fbook& book) {
     std::string error;
     if (!OpenBook(book, file, error)) {
         std::fprintf(stderr, "yunbi-cli book: cannot open %s: %s\n", file.c_str(),
-                     U(error).c_str());
+                     Big5ToUtf8(error).c_str());
         return false;
     }
     return true;
@@ -140,14 +139,14 @@ int Info(const Options& o) {
             "{\"title\":%s,\"author\":%s,\"packed\":%s,\"scorebook\":%s,\"parts\":%zu,"
             "\"chapters\":%zu,\"articles\":%d,\"authors\":%zu,\"notes\":%zu,\"styles\":%zu,"
             "\"tocs\":%zu}\n",
-            JsonString(U(book.Title)).c_str(), JsonString(U(author)).c_str(),
+            JsonString(Big5ToUtf8(book.Title)).c_str(), JsonString(Big5ToUtf8(author)).c_str(),
             book.Packed ? "true" : "false", book.ScoreBook ? "true" : "false", book.Parts.size(),
             chapters, book.ArticleTotal, book.Authors.size() - 1, book.Notes.size() - 1,
             book.Styles.size(), book.Tocs.size());
         return 0;
     }
-    std::printf("Title:    %s\n", U(book.Title).c_str());
-    std::printf("Author:   %s\n", U(author).c_str());
+    std::printf("Title:    %s\n", Big5ToUtf8(book.Title).c_str());
+    std::printf("Author:   %s\n", Big5ToUtf8(author).c_str());
     std::printf("Form:     %s%s\n", book.Packed ? "packed" : "XML",
                 book.ScoreBook ? ", score book" : "");
     std::printf("Parts:    %zu\nChapters: %zu\nArticles: %d\n", book.Parts.size(), chapters,
@@ -155,11 +154,12 @@ int Info(const Options& o) {
     std::printf("Authors:  %zu\nNotes:    %zu\nStyles:   %zu\n", book.Authors.size() - 1,
                 book.Notes.size() - 1, book.Styles.size());
     for (std::size_t i = 0; i < book.Tocs.size(); ++i) {
-        std::printf("Contents %zu: %s (%zu entries, options %d)\n", i, U(book.Tocs[i].Name).c_str(),
-                    book.Tocs[i].Entries.size(), book.Tocs[i].Options);
+        std::printf("Contents %zu: %s (%zu entries, options %d)\n", i,
+                    Big5ToUtf8(book.Tocs[i].Name).c_str(), book.Tocs[i].Entries.size(),
+                    book.Tocs[i].Options);
     }
     if (std::string d = NoteText(book, book.Description); !d.empty()) {
-        std::printf("\n%s\n", U(d).c_str());
+        std::printf("\n%s\n", Big5ToUtf8(d).c_str());
     }
     return 0;
 }
@@ -168,7 +168,7 @@ void PrintNodes(const fbook& book, const TTOC& toc, const std::vector<TocNode>& 
                 bool json, bool& first) {
     for (const TocNode& node : nodes) {
         const TTocEntry& e = toc.Entries[static_cast<std::size_t>(node.Entry)];
-        std::string caption = U(TocCaption(book, e));
+        std::string caption = Big5ToUtf8(TocCaption(book, e));
         if (json) {
             std::printf("%s{\"level\":%d,\"caption\":%s,\"part\":%d,\"chapter\":%d,\"article\":%d}",
                         first ? "" : ",", depth + 1, JsonString(caption).c_str(), e.Part, e.Chapter,
@@ -195,8 +195,8 @@ int Toc(const Options& o) {
     const TTOC& toc = book.Tocs[static_cast<std::size_t>(o.toc)];
     std::vector<TocNode> tree = BuildTocTree(toc);
     bool first = true;
-    if (o.json) std::printf("{\"name\":%s,\"entries\":[", JsonString(U(toc.Name)).c_str());
-    if (!o.json) std::printf("%s\n", U(toc.Name).c_str());
+    if (o.json) std::printf("{\"name\":%s,\"entries\":[", JsonString(Big5ToUtf8(toc.Name)).c_str());
+    if (!o.json) std::printf("%s\n", Big5ToUtf8(toc.Name).c_str());
     PrintNodes(book, toc, tree, o.json ? 0 : 1, o.json, first);
     if (o.json) std::printf("]}\n");
     return 0;
@@ -235,17 +235,17 @@ int Cat(const Options& o) {
     const fpoem& poem = book.Parts[static_cast<std::size_t>(p)]
                             .Chapters[static_cast<std::size_t>(c)]
                             .Articles[static_cast<std::size_t>(a)];
-    std::printf("%s\n", U(FormatArticleTitle(book, p, c, a, poem.TitleFormat)).c_str());
+    std::printf("%s\n", Big5ToUtf8(FormatArticleTitle(book, p, c, a, poem.TitleFormat)).c_str());
     if (std::string author = AuthorName(book, poem.Author); !author.empty()) {
-        std::printf("%s\n", U(author).c_str());
+        std::printf("%s\n", Big5ToUtf8(author).c_str());
     }
-    std::printf("\n%s\n", U(ArticlePlainText(poem.Text, true)).c_str());
+    std::printf("\n%s\n", Big5ToUtf8(ArticlePlainText(poem.Text, true)).c_str());
     std::vector<std::int32_t> notes;
     if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
     for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
     if (!notes.empty()) std::printf("\n");
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        std::printf("[%zu] %s\n", i + 1, U(NoteText(book, notes[i])).c_str());
+        std::printf("[%zu] %s\n", i + 1, Big5ToUtf8(NoteText(book, notes[i])).c_str());
     }
     return 0;
 }
@@ -266,29 +266,27 @@ int Search(const Options& o) {
         const fpoem& poem = book.Parts[static_cast<std::size_t>(hit.Part)]
                                 .Chapters[static_cast<std::size_t>(hit.Chapter)]
                                 .Articles[static_cast<std::size_t>(hit.Article)];
-        std::string author = U(AuthorName(book, poem.Author));
+        std::string author = Big5ToUtf8(AuthorName(book, poem.Author));
         if (o.json) {
             std::printf(
                 "%s{\"part\":%d,\"chapter\":%d,\"article\":%d,\"serial\":%d,"
                 "\"author\":%s,\"title\":%s,\"count\":%d,\"fields\":%d,\"excerpt\":%s}",
                 first ? "" : ",", hit.Part, hit.Chapter, hit.Article, poem.Serial,
-                JsonString(author).c_str(), JsonString(U(poem.Title)).c_str(), hit.Count,
-                static_cast<int>(hit.Fields), JsonString(U(hit.Excerpt)).c_str());
+                JsonString(author).c_str(), JsonString(Big5ToUtf8(poem.Title)).c_str(), hit.Count,
+                static_cast<int>(hit.Fields), JsonString(Big5ToUtf8(hit.Excerpt)).c_str());
             first = false;
         } else {
             std::printf("[%d.%d.%d] %s  %s  (%d)  %s\n", hit.Part, hit.Chapter, hit.Article,
-                        author.c_str(), U(poem.Title).c_str(), hit.Count, U(hit.Excerpt).c_str());
+                        author.c_str(), Big5ToUtf8(poem.Title).c_str(), hit.Count,
+                        Big5ToUtf8(hit.Excerpt).c_str());
         }
     }
     if (o.json) {
         std::printf("],\"count\":%zu}\n", result.Hits.size());
     } else if (result.Hits.empty()) {
-        std::printf("%s\n", U("\xB9\xEF\xA4\xA3\xB0\x5F\xA1\x41\xA8\x53\xA6\xB3\xA7\xE4\xA8\xEC"
-                              "\xB2\xC5\xA6\x58\xAA\xBA\xA7\x40\xAB\x7E\xA1\x43")
-                                .c_str());  // 對不起，沒有找到符合的作品。
+        std::printf("%s\n", "對不起，沒有找到符合的作品。");
     } else {
-        std::printf("%s %zu\n", U("\xA6\x40\xA7\xE4\xA8\xEC").c_str(),  // 共找到
-                    result.Hits.size());
+        std::printf("%s %zu\n", "共找到", result.Hits.size());
     }
     return 0;
 }
@@ -303,7 +301,7 @@ int Pack(const Options& o) {
     std::string error;
     if (!PackBookFile(o.positional[0], o.positional[1], error)) {
         std::fprintf(stderr, "yunbi-cli book pack: %s: %s\n", o.positional[0].c_str(),
-                     U(error).c_str());
+                     Big5ToUtf8(error).c_str());
         return 1;
     }
     return 0;

@@ -23,13 +23,12 @@
 #include "scores/poem_build.h"
 #include "text/codepage.h"
 #include "text/files.h"
+#include "theme/qt_text.h"
 
 namespace yb::cli {
 namespace {
 
 int Fail(const std::string& message) { return cli::Fail("render", message, 1); }
-
-QString FromBig5(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
 int Run(const Arguments& args) {
     std::string bookFile, png, title;
@@ -144,7 +143,7 @@ int Run(const Arguments& args) {
     painter.setFont(titleFont);
     painter.setPen(ink);
     painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignLeft | Qt::AlignVCenter,
-                     FromBig5(a.Title));
+                     QFromBig5(a.Title));
     QFont smallFont = font;
     smallFont.setPixelSize(20);
     painter.setFont(smallFont);
@@ -152,7 +151,7 @@ int Run(const Arguments& args) {
     if (authorIndex > 0 && authorIndex < static_cast<int>(book.Authors.size()))
         painter.drawText(QRect(margin, 18, width - 2 * margin, 48),
                          Qt::AlignRight | Qt::AlignVCenter,
-                         FromBig5(book.Authors[authorIndex].Name));
+                         QFromBig5(book.Authors[authorIndex].Name));
     painter.setPen(QPen(red, 2));
     painter.drawLine(margin, 74, width - margin, 74);
     // The grid itself, centred in its area.

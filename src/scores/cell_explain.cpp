@@ -7,6 +7,7 @@
 #include "scores/check_tone_mask.h"
 #include "scores/poem_caret.h"
 #include "text/big5.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -23,7 +24,7 @@ const std::string& Crlf() {
     return crlf;
 }
 
-std::string Quoted(const std::string& ch) { return Big5Text("「") + ch + Big5Text("」"); }
+std::string Quoted(const std::string& ch) { return Big5Literal("「") + ch + Big5Literal("」"); }
 
 // One reading as the writer reads it: the group's name ("上平一東", or the
 // class with the group and its finals), else the class alone.
@@ -43,7 +44,7 @@ std::string ReadingsOf(int system, const std::string& ch, std::uint32_t mask = 0
             const bool meets = (ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) != 0;
             if (meets == outside) continue;
         }
-        AppendWithSeparator(out, Big5Text("；"), ReadingText(system, pair));
+        AppendWithSeparator(out, Big5Literal("；"), ReadingText(system, pair));
     }
     return out;
 }
@@ -74,25 +75,25 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
     const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
     switch (c.status) {
         case TCellStatus::csCorrect:
-            return Big5Text("合律。");
+            return Big5Literal("合律。");
         case TCellStatus::csEmpty:
-            return Big5Text("尚未填字。");
+            return Big5Literal("尚未填字。");
         case TCellStatus::csWrongTone:
-            return Big5Text("平仄不合：本位須用") + wanted + Big5Text("，") + Quoted(c.ch) +
-                   Big5Text("沒有合用的讀音。");
+            return Big5Literal("平仄不合：本位須用") + wanted + Big5Literal("，") + Quoted(c.ch) +
+                   Big5Literal("沒有合用的讀音。");
         case TCellStatus::csNotRepeated:
-            return Big5Text("疊韻不合：本位須重用前面韻腳的") +
-                   Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
+            return Big5Literal("疊韻不合：本位須重用前面韻腳的") +
+                   Quoted(RepeatedChar(poem, line, cell)) + Big5Literal("字。");
         case TCellStatus::csWrongFixed:
-            return Big5Text("本位是譜中固定的") + Quoted(c.glyph) + Big5Text("字。");
+            return Big5Literal("本位是譜中固定的") + Quoted(c.glyph) + Big5Literal("字。");
         case TCellStatus::csWrongRhyme:
-            return Big5Text("出韻：全詩此韻押") + settled + Big5Text("，") + Quoted(c.ch) +
-                   Big5Text("不在此韻。");
+            return Big5Literal("出韻：全詩此韻押") + settled + Big5Literal("，") + Quoted(c.ch) +
+                   Big5Literal("不在此韻。");
         case TCellStatus::csVague: {
-            std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
+            std::string text = Big5Literal("讀音存疑：") + Quoted(c.ch) + Big5Literal("是多音字，");
             const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
-            if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");
-            return text + Big5Text("與本位要求不合。");
+            if (!other.empty()) text += Big5Literal("另有") + other + Big5Literal("的讀音，");
+            return text + Big5Literal("與本位要求不合。");
         }
         default:
             return {};
@@ -106,25 +107,25 @@ std::string WantedToneText(std::uint32_t symbol_mask, int /*system*/) {
     if (tones == 0) return {};
     if ((tones & kLevelMask) != 0 && (tones & kObliqueMask) != 0) {
         if ((tones & (kLevelMask | kObliqueMask)) == (kLevelMask | kObliqueMask)) {
-            return Big5Text("平仄皆可");
+            return Big5Literal("平仄皆可");
         }
     } else if ((tones & ~kLevelMask) == 0) {
-        return Big5Text("平聲");
+        return Big5Literal("平聲");
     } else if (tones == kObliqueMask ||
                tones == (kObliqueMask & ~ToneSlotsToMask(ToneSlotBit(tsZhongRu)))) {
-        return Big5Text("仄聲");
+        return Big5Literal("仄聲");
     } else if ((tones & ~kEnteringMask) == 0) {
-        return Big5Text("入聲");
+        return Big5Literal("入聲");
     } else if ((tones & ~kRisingMask) == 0) {
-        return Big5Text("上聲");
+        return Big5Literal("上聲");
     } else if ((tones & ~kDepartingMask) == 0) {
-        return Big5Text("去聲");
+        return Big5Literal("去聲");
     }
     // Any other set of slots: their names.
     std::string out;
     for (int slot = 0; slot < kToneSlotCount; ++slot) {
         if ((tones & ToneSlotsToMask(ToneSlotBit(static_cast<TToneSlot>(slot)))) != 0) {
-            AppendWithSeparator(out, Big5Text("、"), ToneSlotName(slot));
+            AppendWithSeparator(out, Big5Literal("、"), ToneSlotName(slot));
         }
     }
     return out;
@@ -146,35 +147,36 @@ std::string ExplainCell(const tpoem& poem, int line, int cell) {
 
     // What the score wants here.
     if ((mask & sfLocked) != 0) {
-        text = Big5Text("格律：本位是譜中給定的字。");
+        text = Big5Literal("格律：本位是譜中給定的字。");
     } else if ((mask & sfPunct) != 0) {
-        text = Big5Text("格律：本位填標點。");
+        text = Big5Literal("格律：本位填標點。");
     } else {
         const std::string wanted = WantedToneText(mask, system);
-        text = Big5Text("格律：") + (wanted.empty() ? Big5Text("不拘") : wanted);
+        text = Big5Literal("格律：") + (wanted.empty() ? Big5Literal("不拘") : wanted);
         if ((mask & sfRepeat) != 0) {
-            text += Big5Text("，疊韻（重用前面的韻腳）");
+            text += Big5Literal("，疊韻（重用前面的韻腳）");
         } else if ((mask & sfRhyme) != 0) {
-            text += Big5Text("，押韻");
+            text += Big5Literal("，押韻");
         } else if ((mask & sfOptionalRhyme) != 0) {
-            text += Big5Text("，可押可不押");
+            text += Big5Literal("，可押可不押");
         }
-        text += Big5Text("。");
+        text += Big5Literal("。");
     }
 
     // The character's readings under the rhyme system in use.
     if (!c->IsEmpty() && IsHanzi(c->ch)) {
         const std::string readings = ReadingsOf(system, c->ch);
-        text += Crlf() + Quoted(c->ch) + Big5Text("（") + RhymeSystemCaption(system) +
-                Big5Text("）：") + (readings.empty() ? Big5Text("字庫中沒有讀音") : readings);
+        text += Crlf() + Quoted(c->ch) + Big5Literal("（") + RhymeSystemCaption(system) +
+                Big5Literal("）：") + (readings.empty() ? Big5Literal("字庫中沒有讀音") : readings);
     }
 
     // The rhyme the poem has settled on.
     if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) {
         const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
         const std::string settled = SettledRhymeText(poem, number, system);
-        text += Crlf() + (settled.empty() ? Big5Text("全詩尚未定韻。")
-                                          : Big5Text("全詩此韻押") + settled + Big5Text("。"));
+        text +=
+            Crlf() + (settled.empty() ? Big5Literal("全詩尚未定韻。")
+                                      : Big5Literal("全詩此韻押") + settled + Big5Literal("。"));
     }
 
     const std::string verdict = Verdict(poem, line, cell, *c, system);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chars/char_database.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -310,7 +311,7 @@ std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
 }
 
 const std::string& PunctuationCandidates() {
-    static const std::string list = Big5Text(
+    static const std::string list = Big5Literal(
         "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝"
         "﹞〝〞‵′※§"
         "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");
