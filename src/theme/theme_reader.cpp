@@ -5,7 +5,6 @@
 
 #include "text/big5.h"
 #include "text/big5_literal.h"
-#include "text/codepage.h"
 #include "theme/theme_model.h"
 #include "theme/theme_xml.h"
 
