@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
+#include "text/big5_literal.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool LoadOnce() {
 }
 
 const std::string& Poem() {
-    static const std::string poem = yb::chardb::Big5Literal(
+    static const std::string poem = yb::Big5Literal(
         "床前明月光疑是地上霜舉頭望明月低頭思故鄉"
         "國破山河在城春草木深感時花濺淚恨別鳥驚心"
         "烽火連三月家書抵萬金白頭搔更短渾欲不勝簪");

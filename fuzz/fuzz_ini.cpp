@@ -8,7 +8,6 @@
 
 #include "app/ini_file.cpp"
 #include "app/options.cpp"
-#include "theme/big5_text.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);

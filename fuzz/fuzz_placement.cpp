@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "theme/big5_text.cpp"
+#include "text/big5.h"
 #include "theme/placement.cpp"
 #include "theme/region.cpp"
 #include "theme/theme_reader.cpp"
@@ -77,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ThemeControl& control : theme.Controls) {
         if (control.Region.empty()) continue;
         std::string traceError;
-        (void)BuildRegion(UpperBig5(Trim(control.Region)), draw, theme.Header.ScaleX,
-                          theme.Header.ScaleY, QPoint(3, 4), &mask, &traceError);
+        (void)BuildRegion(yb::UpperCaseBig5(yb::TrimBig5(control.Region)), draw,
+                          theme.Header.ScaleX, theme.Header.ScaleY, QPoint(3, 4), &mask,
+                          &traceError);
     }
     if (!theme.BackgroundRegion.empty())
-        (void)BuildRegion(UpperBig5(Trim(theme.BackgroundRegion)), QRect(0, 0, 800, 600),
-                          theme.Header.ScaleX, theme.Header.ScaleY, QPoint(0, 0));
+        (void)BuildRegion(yb::UpperCaseBig5(yb::TrimBig5(theme.BackgroundRegion)),
+                          QRect(0, 0, 800, 600), theme.Header.ScaleX, theme.Header.ScaleY,
+                          QPoint(0, 0));
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "theme/big5_text.cpp"
 #include "theme/theme_reader.cpp"
 #include "theme/theme_values.cpp"
 #include "theme/theme_xml.cpp"

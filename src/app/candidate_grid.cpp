@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 
 namespace yb::app {
 
@@ -33,7 +33,7 @@ void CandidateGrid::SetCandidates(const std::string& big5) {
             continue;
         }
         candidates_.push_back(big5.substr(i, 2));
-        shown_.push_back(QString::fromStdString(theme::Big5ToUtf8Text(big5.substr(i, 2))));
+        shown_.push_back(QFromBig5(big5.substr(i, 2)));
         i += 2;
     }
     firstRow_ = 0;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "app/options.h"
-#include "theme/big5_text.h"
+#include "text/big5.h"
 
 namespace yb::app {
 
@@ -24,7 +24,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
         std::string path = ResolveFile(arg, workingFolder);
         bool exists = fileExists && fileExists(path);
         if (!exists && arg.front() == '/') {
-            std::string upper = theme::UpperBig5(arg);
+            std::string upper = UpperCaseBig5(arg);
             if (upper == "/D" || upper == "/DICT") {
                 line.Dictionary = true;
             } else if (StartsWith(upper, "/S:")) {

@@ -6,7 +6,6 @@
 #include "app/writing_controller.h"
 #include "books/book.h"
 #include "books/packed_book.h"
-#include "theme/big5_text.h"
 #include "theme/picture.h"
 #include "windows/notice.h"
 

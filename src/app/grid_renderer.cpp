@@ -6,8 +6,8 @@
 #include "books/book.h"
 #include "rhyme/score_symbol.h"
 #include "rhyme/symbol_glyph.h"
-#include "theme/big5_text.h"
 #include "theme/colour_qt.h"
+#include "theme/qt_text.h"
 
 namespace yb::app {
 
@@ -46,7 +46,7 @@ QString CellText(const tPoemChar& c, bool symbol) {
         return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
     if (c.text_type == ttWindings && shown.size() == 1)
         return QString::fromStdString(SymbolFontCharToUtf8(static_cast<unsigned char>(shown[0])));
-    return QString::fromStdString(theme::Big5ToUtf8Text(shown));
+    return QFromBig5(shown);
 }
 
 }  // namespace
@@ -157,9 +157,7 @@ theme::CellPaint CellLook(const GridLayout& layout, const tpoem& poem, const fbo
     paint.Alignment = look.Alignment;
     paint.DrawBox =
         kind == kRowText || !s.Writing || s.Theme == nullptr || s.Theme->Header.ScoreBox;
-    if (showText)
-        paint.Character = example ? QString::fromStdString(theme::Big5ToUtf8Text(c->glyph))
-                                  : CellText(*c, symbol);
+    if (showText) paint.Character = example ? QFromBig5(c->glyph) : CellText(*c, symbol);
     return paint;
 }
 

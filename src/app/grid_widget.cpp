@@ -12,8 +12,8 @@
 
 #include "app/grid_hint.h"
 #include "app/hint_view.h"
-#include "theme/big5_text.h"
 #include "theme/colour_qt.h"
+#include "theme/qt_text.h"
 
 namespace yb::app {
 
@@ -239,7 +239,7 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();
-    QString text = QString::fromStdString(theme::Big5ToUtf8Text(big5)).replace("\r\n", "\n");
+    QString text = QFromBig5(big5).replace("\r\n", "\n");
     if (text.isEmpty()) {
         if (hintPopup_) hintPopup_->hide();
         return;
@@ -339,7 +339,7 @@ QString TPoemGrid::SelectedText() const {
             if (IsSelected(l, c) && !cells[static_cast<size_t>(c)].IsFiller())
                 big5 += cells[static_cast<size_t>(c)].ch;
     }
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
+    return QFromBig5(big5);
 }
 
 void TPoemGrid::EnsureVisible(int line) {

@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "text/big5.h"
 #include "text/files.h"
-#include "theme/big5_text.h"
 
 namespace yb::app {
-
-using theme::SameTextBig5;
-using theme::TrimView;
 
 void IniFile::Parse(std::string_view bytes) {
     preamble_.clear();
@@ -25,20 +22,20 @@ void IniFile::Parse(std::string_view bytes) {
         std::string_view line = bytes.substr(0, end);
         bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string_view trimmed = TrimView(line);
+        std::string_view trimmed = TrimBig5(line);
         if (!trimmed.empty() && trimmed.front() == '[') {
             size_t close = trimmed.find(']');
             if (close != std::string_view::npos) {
-                sections_.push_back({std::string(TrimView(trimmed.substr(1, close - 1))), {}});
+                sections_.push_back({std::string(TrimBig5(trimmed.substr(1, close - 1))), {}});
                 target = &sections_.back().lines;
                 continue;
             }
         }
         size_t eq = trimmed.find('=');
         if (!trimmed.empty() && trimmed.front() != ';' && eq != std::string_view::npos && eq > 0) {
-            std::string key(TrimView(trimmed.substr(0, eq)));
+            std::string key(TrimBig5(trimmed.substr(0, eq)));
             if (!key.empty()) {
-                target->push_back({key, std::string(TrimView(trimmed.substr(eq + 1))), {}});
+                target->push_back({key, std::string(TrimBig5(trimmed.substr(eq + 1))), {}});
                 continue;
             }
         }
@@ -162,7 +159,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     }
     // New keys go after the last key of the section, before trailing blank lines.
     size_t at = s->lines.size();
-    while (at > 0 && s->lines[at - 1].key.empty() && TrimView(s->lines[at - 1].raw).empty()) --at;
+    while (at > 0 && s->lines[at - 1].key.empty() && TrimBig5(s->lines[at - 1].raw).empty()) --at;
     s->lines.insert(s->lines.begin() + at, Line{std::string(key), std::string(value), {}});
 }
 

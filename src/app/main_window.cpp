@@ -16,8 +16,8 @@
 #include "app/script_host_window.h"
 #include "app/script_runner.h"
 #include "app/writing_controller.h"
-#include "theme/big5_text.h"
 #include "theme/picture.h"
+#include "theme/qt_text.h"
 #include "windows/message_dialog.h"
 #include "windows/notice.h"
 
@@ -47,9 +47,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
 
 TPoemForm::~TPoemForm() = default;
 
-QString TPoemForm::Text(const std::string& big5) const {
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
+QString TPoemForm::Text(const std::string& big5) const { return QFromBig5(big5); }
 
 void TPoemForm::Message(const QString& text) {
     if (messages_)

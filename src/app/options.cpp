@@ -7,29 +7,27 @@
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
 #include "scores/check_tone_mask.h"
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "text/codepage.h"
 
 namespace yb::app {
-
-using theme::SameTextBig5;
-using theme::Trim;
 
 // The Debian fonts come first, then the classic Windows faces, so that a machine
 // with either set finds a face. Settings text is Big5 like all core text.
 const std::string& DefaultTitleFonts() {
-    static const std::string fonts = theme::Utf8ToBig5Text(
+    static const std::string fonts = Utf8ToBig5(
         "AR PL UKai TW;AR PL UKai CN;標楷體;華康墨字體 Std W9;華康標楷體 Std W5;華康圓體 Std W7;"
         "華康正顏楷體 Std W7;華康行書體 Std W5;華康行楷體 Std W5;華康文徵明體 Std W4;"
         "華康魏碑體 Std W7;華康新篆體 Std W5;華康古印體 Std W5;華康隸書體 Std W7;華康黑體 Std W9");
     return fonts;
 }
 const std::string& DefaultSystemFonts() {
-    static const std::string fonts = theme::Utf8ToBig5Text(
+    static const std::string fonts = Utf8ToBig5(
         "AR PL UMing TW;AR PL UMing CN;細明體; 新細明體; PMingLiU; MingLiU; Simsun; NSimSun");
     return fonts;
 }
 const std::string& DefaultTextFonts() {
-    static const std::string fonts = theme::Utf8ToBig5Text(
+    static const std::string fonts = Utf8ToBig5(
         "AR PL UKai TW;AR PL UMing TW;細明體; 新細明體; PMingLiU; MingLiU; Simsun; NSimSun");
     return fonts;
 }
@@ -117,7 +115,7 @@ const StringKey kThemeStrings[] = {
 };
 
 Tri ReadTri(const IniFile& ini, const std::string& section, const char* key, Tri current) {
-    if (!ini.HasKey(section, key) || Trim(ini.ReadString(section, key, "")).empty()) return 0;
+    if (!ini.HasKey(section, key) || TrimBig5(ini.ReadString(section, key, "")).empty()) return 0;
     int32_t stored = current == 0 ? 0 : current == 2 ? 0 : current == 3 ? -1 : 1;
     int32_t value = ini.ReadInteger(section, key, stored);
     if (value < 0) return 3;
@@ -228,7 +226,7 @@ std::string ResolveFontList(const std::string& list,
     while (start <= list.size()) {
         size_t end = list.find(';', start);
         if (end == std::string::npos) end = list.size();
-        std::string face = Trim(std::string_view(list).substr(start, end - start));
+        std::string face(TrimBig5(std::string_view(list).substr(start, end - start)));
         if (!face.empty() && (!installed || installed(face))) return face;
         start = end + 1;
     }
@@ -266,7 +264,7 @@ std::string DefaultPoemFolder(const Folders& d) {
 }
 
 std::string ResolveFolder(const std::string& value, const std::string& base) {
-    std::string v = Trim(value);
+    std::string v(TrimBig5(value));
     std::replace(v.begin(), v.end(), '\\', '/');
     if (v.empty() || v == "/" || v == "." || v == "./") return WithSlash(base);
     if (v.front() == '/' || v.find(':') != std::string::npos) return WithSlash(v);
@@ -280,25 +278,25 @@ std::string RelativeTo(const std::string& path, const std::string& base) {
 }
 
 std::string ResolveFile(const std::string& name, const std::string& folder) {
-    std::string n = Trim(name);
+    std::string n(TrimBig5(name));
     std::replace(n.begin(), n.end(), '\\', '/');
     if (n.empty() || n.front() == '/' || n.find(':') != std::string::npos) return n;
     return WithSlash(folder) + n;
 }
 
 bool IsBuiltInTheme(const std::string& theme) {
-    std::string t = Trim(theme);
+    std::string t(TrimBig5(theme));
     return t.empty() || SameTextBig5(t, kBuiltIn);
 }
 
 std::string ThemeSectionName(const std::string& theme) {
-    return IsBuiltInTheme(theme) ? std::string(kBuiltIn) : Trim(theme);
+    return IsBuiltInTheme(theme) ? std::string(kBuiltIn) : std::string(TrimBig5(theme));
 }
 
 std::string CurrentThemeSection(const Settings& s) {
     const std::string& theme = s.Options.Theme;
     if (IsBuiltInTheme(theme)) return ThemeSectionName(theme);
-    return theme::Utf8ToBig5Text(RelativeTo(Trim(theme), s.Dirs.Themes));
+    return Utf8ToBig5(RelativeTo(std::string(TrimBig5(theme)), s.Dirs.Themes));
 }
 
 void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
@@ -313,7 +311,7 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         // Folders: values from the file are relative to the folder the file came from.
         Folders& d = s.Dirs;
         auto folder = [&](const char* key, const char* fallback) {
-            std::string value = theme::Big5ToUtf8Text(ini.ReadString(kMain, key, ""));
+            std::string value = Big5ToUtf8(ini.ReadString(kMain, key, ""));
             return value.empty() ? ResolveFolder(fallback, d.App)
                                  : ResolveFolder(value, d.Settings);
         };
@@ -323,16 +321,16 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         if (ini.ReadString(kMain, "BookCase", "").empty() && isFolder && !isFolder(d.Books))
             d.Books = WithSlash(d.App);
         {
-            std::string value = theme::Big5ToUtf8Text(ini.ReadString(kMain, "PoemBase", ""));
+            std::string value = Big5ToUtf8(ini.ReadString(kMain, "PoemBase", ""));
             d.Poems = value.empty() ? DefaultPoemFolder(d) : ResolveFolder(value, d.Settings);
         }
         d.SystemPoems = ResolveFolder("Poems", d.App);
         o.PoemFolder = d.Poems;
 
         for (int i = 1; i <= kMaxRecentBooks; ++i) {
-            std::string name = theme::Big5ToUtf8Text(
-                ini.ReadString(kRecent, "RecentBook" + std::to_string(i), ""));
-            if (Trim(name).empty()) continue;
+            std::string name =
+                Big5ToUtf8(ini.ReadString(kRecent, "RecentBook" + std::to_string(i), ""));
+            if (TrimBig5(name).empty()) continue;
             tBookInfo info;
             info.FileName = RecentBookPath(name, d);
             s.RecentBooks.push_back(info);
@@ -343,8 +341,8 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         for (const auto& k : kMainBytes)
             o.*k.field = ReadByte(ini, kMain, k.key, o.*k.field, k.maximum);
         o.AllFormFont = ini.ReadString(kMain, "AllFormFont", o.AllFormFont);
-        o.Theme = theme::Big5ToUtf8Text(ini.ReadString(kMain, "Theme", ""));
-        if (Trim(o.Theme).empty()) o.Theme = kBuiltIn;
+        o.Theme = Big5ToUtf8(ini.ReadString(kMain, "Theme", ""));
+        if (TrimBig5(o.Theme).empty()) o.Theme = kBuiltIn;
 
         const auto& keys = BBCodeTags::Keys();
         for (size_t i = 0; i < keys.size(); ++i)
@@ -386,7 +384,7 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
         // An empty value means the default folder: the settings folder itself is ".".
         std::string relative = RelativeTo(WithSlash(value), d.Settings);
         if (relative.empty()) relative = ".";
-        ini.WriteString(kMain, key, theme::Utf8ToBig5Text(relative));
+        ini.WriteString(kMain, key, Utf8ToBig5(relative));
     };
     folder("ThemeBase", d.Themes, ResolveFolder("Themes", d.App));
     // The program's folder as book folder is the default's own fallback.
@@ -398,8 +396,7 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
     for (int i = 0; i < kMaxRecentBooks; ++i) {
         std::string key = "RecentBook" + std::to_string(i + 1);
         if (i < static_cast<int>(s.RecentBooks.size()) && !s.RecentBooks[i].FileName.empty())
-            ini.WriteString(kRecent, key,
-                            theme::Utf8ToBig5Text(RecentBookName(s.RecentBooks[i].FileName, d)));
+            ini.WriteString(kRecent, key, Utf8ToBig5(RecentBookName(s.RecentBooks[i].FileName, d)));
         else
             ini.DeleteKey(kRecent, key);
     }
@@ -414,9 +411,9 @@ void SaveSettings(IniFile& ini, const std::string& section, const Settings& s) {
     WriteTri(ini, kMain, "AlwaysRowSelect", o.AlwaysRowSelect);
     for (const auto& k : kMainBytes) ini.WriteInteger(kMain, k.key, o.*k.field);
     ini.WriteString(kMain, "AllFormFont", o.AllFormFont);
-    ini.WriteString(kMain, "Theme",
-                    IsBuiltInTheme(o.Theme) ? std::string()
-                                            : theme::Utf8ToBig5Text(RelativeTo(o.Theme, d.Themes)));
+    ini.WriteString(
+        kMain, "Theme",
+        IsBuiltInTheme(o.Theme) ? std::string() : Utf8ToBig5(RelativeTo(o.Theme, d.Themes)));
 
     const auto& keys = BBCodeTags::Keys();
     for (size_t i = 0; i < keys.size(); ++i) ini.WriteString(kBBCode, keys[i], s.BBCode.Tags[i]);

@@ -15,15 +15,13 @@
 #include "chars/char_database.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem_build.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/contents_window.h"
 #include "windows/search_window.h"
 
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The character database serves the hints; it is read once, on first need.
 // Returns whether this call read it, and why it could not be read.
@@ -74,7 +72,8 @@ void TPoemForm::ShowArticleInGrid() {
     std::string failure;
     if (EnsureCharDatabase(settings_.Dirs.App, failure)) {
         if (!failure.empty())
-            Message(U("無法讀取字庫，讀音及韻部提示不可用。\n") + QString::fromStdString(failure));
+            Message(QFromUtf8("無法讀取字庫，讀音及韻部提示不可用。\n") +
+                    QString::fromStdString(failure));
         InvalidateToneMasks();
         ApplyEngineSettings(settings_.Options, true);
     }
@@ -99,15 +98,15 @@ void TPoemForm::ShowArticleInfo() {
     };
     // Title label: the title note, and what a click shows.
     QString hint = Text(MemoText(noteText(notes.TitleNote)));
-    if (notes.Comment && !notes.TitleNote) hint += U("點擊查看本篇介紹");
-    if (notes.Comment && notes.TitleNote) hint += U("\n點擊查看本篇介紹及題目注釋");
+    if (notes.Comment && !notes.TitleNote) hint += QFromUtf8("點擊查看本篇介紹");
+    if (notes.Comment && notes.TitleNote) hint += QFromUtf8("\n點擊查看本篇介紹及題目注釋");
     if (QWidget* title = fixed_["LB_TITLE"]) {
         title->setToolTip(hint);
         title->setCursor(notes.Comment || notes.TitleNote ? Qt::PointingHandCursor
                                                           : Qt::ArrowCursor);
     }
     if (QWidget* author = fixed_["LB_AUTHOR"]) {
-        author->setToolTip(notes.AuthorInfo ? U("點擊查看作者簡介") : QString());
+        author->setToolTip(notes.AuthorInfo ? QFromUtf8("點擊查看作者簡介") : QString());
         author->setCursor(notes.AuthorInfo ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     ShowInfo(MemoKindForArticle(memoKind_, notes));
@@ -290,8 +289,8 @@ void TPoemForm::ConnectReaderActions() {
             addAction(action);
             actions_.push_back(action);
         }
-        action->setText(U(row.Caption));
-        action->setToolTip(U(row.Caption));
+        action->setText(QFromUtf8(row.Caption));
+        action->setToolTip(QFromUtf8(row.Caption));
         action->setCheckable(row.Checkable);
         if (row.Key.key() != Qt::Key_unknown) action->setShortcut(QKeySequence(row.Key));
         action->setEnabled(true);
@@ -350,9 +349,9 @@ void TPoemForm::UpdateReaderActions() {
     // The book actions speak of score books in writing mode.
     const bool writing = mode_ == kModeWriting;
     if (QAction* a = FindAction("AC_OPEN_BOOK_DIALOG"))
-        a->setText(writing ? U("打開新譜書 (&O) ...") : U("打開新書 (&O) ..."));
+        a->setText(writing ? QFromUtf8("打開新譜書 (&O) ...") : QFromUtf8("打開新書 (&O) ..."));
     if (QAction* a = FindAction("AC_OPEN_BOOK_MENU"))
-        a->setText(writing ? U("打開新譜書 (&L) ...") : U("打開新書 (&L) ..."));
+        a->setText(writing ? QFromUtf8("打開新譜書 (&L) ...") : QFromUtf8("打開新書 (&L) ..."));
     const bool reading = mode_ == kModeReading && article_ >= 0;
     const ArticleNotes n = NotesOf(book_, Position());
     auto set = [this](const char* name, bool enabled, bool checked = false) {
@@ -414,7 +413,7 @@ void TPoemForm::dropEvent(QDropEvent* event) {
 
 bool TPoemForm::OpenDroppedFiles(const QStringList& files) {
     if (files.size() != 1) {
-        Message(U("每次只能拖放一個檔案。"));
+        Message(QFromUtf8("每次只能拖放一個檔案。"));
         return false;
     }
     if (files.first().isEmpty()) return false;

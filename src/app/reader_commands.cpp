@@ -13,8 +13,8 @@
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "scores/poem_build.h"
-#include "theme/big5_text.h"
 #include "theme/colour_qt.h"
+#include "theme/qt_text.h"
 #include "windows/contents_window.h"
 #include "windows/dialog_style.h"
 #include "windows/search_window.h"
@@ -22,8 +22,6 @@
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // "(&1) " for the first items of a menu, nothing after the 36th.
 QString AcceleratorPrefix(int n) {
@@ -125,7 +123,7 @@ void TPoemForm::AddBookmarkHere() {
 }
 
 void TPoemForm::FillBookmarkMenu(QMenu& menu) {
-    QMenu* remove = new QMenu(U("刪除書籤"), &menu);
+    QMenu* remove = new QMenu(QFromUtf8("刪除書籤"), &menu);
     int shown = 0;
     for (const BookmarkItem& item : BookmarkItems(book_)) {
         const QString caption =
@@ -175,9 +173,9 @@ void TPoemForm::SaveBookAs() {
     if (WritePackedBook(book_, file.toStdString(), error)) {
         RegisterRecentBook(settings_.RecentBooks, file.toStdString(), book_.Title, false, false,
                            true, book_.ScoreBook, "");
-        Message(U("書籍儲存成功。"));
+        Message(QFromUtf8("書籍儲存成功。"));
     } else {
-        Message(U("書籍儲存失敗，請清空及保證磁碟可讀寫後再試。\n") + file);
+        Message(QFromUtf8("書籍儲存失敗，請清空及保證磁碟可讀寫後再試。\n") + file);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "scores/poem.h"
+#include "text/big5_literal.h"
 
 namespace yb::app {
 
@@ -141,11 +142,11 @@ std::string MemoText(const std::string& s) {
 }
 
 std::string BookFactsText(const fbook& book, const std::string& relativePath) {
-    std::string out = Big5Text("《") + book.Title + Big5Text("》 (") + relativePath + ")";
-    if (book.ScoreBook) out += Big5Text("  (可作譜書寫作)");
+    std::string out = Big5Literal("《") + book.Title + Big5Literal("》 (") + relativePath + ")";
+    if (book.ScoreBook) out += Big5Literal("  (可作譜書寫作)");
     if (out.size() < 80 && out.size() < 40) out.append(40 - out.size(), ' ');
     if (book.Author > 0 && book.Author < static_cast<int>(book.Authors.size()))
-        out += "\r\n" + Big5Text("編者：") + book.Authors[static_cast<size_t>(book.Author)].Name;
+        out += "\r\n" + Big5Literal("編者：") + book.Authors[static_cast<size_t>(book.Author)].Name;
     int poems = 0, scores = 0, texts = 0, others = 0;
     for (const fpart& p : book.Parts)
         for (const fchapter& c : p.Chapters)
@@ -160,11 +161,11 @@ std::string BookFactsText(const fbook& book, const std::string& relativePath) {
                     ++others;
             }
     if (poems + scores + texts + others > 0) {
-        out += "\r\n\r\n" + Big5Text("本書共有：");
+        out += "\r\n\r\n" + Big5Literal("本書共有：");
         auto line = [&out](const char* format, int n) {
             if (n == 0) return;
             char buffer[64];
-            std::snprintf(buffer, sizeof buffer, Big5Text(format).c_str(), n);
+            std::snprintf(buffer, sizeof buffer, Big5Literal(format).c_str(), n);
             out += "\r\n";
             out += buffer;
         };
@@ -261,7 +262,7 @@ ContextMenuParts ContextMenuPartsFor(MenuPlace place) {
 }
 
 std::string CountedCaption(const std::string& title, int articles) {
-    return title + " " + Big5Text("（") + std::to_string(articles) + Big5Text("篇）");
+    return title + " " + Big5Literal("（") + std::to_string(articles) + Big5Literal("篇）");
 }
 
 std::string BookErrorMessage(const std::string& path, const std::string& detail) {

@@ -7,7 +7,7 @@
 #include "books/book_xml.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 #include "windows/contents_window.h"
 #include "windows/search_window.h"
 
@@ -60,8 +60,7 @@ bool TPoemForm::OpenBookFile(const std::string& path, QString* error) {
         Message(text);
     }
     if (!opened) {
-        if (error)
-            *error = QString::fromStdString(BookErrorMessage(path, theme::Big5ToUtf8Text(message)));
+        if (error) *error = QString::fromStdString(BookErrorMessage(path, Big5ToUtf8(message)));
         return false;
     }
     StoreState();  // the position in the book being left

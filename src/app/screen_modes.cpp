@@ -13,7 +13,8 @@
 
 #include "app/main_window.h"
 #include "app/platform_caps.h"
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "theme/qt_text.h"
 #include "theme/region.h"
 
 namespace yb::app {
@@ -169,7 +170,7 @@ QRegion TPoemForm::TransparentRegion() const {
         if (!info.Control || !info.EffectiveVisible) continue;
         const QRect box = info.Control->geometry();
         auto* picture = qobject_cast<theme::PictureButton*>(info.Control.data());
-        const std::string text = theme::UpperBig5(theme::Trim(info.Region));
+        const std::string text = UpperCaseBig5(TrimBig5(info.Region));
         if (!picture || text == "N") {
             region += box;
             continue;
@@ -183,7 +184,7 @@ QRegion TPoemForm::TransparentRegion() const {
         region += outline.isEmpty() || !error.empty() ? QRegion(box) : outline;
     }
     // The theme's background shape, when it gives one.
-    const std::string background = theme::UpperBig5(theme::Trim(theme_.BackgroundRegion));
+    const std::string background = UpperCaseBig5(TrimBig5(theme_.BackgroundRegion));
     if (!background.empty() && background != "N" && background != "AUTO")
         region += theme::BuildRegion(background, rect(), theme_.Header.ScaleX, theme_.Header.ScaleY,
                                      QPoint(0, 0));

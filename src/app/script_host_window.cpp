@@ -12,7 +12,7 @@
 #include "app/writing_controller.h"
 #include "scores/check_tone_mask.h"
 #include "text/big5.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
 #include "windows/search_window.h"
@@ -20,9 +20,6 @@
 namespace yb::app {
 
 namespace {
-
-QString T(const std::string& big5) { return QString::fromStdString(theme::Big5ToUtf8Text(big5)); }
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The window action a command presses; "" when the command has its own code.
 struct CommandAction {
@@ -131,7 +128,7 @@ void WindowScriptHost::MediaMenuClear() { items_.clear(); }
 void WindowScriptHost::MediaMenuAdd(const std::string& file, const std::string& name) {
     if (items_.size() >= 36) return;
     items_.emplace_back(
-        file, name.empty() ? QFileInfo(QString::fromStdString(file)).fileName() : T(name));
+        file, name.empty() ? QFileInfo(QString::fromStdString(file)).fileName() : QFromBig5(name));
 }
 
 void WindowScriptHost::ShowImage(const std::string& file) {
@@ -206,7 +203,7 @@ void WindowScriptHost::Command(int command) {
     }
 }
 
-void WindowScriptHost::ShowMessage(const std::string& text) { window_.Message(T(text)); }
+void WindowScriptHost::ShowMessage(const std::string& text) { window_.Message(QFromBig5(text)); }
 
 void WindowScriptHost::ShowMemoText(const std::string& text) {
     window_.ShowInfo(mkGivenText, text);
@@ -341,8 +338,9 @@ void WindowScriptHost::SetPreviewRect(int left, int top, int width, int height) 
 }
 
 QString WindowScriptHost::OriginText(const ScriptOrigin& origin) const {
-    const QString name = origin.Name.empty() ? U("（未命名）") : T(origin.Name);
-    return origin.FromTheme ? U("畫面主題「%1」").arg(name) : U("書籍「%1」").arg(name);
+    const QString name = origin.Name.empty() ? QFromUtf8("（未命名）") : QFromBig5(origin.Name);
+    return origin.FromTheme ? QFromUtf8("畫面主題「%1」").arg(name)
+                            : QFromUtf8("書籍「%1」").arg(name);
 }
 
 void WindowScriptHost::ConfirmExecute(const std::string& program,
@@ -350,26 +348,28 @@ void WindowScriptHost::ConfirmExecute(const std::string& program,
                                       const ScriptOrigin& origin) {
     const QString path = QString::fromStdString(program);
     QStringList args;
-    for (const std::string& a : arguments) args << T(a);
+    for (const std::string& a : arguments) args << QFromBig5(a);
     QString shown = path;
     for (const QString& a : args) shown += " " + (a.contains(' ') ? "\"" + a + "\"" : a);
-    if (!Confirm(U("%1要執行以下程式：\n\n%2\n\n程式可以改動你的文件。只在信任這個來源時才執行。"
-                   "\n是否執行？")
-                     .arg(OriginText(origin), shown)))
+    if (!Confirm(
+            QFromUtf8("%1要執行以下程式：\n\n%2\n\n程式可以改動你的文件。只在信任這個來源時才執行。"
+                      "\n是否執行？")
+                .arg(OriginText(origin), shown)))
         return;
     Launch(path, args);
 }
 
 void WindowScriptHost::ConfirmOpenFile(const std::string& file, const ScriptOrigin& origin) {
     const QString path = QString::fromStdString(file);
-    if (!Confirm(U("%1要打開以下文件：\n\n%2\n\n是否打開？").arg(OriginText(origin), path))) return;
+    if (!Confirm(QFromUtf8("%1要打開以下文件：\n\n%2\n\n是否打開？").arg(OriginText(origin), path)))
+        return;
     OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void WindowScriptHost::ConfirmOpenUrl(const std::string& address, const ScriptOrigin& origin) {
     // The address is read again by Qt's own parser: only the schemes the
     // runner allowed pass, and what the user sees is what opens.
-    const QUrl url(T(address), QUrl::StrictMode);
+    const QUrl url(QFromBig5(address), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool web = scheme == "http" || scheme == "https" || scheme == "ftp";
     if (!url.isValid() || (!web && scheme != "mailto") || (web && url.host().isEmpty())) {
@@ -377,7 +377,8 @@ void WindowScriptHost::ConfirmOpenUrl(const std::string& address, const ScriptOr
         return;
     }
     const QString shown = url.toDisplayString();
-    if (!Confirm(U("%1要打開以下網址：\n\n%2\n\n是否打開？").arg(OriginText(origin), shown)))
+    if (!Confirm(
+            QFromUtf8("%1要打開以下網址：\n\n%2\n\n是否打開？").arg(OriginText(origin), shown)))
         return;
     OpenUrl(url);
 }

@@ -11,7 +11,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_runner.h"
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 #include "theme/colour_qt.h"
 #include "windows/preview_window.h"
 
@@ -88,7 +88,7 @@ ScriptOrigin TPoemForm::OriginFor(int trigger) const {
         origin.FromTheme = true;
         const theme::tThemeHeader& h = theme_.Header;
         origin.Name = !h.Title.empty() ? h.Title : themeName_;
-        const std::string base = theme::Big5ToUtf8Text(h.BasePath);
+        const std::string base = Big5ToUtf8(h.BasePath);
         // The built-in theme has no folder: its scripts name "RES:" pictures only.
         if (!base.empty() && base.rfind("RES:", 0) != 0) origin.Folder = base;
     } else {

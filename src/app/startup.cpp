@@ -26,8 +26,8 @@
 #include "app/writing_controller.h"
 #include "books/bookmarks.h"
 #include "text/files.h"
-#include "theme/big5_text.h"
 #include "theme/picture.h"
+#include "theme/qt_text.h"
 #include "version.h"
 #include "windows/about_box.h"
 #include "windows/contents_window.h"
@@ -250,7 +250,7 @@ int RunProgram(int argc, char** argv) {
     Settings settings;
     IniFile ini;
     auto installed = [](const std::string& face) {
-        return QFontDatabase::hasFamily(QString::fromStdString(theme::Big5ToUtf8Text(face)));
+        return QFontDatabase::hasFamily(QFromBig5(face));
     };
     LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed,
                       folders.UserData);
@@ -260,8 +260,7 @@ int RunProgram(int argc, char** argv) {
         if (settings.Dirs.Poems == DefaultPoemFolder(settings.Dirs))
             QDir().mkpath(QString::fromStdString(settings.Dirs.Poems));
     }
-    windows::SetDialogFontFamily(
-        QString::fromStdString(theme::Big5ToUtf8Text(settings.Options.AllFormFont)));
+    windows::SetDialogFontFamily(QFromBig5(settings.Options.AllFormFont));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
 
     windows::MouseWheelRouter wheel;

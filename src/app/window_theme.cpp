@@ -9,7 +9,8 @@
 #include <cmath>
 
 #include "app/main_window.h"
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "text/big5_literal.h"
 #include "theme/colour_qt.h"
 #include "theme/picture.h"
 #include "theme/placement.h"
@@ -119,10 +120,10 @@ void TPoemForm::CreateFixedControls() {
 }
 
 QString TPoemForm::FontFamily(const std::string& nameBig5) const {
-    const std::string name = theme::Trim(nameBig5);
-    if (name == theme::Utf8ToBig5Text("界面")) return Text(settings_.SystemFamily.Resolved);
-    if (name == theme::Utf8ToBig5Text("標題")) return Text(settings_.TitleFamily.Resolved);
-    if (name == theme::Utf8ToBig5Text("文本")) return Text(settings_.TextFamily.Resolved);
+    const std::string name(TrimBig5(nameBig5));
+    if (name == Big5Literal("界面")) return Text(settings_.SystemFamily.Resolved);
+    if (name == Big5Literal("標題")) return Text(settings_.TitleFamily.Resolved);
+    if (name == Big5Literal("文本")) return Text(settings_.TextFamily.Resolved);
     return Text(ResolveFontList(
         name, [this](const std::string& face) { return QFontDatabase::hasFamily(Text(face)); }));
 }

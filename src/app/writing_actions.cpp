@@ -17,18 +17,12 @@
 #include "scores/poem_build.h"
 #include "scores/score_model.h"
 #include "text/input_text.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/properties_form.h"
 
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString Shown(const std::string& big5) {
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
 
 // Watches the preface memo: its text is taken when it loses the focus.
 class FocusOutWatcher : public QObject {
@@ -65,21 +59,22 @@ void WritingController::ConnectActions() {
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    offer("AC_EDITOR_UNDO", U("取消 (Ctrl+Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+    offer("AC_EDITOR_UNDO", QFromUtf8("取消 (Ctrl+Z)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
           [this] { Undo(); });
-    offer("AC_EDITOR_REDO", U("重做 (Ctrl+Y)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+    offer("AC_EDITOR_REDO", QFromUtf8("重做 (Ctrl+Y)"), QKeySequence(Qt::CTRL | Qt::Key_Y),
           [this] { Redo(); });
     // Ctrl+X is cut here, as in every other editor; redo keeps Ctrl+Y.
-    offer("AC_CUT", U("剪下 (Ctrl+X)"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { Cut(); });
-    offer("AC_PASTE", U("貼上 (Ctrl+V)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
+    offer("AC_CUT", QFromUtf8("剪下 (Ctrl+X)"), QKeySequence(Qt::CTRL | Qt::Key_X),
+          [this] { Cut(); });
+    offer("AC_PASTE", QFromUtf8("貼上 (Ctrl+V)"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
         if (modes_.Editing()) PasteText(QGuiApplication::clipboard()->text());
     });
-    offer("AC_SELECT_ALL", U("全選 (Ctrl+A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+    offer("AC_SELECT_ALL", QFromUtf8("全選 (Ctrl+A)"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         if (!modes_.Editing()) return;
         editor_.Caret().SelectAll(editor_.Poem().lines);
         Refresh();
     });
-    offer("AC_NEW_POEM", U("新稿 (Ctrl+N)"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+    offer("AC_NEW_POEM", QFromUtf8("新稿 (Ctrl+N)"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
         if (!CanLeaveUnsaved()) return;
         if (!modes_.InWritingMode()) {
             Enter(true);
@@ -87,48 +82,49 @@ void WritingController::ConnectActions() {
         }
         if (PickScore()) GotoEditing();
     });
-    offer("AC_LOAD_POEM", U("讀稿 (Ctrl+L)"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+    offer("AC_LOAD_POEM", QFromUtf8("讀稿 (Ctrl+L)"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
         if (!CanLeaveUnsaved() || !EnsureScoreBook()) return;
         PickScore(TPickPage::kCollections);
     });
-    offer("AC_SAVE_POEM", U("存稿 (Ctrl+S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
+    offer("AC_SAVE_POEM", QFromUtf8("存稿 (Ctrl+S)"), QKeySequence(Qt::CTRL | Qt::Key_S),
           [this] { Save(); });
-    offer("AC_SAVE_POEM_AS", U("另存 (Ctrl+T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
+    offer("AC_SAVE_POEM_AS", QFromUtf8("另存 (Ctrl+T)"), QKeySequence(Qt::CTRL | Qt::Key_T),
           [this] { SaveAs(); });
-    offer("AC_GOTO_EDITING", U("繼續寫作 (F8)"), QKeySequence(Qt::Key_F8), [this] {
+    offer("AC_GOTO_EDITING", QFromUtf8("繼續寫作 (F8)"), QKeySequence(Qt::Key_F8), [this] {
         if (!modes_.InWritingMode())
             Enter(true);
         else
             GotoEditing();
     });
-    offer("AC_SHOW_POEM_INFO", U("作品資料 (Ctrl+K)"), QKeySequence(Qt::CTRL | Qt::Key_K),
+    offer("AC_SHOW_POEM_INFO", QFromUtf8("作品資料 (Ctrl+K)"), QKeySequence(Qt::CTRL | Qt::Key_K),
           [this] { EditPoemInfo(); });
-    offer("AC_EXAMPLE_MENU", U("例詞 (Ctrl+G)"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
-        const tEditPoem& e = editor_.Edit();
-        if (!modes_.Editing() || e.score_part < 0) return;
-        const std::vector<int> examples =
-            ScoreExamples(scoreBook_, e.score_part, e.score_chapter, e.score_article);
-        const char kKeys[] = "1234567890ABCDEFGHIJ";
-        QMenu menu(&window_);
-        auto item = [&](int n, const QString& caption) {
-            QAction* a = menu.addAction(QString("(&%1) ").arg(QChar(kKeys[n])) + caption);
-            a->setCheckable(true);
-            a->setChecked(e.example == n);
-            connect(a, &QAction::triggered, this, [this, n] { ShowExample(n); });
-        };
-        item(0, U("譜：%1").arg(Shown(e.poem.title)));
-        for (int i = 0; i < static_cast<int>(examples.size()) && i < 19; ++i)
-            if (const fpoem* a = ArticleAt(scoreBook_, e.score_part, e.score_chapter,
-                                           examples[static_cast<size_t>(i)]))
-                item(i + 1, Shown(a->Title));
-        menu.exec(QCursor::pos());
-    });
-    offer("AC_EXPORT_POEM", U("匯出作品到文件..."), {}, [this] { ExportToFile(); });
-    offer("AC_COPY_POEM_TEXT", U("複製作品（文本）"), {},
+    offer("AC_EXAMPLE_MENU", QFromUtf8("例詞 (Ctrl+G)"), QKeySequence(Qt::CTRL | Qt::Key_G),
+          [this] {
+              const tEditPoem& e = editor_.Edit();
+              if (!modes_.Editing() || e.score_part < 0) return;
+              const std::vector<int> examples =
+                  ScoreExamples(scoreBook_, e.score_part, e.score_chapter, e.score_article);
+              const char kKeys[] = "1234567890ABCDEFGHIJ";
+              QMenu menu(&window_);
+              auto item = [&](int n, const QString& caption) {
+                  QAction* a = menu.addAction(QString("(&%1) ").arg(QChar(kKeys[n])) + caption);
+                  a->setCheckable(true);
+                  a->setChecked(e.example == n);
+                  connect(a, &QAction::triggered, this, [this, n] { ShowExample(n); });
+              };
+              item(0, QFromUtf8("譜：%1").arg(QFromBig5(e.poem.title)));
+              for (int i = 0; i < static_cast<int>(examples.size()) && i < 19; ++i)
+                  if (const fpoem* a = ArticleAt(scoreBook_, e.score_part, e.score_chapter,
+                                                 examples[static_cast<size_t>(i)]))
+                      item(i + 1, QFromBig5(a->Title));
+              menu.exec(QCursor::pos());
+          });
+    offer("AC_EXPORT_POEM", QFromUtf8("匯出作品到文件..."), {}, [this] { ExportToFile(); });
+    offer("AC_COPY_POEM_TEXT", QFromUtf8("複製作品（文本）"), {},
           [this] { CopyExport(TExportFormat::kUtf8Text); });
-    offer("AC_COPY_POEM_HTML", U("複製作品（HTML）"), {},
+    offer("AC_COPY_POEM_HTML", QFromUtf8("複製作品（HTML）"), {},
           [this] { CopyExport(TExportFormat::kHtml); });
-    offer("AC_COPY_POEM_BBCODE", U("複製作品（BBCode）"), {},
+    offer("AC_COPY_POEM_BBCODE", QFromUtf8("複製作品（BBCode）"), {},
           [this] { CopyExport(TExportFormat::kBBCode); });
     ConnectStructureActions();
     UpdateActions();
@@ -178,18 +174,18 @@ void WritingController::Redo() {
 void WritingController::Cut() {
     if (!modes_.Editing()) return;
     const std::string text = editor_.Caret().SelectedText(editor_.Poem().lines);
-    if (!text.empty()) QGuiApplication::clipboard()->setText(Shown(text));
+    if (!text.empty()) QGuiApplication::clipboard()->setText(QFromBig5(text));
     editor_.DeleteSelection(true);
     Refresh();
 }
 
 void WritingController::ShowTexts() {
     if (auto* title = qobject_cast<theme::ShadowLabel*>(window_.Control("LB_EDITORTITLE")))
-        title->SetText(Shown(editor_.Text(TPoemText::kTitle)));
+        title->SetText(QFromBig5(editor_.Text(TPoemText::kTitle)));
     if (auto* author = qobject_cast<theme::ShadowLabel*>(window_.Control("LB_EDITORAUTHOR")))
-        author->SetText(Shown(editor_.Text(TPoemText::kAuthor)));
+        author->SetText(QFromBig5(editor_.Text(TPoemText::kAuthor)));
     if (auto* memo = qobject_cast<QTextEdit*>(window_.Control("ME_EDITORMEMO"))) {
-        const QString preface = Shown(editor_.Text(TPoemText::kPreface)).replace("\r\n", "\n");
+        const QString preface = QFromBig5(editor_.Text(TPoemText::kPreface)).replace("\r\n", "\n");
         if (memo->toPlainText() != preface) memo->setPlainText(preface);
     }
 }
@@ -202,8 +198,9 @@ void WritingController::EditLabel(const char* name, TPoemText which) {
     edit->setObjectName(QString(name) + "_EDIT");
     edit->setGeometry(label->geometry());
     edit->setFont(label->font());
-    edit->setText(Shown(editor_.Text(which)));
-    edit->setPlaceholderText(which == TPoemText::kTitle ? U("請輸入題目") : U("請輸入作者"));
+    edit->setText(QFromBig5(editor_.Text(which)));
+    edit->setPlaceholderText(which == TPoemText::kTitle ? QFromUtf8("請輸入題目")
+                                                        : QFromUtf8("請輸入作者"));
     edit->show();
     edit->setFocus();
     edit->selectAll();
@@ -237,7 +234,7 @@ void WritingController::ConnectTextControls() {
             if (!modes_.Editing()) return;
             QString text = memo->toPlainText();
             text.replace("\n", "\r\n");
-            const std::string big5 = theme::Utf8ToBig5Text(text.toStdString());
+            const std::string big5 = Big5FromQ(text);
             if (big5 != editor_.Text(TPoemText::kPreface)) {
                 editor_.SetText(TPoemText::kPreface, big5);
                 UpdateActions();
@@ -270,7 +267,7 @@ void WritingController::EditPoemInfo() {
     std::string comment = editor_.Text(TPoemText::kComment);
     std::string remark = editor_.Text(TPoemText::kRemark);
     const tEditPoem& e = editor_.Edit();
-    std::string score = theme::Utf8ToBig5Text("【") + e.poem.title + theme::Utf8ToBig5Text("】");
+    std::string score = Utf8ToBig5("【") + e.poem.title + Utf8ToBig5("】");
     const std::vector<int> systems = RhymeSystemChoices(e.poem.allowed_systems);
     std::vector<std::string> systemNames;
     std::uint8_t system = 0;
@@ -280,7 +277,7 @@ void WritingController::EditPoemInfo() {
     }
     std::string scoreBook = e.score_book;
     // The collection's file name with its title, and the folder it lies in.
-    std::string file, place = theme::Utf8ToBig5Text("未儲存");
+    std::string file, place = Utf8ToBig5("未儲存");
     if (!e.file_name.empty()) {
         const std::filesystem::path path = e.file_name;
         file = path.filename().string();
@@ -292,7 +289,7 @@ void WritingController::EditPoemInfo() {
     double created = e.created, modified = e.modified;
     auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
         theme::tPropertyData d;
-        d.Name = theme::Utf8ToBig5Text(name);
+        d.Name = Utf8ToBig5(name);
         d.Value = ref;
         d.Kind = kind;
         d.ReadOnly = readOnly;
@@ -303,7 +300,7 @@ void WritingController::EditPoemInfo() {
     rhyme.List = systemNames;
     windows::TPropertiesForm form(&window_);
     form.setObjectName("POEM_INFO");
-    form.setWindowTitle(U("作品資料"));
+    form.setWindowTitle(QFromUtf8("作品資料"));
     form.AddProperties(
         {row("標題", &title, theme::kPropLine, false),
          row("作者", &author, theme::kPropLine, false), row("格律", &score, theme::kPropLine, true),

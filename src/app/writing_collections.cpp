@@ -10,7 +10,7 @@
 #include "collections/collection_export.h"
 #include "collections/collection_views.h"
 #include "scores/poem_build.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
 #include "windows/properties_form.h"
@@ -18,12 +18,6 @@
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString Shown(const std::string& big5) {
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
 
 // Selects the save page's node of that kind (and file, for a collection).
 void SelectSaveNode(windows::TTocForm& toc, int part, int file) {
@@ -57,24 +51,24 @@ QString WritingController::CollectionHint(const fbook* book, int entry, int toc)
     if (!e) return {};
     switch (e->Part) {
         case tkOpenFile:
-            return U("選此打開標準的讀取文件對話框，從中選擇詩詞文件。");
+            return QFromUtf8("選此打開標準的讀取文件對話框，從中選擇詩詞文件。");
         case tkSaveStandalone:
-            return U("選此把作品儲存成獨立的文件。");
+            return QFromUtf8("選此把作品儲存成獨立的文件。");
         case tkNewCollection:
-            return U("選此建立新詩集，然後可以把作品存入其中。");
+            return QFromUtf8("選此建立新詩集，然後可以把作品存入其中。");
         default:
             break;
     }
     const auto& files = collections_.Files();
     if (e->Article < 0 || e->Article >= static_cast<int>(files.size())) return {};
     const tPoemFileRec& file = files[static_cast<size_t>(e->Article)];
-    const QString name = Shown(file.file_name);
+    const QString name = QFromBig5(file.file_name);
     if (e->Part == tkCollection || e->Part == tkSaveInto) {
         if (file.entries.size() > 1)
-            return U("雙擊或按mouse右鍵改變詩集名稱及其他內容。\n%1\n共有 %2 首作品。")
+            return QFromUtf8("雙擊或按mouse右鍵改變詩集名稱及其他內容。\n%1\n共有 %2 首作品。")
                 .arg(name)
                 .arg(file.entries.size());
-        return U("按mouse右鍵改變詩集名稱及其他內容。\n%1").arg(name);
+        return QFromUtf8("按mouse右鍵改變詩集名稱及其他內容。\n%1").arg(name);
     }
     const tPoemFilePoemRec* poem = nullptr;
     if (e->Part == tkEntry && e->Chapter >= 0 && e->Chapter < static_cast<int>(file.entries.size()))
@@ -89,9 +83,9 @@ QString WritingController::CollectionHint(const fbook* book, int entry, int toc)
     return name + "\n" +
            (poem->score_book.empty() ||
                     poem->score_book == std::filesystem::path(scoreBookPath_).filename().string()
-                ? U("目前的譜書中沒有本作品的譜，打開前請先切換譜書(Ctrl-B)。")
-                : U("本作品的譜在《%1》中，打開前請先切換譜書(Ctrl-B)。")
-                      .arg(Shown(poem->score_book)));
+                ? QFromUtf8("目前的譜書中沒有本作品的譜，打開前請先切換譜書(Ctrl-B)。")
+                : QFromUtf8("本作品的譜在《%1》中，打開前請先切換譜書(Ctrl-B)。")
+                      .arg(QFromBig5(poem->score_book)));
 }
 
 bool WritingController::SaveAs() {
@@ -150,14 +144,14 @@ bool WritingController::SaveAs() {
 bool WritingController::NewCollection() {
     QString file = ChooseFile ? ChooseFile(true)
                               : QFileDialog::getSaveFileName(
-                                    &window_, U("建立新的詩集"),
+                                    &window_, QFromUtf8("建立新的詩集"),
                                     QString::fromStdString(window_.settings_.Dirs.Poems),
-                                    U("詩集文件 (*.pfd);;所有文件 (*)"));
+                                    QFromUtf8("詩集文件 (*.pfd);;所有文件 (*)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += ".pfd";
     const std::filesystem::path path = file.toStdString();
-    if (!collections_.CreateCollection(path, theme::Utf8ToBig5Text("未命名詩集"))) {
-        Message(Shown(collections_.LastError()));
+    if (!collections_.CreateCollection(path, Utf8ToBig5("未命名詩集"))) {
+        Message(QFromBig5(collections_.LastError()));
         return false;
     }
     // Listed on the page and chosen: OK now saves into it.
@@ -172,19 +166,19 @@ bool WritingController::NewCollection() {
 bool WritingController::SaveAsNewFile() {
     QString file = ChooseFile ? ChooseFile(true)
                               : QFileDialog::getSaveFileName(
-                                    &window_, U("儲存成單獨的檔案"),
+                                    &window_, QFromUtf8("儲存成單獨的檔案"),
                                     QString::fromStdString(window_.settings_.Dirs.Poems),
-                                    U("詩集文件 (*.pfd);;所有文件 (*)"));
+                                    QFromUtf8("詩集文件 (*.pfd);;所有文件 (*)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += ".pfd";
     const std::filesystem::path path = file.toStdString();
     if (!std::filesystem::exists(path)) {
-        if (!collections_.CreateCollection(path, theme::Utf8ToBig5Text("未命名詩集"))) {
-            Message(Shown(collections_.LastError()));
+        if (!collections_.CreateCollection(path, Utf8ToBig5("未命名詩集"))) {
+            Message(QFromBig5(collections_.LastError()));
             return false;
         }
     } else if (!IsPoemFile(path)) {
-        Message(Shown(BadFormatMessage(theme::Utf8ToBig5Text(file.toStdString()))));
+        Message(QFromBig5(BadFormatMessage(Utf8ToBig5(file.toStdString()))));
         return false;
     }
     // A new entry of that collection; a standalone file is replaced.
@@ -196,12 +190,12 @@ bool WritingController::SaveAsNewFile() {
 bool WritingController::EditCollectionInfo(const std::string& path) {
     tBookFileInfo info;
     if (!collections_.ReadCollectionInfo(path, info)) {
-        Message(Shown(collections_.LastError()));
+        Message(QFromBig5(collections_.LastError()));
         return false;
     }
     auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
         theme::tPropertyData d;
-        d.Name = theme::Utf8ToBig5Text(name);
+        d.Name = Utf8ToBig5(name);
         d.Value = ref;
         d.Kind = kind;
         d.ReadOnly = readOnly;
@@ -214,7 +208,7 @@ bool WritingController::EditCollectionInfo(const std::string& path) {
     std::string file = where.filename().string(), folder = where.parent_path().string();
     windows::TPropertiesForm form(&window_);
     form.setObjectName("BOOK_INFO");
-    form.setWindowTitle(U("詩集資料"));
+    form.setWindowTitle(QFromUtf8("詩集資料"));
     form.AddProperties(
         {row("標題", &t[biTitle], line, false), row("作者", &t[biAuthor], line, false),
          row("版本", &t[biVersion], line, false), row("編者", &t[biBookEditor], line, false),
@@ -227,7 +221,7 @@ bool WritingController::EditCollectionInfo(const std::string& path) {
          row("位置", &folder, line, true)});
     if (form.Execute() != 1) return false;
     if (!collections_.WriteCollectionInfo(path, info)) {
-        Message(Shown(collections_.LastError()));
+        Message(QFromBig5(collections_.LastError()));
         return false;
     }
     return true;
@@ -254,11 +248,12 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
         case windows::kTocDeletePoem: {
             if (!poem) return 0;
             const QString question =
-                file.kind < 3
-                    ? U("是否確定要刪除 \"%1\"\r\n（%2：【%3】）？")
-                          .arg(Shown(poem->title), Shown(file.file_name), Shown(poem->author))
-                    : U("是否確定要刪除《%1》中%2的【%3】？")
-                          .arg(Shown(file.title), Shown(poem->author), Shown(poem->title));
+                file.kind < 3 ? QFromUtf8("是否確定要刪除 \"%1\"\r\n（%2：【%3】）？")
+                                    .arg(QFromBig5(poem->title), QFromBig5(file.file_name),
+                                         QFromBig5(poem->author))
+                              : QFromUtf8("是否確定要刪除《%1》中%2的【%3】？")
+                                    .arg(QFromBig5(file.title), QFromBig5(poem->author),
+                                         QFromBig5(poem->title));
             if (!ask(question)) return 0;
             changed = collections_.DeleteEntry(file.file_name, poem->entry);
             break;
@@ -266,8 +261,8 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
         case windows::kTocDeleteBook: {
             if (e->Part != tkCollection && e->Part != tkSaveInto) return 0;
             const QString question =
-                U("是否確定要刪除%1《%2》？\r\n文件名：%3\r\n其中共有 %4 首作品")
-                    .arg(U("詩集"), Shown(file.title), Shown(file.file_name))
+                QFromUtf8("是否確定要刪除%1《%2》？\r\n文件名：%3\r\n其中共有 %4 首作品")
+                    .arg(QFromUtf8("詩集"), QFromBig5(file.title), QFromBig5(file.file_name))
                     .arg(file.entries.size());
             if (!ask(question)) return 0;
             std::error_code error;
@@ -286,25 +281,25 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
             QString target = ChooseFile
                                  ? ChooseFile(true)
                                  : QFileDialog::getSaveFileName(
-                                       &window_, U("匯出詩集"),
+                                       &window_, QFromUtf8("匯出詩集"),
                                        QString::fromStdString(xml ? window_.settings_.Dirs.Books
                                                                   : window_.settings_.Dirs.Poems),
-                                       xml ? U("書籍文件 (*.pbx);;所有文件 (*)")
-                                           : U("HTML files (*.htm *.html);;All Files (*)"));
+                                       xml ? QFromUtf8("書籍文件 (*.pbx);;所有文件 (*)")
+                                           : QFromUtf8("HTML files (*.htm *.html);;All Files (*)"));
             if (target.isEmpty()) return 0;
             if (xml && QFileInfo(target).suffix().isEmpty()) target += ".pbx";
             tStringBook exported;
             std::string error;
             if (!ReadStringBook(file.file_name, exported, error) ||
                 !ExportCollection(exported, target.toStdString(), xml, error)) {
-                Message(Shown(error));
+                Message(QFromBig5(error));
                 return 0;
             }
             return 1;
         }
         case windows::kTocBackupBook:
             if (!collections_.BackupCollection(file.file_name)) {
-                Message(Shown(collections_.LastError()));
+                Message(QFromBig5(collections_.LastError()));
                 return 0;
             }
             return 1;
@@ -319,7 +314,7 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
             return 0;
     }
     if (!changed) {
-        if (!collections_.LastError().empty()) Message(Shown(collections_.LastError()));
+        if (!collections_.LastError().empty()) Message(QFromBig5(collections_.LastError()));
         return 0;
     }
     // The pages show the files as they are now.

@@ -19,17 +19,13 @@
 #include "scores/poem_build.h"
 #include "text/codepage.h"
 #include "text/input_text.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/contents_window.h"
 #include "windows/message_dialog.h"
 
 namespace yb::app {
 
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
+namespace {}  // namespace
 
 WritingController::WritingController(TPoemForm& window) : QObject(&window), window_(window) {
     ConnectActions();
@@ -80,7 +76,7 @@ bool WritingController::EnsureScoreBook() {
         result = load(name);
     }
     if (result == 1)
-        Message(window_.Text(theme::Utf8ToBig5Text(name)) + U("是普通的韻筆詩集，而不是詞譜。"));
+        Message(window_.Text(Utf8ToBig5(name)) + QFromUtf8("是普通的韻筆詩集，而不是詞譜。"));
     scoreBookLoaded_ = result == 2;
     return scoreBookLoaded_;
 }
@@ -88,7 +84,7 @@ bool WritingController::EnsureScoreBook() {
 void WritingController::Enter(bool on) {
     if (on == modes_.InWritingMode()) return;
     if (on && !EnsureScoreBook()) {
-        if (scoreBookPath_.empty()) Message(U("找不到詞譜，無法進入寫作模式。"));
+        if (scoreBookPath_.empty()) Message(QFromUtf8("找不到詞譜，無法進入寫作模式。"));
         return;
     }
     const TEnterResult result = modes_.EnterWriting(on, false, editor_.HasPoem());
@@ -173,7 +169,7 @@ bool WritingController::PickScore(TPickPage page) {
             e->Part >= 0 ? ArticleAt(scoreBook_, e->Part, e->Chapter, e->Article) : nullptr;
         if (!article) continue;  // a heading: the dialog stays
         if (modes_.Confirm(TPickItem::kScore, article->UniqueId != 0) == TConfirmResult::kRefused) {
-            Message(U("你所選擇的詩／譜沒有Unique ID，沒法用來寫作。"));
+            Message(QFromUtf8("你所選擇的詩／譜沒有Unique ID，沒法用來寫作。"));
             modes_.BeginPick(page);
             continue;
         }

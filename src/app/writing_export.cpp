@@ -10,12 +10,11 @@
 #include "app/writing_controller.h"
 #include "collections/poem_export.h"
 #include "text/codepage.h"
+#include "theme/qt_text.h"
 
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The filters of the export dialog, in the order of TExportFormat.
 const char* const kFilters[] = {"Big5 文本 (*.txt)", "GB 文本 (*.txt)", "UTF-8 文本 (*.txt)",
@@ -66,18 +65,18 @@ bool WritingController::ExportPoem(const QString& file, TExportFormat format) {
             break;
         }
     }
-    if (!ok) Message(U("無法寫入文件：") + file);
+    if (!ok) Message(QFromUtf8("無法寫入文件：") + file);
     return ok;
 }
 
 void WritingController::ExportToFile() {
     if (!editor_.HasPoem()) return;
     QStringList filters;
-    for (const char* f : kFilters) filters << U(f);
+    for (const char* f : kFilters) filters << QFromUtf8(f);
     QString chosenFilter = filters[0];
     const QString file = ChooseFile ? ChooseFile(true)
                                     : QFileDialog::getSaveFileName(
-                                          &window_, U("匯出作品"),
+                                          &window_, QFromUtf8("匯出作品"),
                                           QString::fromStdString(window_.settings_.Dirs.Poems),
                                           filters.join(";;"), &chosenFilter);
     if (file.isEmpty()) return;
@@ -89,7 +88,7 @@ void WritingController::ExportToFile() {
 
 void WritingController::CopyExport(TExportFormat format) {
     if (!editor_.HasPoem()) return;
-    const QString text = QString::fromStdString(Big5ToUtf8(ExportText(format)));
+    const QString text = QFromBig5(ExportText(format));
     auto* data = new QMimeData;
     if (format == TExportFormat::kHtml) data->setHtml(text);
     data->setText(text);

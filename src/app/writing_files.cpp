@@ -9,18 +9,13 @@
 #include "app/writing_controller.h"
 #include "collections/collection_views.h"
 #include "collections/pfd_time.h"
-#include "theme/big5_text.h"
+#include "text/big5_literal.h"
+#include "theme/qt_text.h"
 #include "windows/message_dialog.h"
 
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QString Shown(const std::string& big5) {
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
 
 // Ages are days; a file rewritten since the load differs by far more than this.
 bool SameAge(double a, double b) { return std::fabs(a - b) < 1e-9; }
@@ -30,7 +25,7 @@ bool SameAge(double a, double b) { return std::fabs(a - b) < 1e-9; }
 bool WritingController::CanLeaveUnsaved() {
     if (!editor_.HasPoem() || !editor_.IsModified()) return true;
     if (modes_.InWritingMode() && !modes_.Editing()) GotoEditing();
-    const QString question = U("你的作品仍未儲存，你希望儲存嗎？");
+    const QString question = QFromUtf8("你的作品仍未儲存，你希望儲存嗎？");
     const int answer =
         Ask ? Ask(question)
             : windows::ThemedMessageDlg(question,
@@ -53,16 +48,16 @@ bool WritingController::SaveInto(const std::string& path, int entry) {
     // standalone poem) is not written over.
     if (e.file_name == path && e.file_age != 0 && std::filesystem::exists(path) &&
         !SameAge(FileAgeDays(path), e.file_age)) {
-        Message(
-            U("詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」把作品儲存在原詩集或別的詩集"
-              "中。"));
+        Message(QFromUtf8(
+            "詩集文件被其他程序修改過，作品無法儲存。請選擇「另存為」把作品儲存在原詩集或別的詩集"
+            "中。"));
         return false;
     }
     tEditPoem saved = e;
     if (saved.score_book.empty())
         saved.score_book = std::filesystem::path(scoreBookPath_).filename().string();
     if (!collections_.SavePoem(path, entry, saved)) {
-        Message(Shown(collections_.LastError()));
+        Message(QFromBig5(collections_.LastError()));
         return false;
     }
     if (editor_.Edit().score_book.empty()) editor_.SetScoreBookName(saved.score_book);
@@ -73,7 +68,7 @@ bool WritingController::SaveInto(const std::string& path, int entry) {
 
 bool WritingController::OpenPoemFile(const std::string& path, int entry) {
     if (!EnsureScoreBook()) {
-        Message(U("找不到詞譜，無法進入寫作模式。"));
+        Message(QFromUtf8("找不到詞譜，無法進入寫作模式。"));
         return false;
     }
     if (!CanLeaveUnsaved()) return false;
@@ -88,10 +83,10 @@ bool WritingController::OpenPoemFile(const std::string& path, int entry) {
     if (ok) {
         editor_.Load(loaded, Width());
     } else {
-        Message(Shown(collections_.LastError()).isEmpty()
-                    ? U("目前所用的譜書（%1）中找不到本篇作品所用的譜，請更換譜書後再試。")
-                          .arg(Shown(scoreBook_.Title))
-                    : Shown(collections_.LastError()));
+        Message(QFromBig5(collections_.LastError()).isEmpty()
+                    ? QFromUtf8("目前所用的譜書（%1）中找不到本篇作品所用的譜，請更換譜書後再試。")
+                          .arg(QFromBig5(scoreBook_.Title))
+                    : QFromBig5(collections_.LastError()));
         if (!editor_.HasPoem()) editor_.NewFromScore(scoreBook_, 0, 0, 0, Width(), -1);
     }
     GotoEditing();
@@ -101,7 +96,7 @@ bool WritingController::OpenPoemFile(const std::string& path, int entry) {
 bool WritingController::StartOnScore(const QString& title, const QString& text,
                                      const QString& caret) {
     if (!EnsureScoreBook()) return false;
-    const std::string wanted = theme::Utf8ToBig5Text(title.toStdString());
+    const std::string wanted = Utf8ToBig5(title.toStdString());
     for (int p = 0; p < static_cast<int>(scoreBook_.Parts.size()); ++p) {
         const auto& chapters = scoreBook_.Parts[static_cast<size_t>(p)].Chapters;
         for (int c = 0; c < static_cast<int>(chapters.size()); ++c) {
@@ -116,7 +111,7 @@ bool WritingController::StartOnScore(const QString& title, const QString& text,
                 }
                 GotoEditing();
                 if (!text.isEmpty()) GridCommit(text);
-                const std::string mark = theme::Utf8ToBig5Text(caret.toStdString());
+                const std::string mark = Utf8ToBig5(caret.toStdString());
                 const tpoemText& lines = editor_.Poem().lines;
                 for (int l = 0; !mark.empty() && l < static_cast<int>(lines.size()); ++l)
                     for (int i = 0;
@@ -135,24 +130,24 @@ bool WritingController::StartOnScore(const QString& title, const QString& text,
 
 bool WritingController::LoadPoem() {
     if (!CanLeaveUnsaved()) return false;
-    const QString file =
-        ChooseFile ? ChooseFile(false)
-                   : QFileDialog::getOpenFileName(
-                         &window_, U("讀稿"), QString::fromStdString(window_.settings_.Dirs.Poems),
-                         U("詩集文件 (*.pfd);;所有文件 (*)"));
+    const QString file = ChooseFile ? ChooseFile(false)
+                                    : QFileDialog::getOpenFileName(
+                                          &window_, QFromUtf8("讀稿"),
+                                          QString::fromStdString(window_.settings_.Dirs.Poems),
+                                          QFromUtf8("詩集文件 (*.pfd);;所有文件 (*)"));
     if (file.isEmpty()) return false;
     tPoemFileRec rec;
     if (!collections_.ListCollection(file.toStdString(), rec)) {
-        Message(Shown(collections_.LastError()));
+        Message(QFromBig5(collections_.LastError()));
         return false;
     }
     int entry = rec.entries.empty() ? 0 : rec.entries.front().entry;
     if (rec.entries.size() > 1) {
         QStringList captions;
-        for (const tPoemFilePoemRec& e : rec.entries) captions << Shown(EntryCaption(e));
+        for (const tPoemFilePoemRec& e : rec.entries) captions << QFromBig5(EntryCaption(e));
         bool ok = false;
-        const QString chosen =
-            QInputDialog::getItem(&window_, U("讀稿"), U("選擇作品："), captions, 0, false, &ok);
+        const QString chosen = QInputDialog::getItem(
+            &window_, QFromUtf8("讀稿"), QFromUtf8("選擇作品："), captions, 0, false, &ok);
         if (!ok) return false;
         entry = rec.entries[static_cast<size_t>(captions.indexOf(chosen))].entry;
     }

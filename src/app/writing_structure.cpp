@@ -10,13 +10,11 @@
 #include "app/script_parser.h"
 #include "app/writing_controller.h"
 #include "scores/poem_build.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 
 namespace yb::app {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // One structure action: its name, caption, key, when it is on and what it does.
 struct TStructureAction {
@@ -50,8 +48,8 @@ void WritingController::ConnectStructureActions() {
             action->setObjectName(s.name);
             window_.addAction(action);
         }
-        action->setText(U(s.caption));
-        action->setToolTip(U(s.caption));
+        action->setText(QFromUtf8(s.caption));
+        action->setToolTip(QFromUtf8(s.caption));
         if (!s.key.isEmpty()) action->setShortcut(s.key);
         action->setShortcutContext(Qt::WindowShortcut);
         const std::string name = s.name;
@@ -63,8 +61,8 @@ void WritingController::ConnectStructureActions() {
     insert->setObjectName("MI_INSERTSCORE");
     window_.addAction(insert);
     insertScoreAction_ = insert;
-    insert->setText(U("插入曲譜"));
-    insert->setToolTip(U("插入曲譜"));
+    insert->setText(QFromUtf8("插入曲譜"));
+    insert->setToolTip(QFromUtf8("插入曲譜"));
     connect(insert, &QAction::triggered, this, [this] {
         QMenu menu(&window_);
         FillInsertScoreMenu(menu);
@@ -74,7 +72,7 @@ void WritingController::ConnectStructureActions() {
     for (const bool redo : {false, true}) {
         auto* action = new QAction(&window_);
         action->setObjectName(redo ? "AC_REDO_MENU" : "AC_UNDO_MENU");
-        action->setText(redo ? U("重做") : U("取消"));
+        action->setText(redo ? QFromUtf8("重做") : QFromUtf8("取消"));
         action->setShortcut(QKeySequence(Qt::ALT | (redo ? Qt::Key_X : Qt::Key_Z)));
         action->setShortcutContext(Qt::WindowShortcut);
         window_.addAction(action);
@@ -122,7 +120,7 @@ void WritingController::RunStructureAction(const std::string& name) {
     } else if (name == "AC_SET_POEM_LENGTH") {
         if (!editor_.CanSetVerseLength()) return;
         const int couplets =
-            AskNumber(U("請輸入律詩聯數 (2-300)："), editor_.Edit().couplets, 2, 300);
+            AskNumber(QFromUtf8("請輸入律詩聯數 (2-300)："), editor_.Edit().couplets, 2, 300);
         if (couplets >= 2) editor_.SetVerseLength(couplets);
     } else if (name == "AC_DELETE_SCORE") {
         editor_.DeleteLastScore();
@@ -145,7 +143,7 @@ void WritingController::FillInsertScoreMenu(QMenu& menu) {
     }
     const std::vector<std::string> captions = nextScores_.MenuCaptions(scoreBook_);
     for (std::size_t i = 0; i < captions.size() && i < found.size(); ++i) {
-        QAction* a = menu.addAction(QString::fromStdString(theme::Big5ToUtf8Text(captions[i])));
+        QAction* a = menu.addAction(QFromBig5(captions[i]));
         const std::uint32_t id = found[i];
         connect(a, &QAction::triggered, this, [this, id] {
             if (!modes_.Editing()) return;
@@ -177,7 +175,8 @@ void WritingController::EnterCaretSection() {
 int WritingController::AskNumber(const QString& prompt, int value, int low, int high) {
     if (AskInt) return AskInt(prompt, value, low, high);
     bool ok = false;
-    const int n = QInputDialog::getInt(&window_, U("韻筆"), prompt, value, low, high, 1, &ok);
+    const int n =
+        QInputDialog::getInt(&window_, QFromUtf8("韻筆"), prompt, value, low, high, 1, &ok);
     return ok ? n : -1;
 }
 
@@ -186,8 +185,7 @@ void WritingController::FillStepMenu(QMenu& menu, bool redo) {
     const std::vector<std::string> captions =
         redo ? editor_.Undos().RedoMenu() : editor_.Undos().UndoMenu();
     for (int i = 0; i < static_cast<int>(captions.size()); ++i) {
-        QAction* a = menu.addAction(
-            QString::fromStdString(theme::Big5ToUtf8Text(captions[static_cast<size_t>(i)])));
+        QAction* a = menu.addAction(QFromBig5(captions[static_cast<size_t>(i)]));
         // Entry i takes i + 1 steps.
         connect(a, &QAction::triggered, this, [this, redo, i] {
             if (!modes_.Editing()) return;

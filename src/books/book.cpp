@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/big5.h"
+#include "text/big5_literal.h"
+
 namespace yb {
 
 namespace {
@@ -17,99 +20,13 @@ bool IsLead(unsigned char c) { return c >= 0x80; }
 
 }  // namespace
 
-// Big5 names of the colour categories.
+// Names of the colour categories (UTF-8; compared in their Big5 form).
 const std::array<std::string_view, 14> kColorCategoryNames = {
-    "\xA5\xBF\xA4\xE5",          // 正文
-    "\xC3\xD0\xB8\xB9",          // 譜號
-    "\xBF\xF9\xBB\x7E",          // 錯誤
-    "\xA6\xC7\xC3\xD0",          // 灰譜
-    "\xB9\xEF\xB0\xB8",          // 對偶
-    "\xB5\xF9\xC4\xC0",          // 註釋
-    "\xAB\x47\xA4\xC6",          // 亮化
-    "\xB2\x48\xA4\xC6",          // 淡化
-    "\xB3\x73\xB1\xB5",          // 連接
-    "\xA8\xE4\xA5\xA6\xA4\x40",  // 其它一
-    "\xA8\xE4\xA5\xA6\xA4\x47",  // 其它二
-    "\xA8\xE4\xA5\xA6\xA4\x54",  // 其它三
-    "\xA8\xE4\xA5\xA6\xA5\x7C",  // 其它四
-    "\xA6\x73\xBA\xC3",          // 存疑
-};
-
-std::string TrimSpaces(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) {
-        // A trail byte is never <= 0x20, so this cannot cut a character.
-        --end;
-    }
-    return std::string(text.substr(begin, end - begin));
-}
-
-std::string ControlsToSpaces(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    }
-    return out;
-}
-
-std::string RemoveControls(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out;
-}
-
-namespace {
-template <typename F>
-std::string MapAscii(std::string_view text, F f) {
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsLead(c)) {
-            ++i;  // skip the trail byte
-            continue;
-        }
-        out[i] = static_cast<char>(f(c));
-    }
-    return out;
-}
-}  // namespace
-
-std::string AsciiLowerBig5(std::string_view text) {
-    return MapAscii(text, [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; });
-}
-
-std::string AsciiUpperBig5(std::string_view text) {
-    return MapAscii(text, [](unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; });
-}
-
-std::string StripTrailingDigitsBig5(std::string_view name) {
-    size_t end = name.size();
-    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') {
-        // A digit could be a Big5 trail byte only if >= 0x40; digits are not.
-        --end;
-    }
-    return std::string(name.substr(0, end));
-}
-
-bool ParseDecimal(std::string_view text, std::int32_t& value) {
-    std::string trimmed = TrimSpaces(text);
-    std::string_view s = trimmed;
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    std::int64_t v = 0;
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
-    if (v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
+    "正文", "譜號", "錯誤",   "灰譜",   "對偶",   "註釋",   "亮化",
+    "淡化", "連接", "其它一", "其它二", "其它三", "其它四", "存疑"};
 
 int TextTypeFromName(std::string_view name) {
-    std::string key = AsciiLowerBig5(TrimSpaces(name));
+    std::string key = LowerCaseBig5(TrimBig5(name));
     for (int i = 0; i < kTextTypeCount; ++i) {
         if (kTextTypeNames[i] == key) return i;
     }
@@ -117,7 +34,7 @@ int TextTypeFromName(std::string_view name) {
 }
 
 int TitleFormatFromName(std::string_view name) {
-    std::string key = AsciiLowerBig5(TrimSpaces(name));
+    std::string key = LowerCaseBig5(TrimBig5(name));
     for (int i = 0; i < kTitleFormatCount; ++i) {
         if (kTitleFormatNames[i] == key) return i;
     }
@@ -134,9 +51,9 @@ std::string_view TitleFormatName(int format) {
 }
 
 int ColorCategoryFromName(std::string_view name) {
-    std::string key = AsciiUpperBig5(TrimSpaces(name));
+    std::string key = UpperCaseBig5(TrimBig5(name));
     for (size_t i = 0; i < kColorCategoryNames.size(); ++i) {
-        if (kColorCategoryNames[i] == key) return static_cast<int>(i);
+        if (Big5Literal(kColorCategoryNames[i]) == key) return static_cast<int>(i);
     }
     return -1;
 }
@@ -182,7 +99,7 @@ void ResetBook(fbook& book, bool plain) {
 }
 
 void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bool add) {
-    std::string clean = TrimSpaces(ControlsToSpaces(name));
+    std::string clean(TrimBig5(ControlsToSpaces(name)));
     if (clean.empty()) {
         index = 0;
         return;
@@ -200,7 +117,7 @@ void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bo
 }
 
 void AddScript(fbook& book, std::int32_t& index, std::string_view text) {
-    std::string clean = TrimSpaces(ControlsToSpaces(text));
+    std::string clean(TrimBig5(ControlsToSpaces(text)));
     if (clean.empty()) return;
     if (index > 0 && static_cast<size_t>(index) < book.Scripts.size()) {
         book.Scripts[static_cast<size_t>(index)] += ';';
@@ -235,7 +152,7 @@ void AddNoteText(fbook& book, std::int32_t& index, std::string_view text,
 }
 
 std::string NormalizeStyleName(std::string_view name) {
-    return AsciiLowerBig5(TrimSpaces(RemoveControls(name)));
+    return LowerCaseBig5(TrimBig5(RemoveControls(name)));
 }
 
 int FindStyle(const fbook& book, std::string_view name) {
@@ -269,8 +186,8 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
         {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},  {"SOQFM", 0x0E06},
         {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},  {"SOQL+", 0x0E18},
     };
-    std::string trimmed = TrimSpaces(text);
-    std::string upper = AsciiUpperBig5(trimmed);
+    std::string trimmed(TrimBig5(text));
+    std::string upper = UpperCaseBig5(trimmed);
     for (const auto& preset : kPresets) {
         if (preset.name == upper) return preset.set;
     }
@@ -353,7 +270,7 @@ std::string FormatArticleTitle(const fbook& book, int part, int chapter, int art
 
 void BuildAutoToc(fbook& book, std::string_view name) {
     TTOC toc;
-    toc.Name = TrimSpaces(name);
+    toc.Name = std::string(TrimBig5(name));
     if (toc.Name.empty()) toc.Name = "\xA5\xD8\xBF\xFD";  // 目錄
     toc.Options = 1;
     auto caption = [&book](const std::string& text) {

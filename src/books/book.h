@@ -234,7 +234,8 @@ inline constexpr std::int32_t kSystemHighlight = static_cast<std::int32_t>(0x800
 constexpr std::int32_t ColorCategoryRef(int category, int slot) {
     return 0x76000000 | (category << 8) | slot;
 }
-// The 14 colour categories ("正文", "譜號", ... "存疑", Big5), in order.
+// The 14 colour categories ("正文", "譜號", ... "存疑"), in order, in UTF-8 (Big5Literal gives
+// the Big5 form).
 extern const std::array<std::string_view, 14> kColorCategoryNames;
 // Index of a colour-category name (ASCII letters upper-cased first), or -1.
 int ColorCategoryFromName(std::string_view name);
@@ -343,17 +344,5 @@ std::optional<TArticlePos> FindArticle(const fbook& book, Match&& match) {
 std::optional<TArticlePos> FindArticleBySerial(const fbook& book, int serial);
 // The same with the indexes as out-parameters (left unchanged when not found).
 bool FindArticleBySerial(const fbook& book, int serial, int& part, int& chapter, int& article);
-
-// Text helpers shared by the book readers (Big5-aware: trail bytes are never
-// changed).
-std::string TrimSpaces(std::string_view text);        // bytes <= 0x20 at both ends
-std::string ControlsToSpaces(std::string_view text);  // bytes < 0x20 -> ' '
-std::string RemoveControls(std::string_view text);    // bytes < 0x20 dropped
-std::string AsciiLowerBig5(std::string_view text);
-std::string AsciiUpperBig5(std::string_view text);
-std::string StripTrailingDigitsBig5(std::string_view name);  // 王維2 -> 王維
-// Strict decimal integer (optional sign, surrounding blanks); false when
-// malformed or out of int32 range.
-bool ParseDecimal(std::string_view text, std::int32_t& value);
 
 }  // namespace yb

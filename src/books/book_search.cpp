@@ -48,7 +48,7 @@ constexpr int kMaxTocDepth = 32;
 
 std::vector<std::string> SplitSearchWords(std::string_view query) {
     std::vector<std::string> words;
-    std::string rest = TrimSpaces(query);
+    std::string rest(TrimBig5(query));
     while (!rest.empty()) {
         std::size_t space = rest.find(' ');
         if (space == std::string::npos) {
@@ -56,7 +56,7 @@ std::vector<std::string> SplitSearchWords(std::string_view query) {
             break;
         }
         words.push_back(rest.substr(0, space));
-        rest = TrimSpaces(std::string_view(rest).substr(space + 1));
+        rest = std::string(TrimBig5(std::string_view(rest).substr(space + 1)));
     }
     return words;
 }

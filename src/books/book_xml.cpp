@@ -8,21 +8,25 @@ void SetBookMessageSink(BookMessageSink sink) { Sink() = std::move(sink); }
 
 namespace {
 
-bool ReadWithSource(fbook& book, bool headerOnly, const std::filesystem::path* path,
-                    std::string_view text, std::string& error) {
+tReadResult ReadWithSource(fbook& book, bool headerOnly, const std::filesystem::path* path,
+                           std::string_view text) {
     tXML_Big5_PoemStructure reader(book, headerOnly);
     if (path) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(*path, ec)) {
             ResetBook(book, headerOnly);
-            error = "cannot open " + path->string();
-            return false;
+            return {TReadStatus::kCannotOpen, "cannot open " + path->string(), -1};
         }
         reader.Tree().SetFileName(path->string());
     } else {
         reader.Tree().SetSourceText(std::string(text));
     }
-    return reader.Read(error);
+    return reader.Read();
+}
+
+bool Flagged(const tReadResult& result, std::string& error) {
+    if (!result) error = result.Message;
+    return result.Ok();
 }
 
 void FillHeader(const fbook& book, BookHeaderInfo& info) {
@@ -36,24 +40,32 @@ void FillHeader(const fbook& book, BookHeaderInfo& info) {
 
 }  // namespace
 
+tReadResult LoadBook(fbook& book, const std::filesystem::path& path) {
+    return ReadWithSource(book, false, &path, {});
+}
+
+tReadResult LoadBookFromText(fbook& book, std::string_view xml) {
+    return ReadWithSource(book, false, nullptr, xml);
+}
+
 bool LoadBook(fbook& book, const std::filesystem::path& path, std::string& error) {
-    return ReadWithSource(book, false, &path, {}, error);
+    return Flagged(LoadBook(book, path), error);
 }
 
 bool LoadBookFromText(fbook& book, std::string_view xml, std::string& error) {
-    return ReadWithSource(book, false, nullptr, xml, error);
+    return Flagged(LoadBookFromText(book, xml), error);
 }
 
 bool ReadBookHeader(const std::filesystem::path& path, BookHeaderInfo& info, std::string& error) {
     fbook scratch;
-    bool ok = ReadWithSource(scratch, true, &path, {}, error);
+    bool ok = Flagged(ReadWithSource(scratch, true, &path, {}), error);
     FillHeader(scratch, info);
     return ok;
 }
 
 bool ReadBookHeaderFromText(std::string_view xml, BookHeaderInfo& info, std::string& error) {
     fbook scratch;
-    bool ok = ReadWithSource(scratch, true, nullptr, xml, error);
+    bool ok = Flagged(ReadWithSource(scratch, true, nullptr, xml), error);
     FillHeader(scratch, info);
     return ok;
 }

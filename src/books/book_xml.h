@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "books/book.h"
+#include "text/read_result.h"
 
 namespace yb {
 
@@ -33,11 +34,15 @@ using BookMessageSink = std::function<void(const std::string& message)>;
 // routes them to its message box, the command line to stderr.
 void SetBookMessageSink(BookMessageSink sink);
 
-// Resets the book and reads the whole XML file into it.  Returns false on an
-// XML error (message in `error`) or on a malformed number (what was read so
-// far stays in the book).
-bool LoadBook(fbook& book, const std::filesystem::path& path, std::string& error);
+// Resets the book and reads the whole XML file into it.  A file that cannot be
+// opened, an XML error (its message names line and column) or a malformed
+// value (what was read so far stays in the book) each give their status, and
+// the result's Offset names the byte where the bad element starts.
+tReadResult LoadBook(fbook& book, const std::filesystem::path& path);
 // The same from XML text in memory.
+tReadResult LoadBookFromText(fbook& book, std::string_view xml);
+// The same as a flag and a message (for callers that only show the message).
+bool LoadBook(fbook& book, const std::filesystem::path& path, std::string& error);
 bool LoadBookFromText(fbook& book, std::string_view xml, std::string& error);
 
 // Header-only read: title, author name (trailing digits stripped) and the

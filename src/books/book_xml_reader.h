@@ -11,6 +11,7 @@
 #include "books/book_xml.h"
 #include "text/big5.h"
 #include "text/colour.h"
+#include "text/read_result.h"
 #include "text/xml.h"
 
 namespace yb {
@@ -26,10 +27,16 @@ inline void ShowMessage(const std::string& message) {
 }
 
 // A malformed number or another fault that ends the read without an XML
-// error; what was read so far stays in the book.
+// error; what was read so far stays in the book.  It names the source offset
+// of the element at fault (-1 when unknown).
 class ReadFailure : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ReadFailure(const std::string& message, std::int64_t offset = -1)
+        : std::runtime_error(message), offset_(offset) {}
+    std::int64_t Offset() const { return offset_; }
+
+  private:
+    std::int64_t offset_;
 };
 
 // Markup nested deeper than this is refused instead of recursing further.
@@ -82,22 +89,19 @@ class tXML_Big5_PoemStructure {
 
     tXML_Big5_Structure& Tree() { return tree_; }
 
-    bool Read(std::string& error) {
+    tReadResult Read() {
         ResetBook(book_, headerOnly_);
         if (!tree_.Parse()) {
-            error = tree_.ErrorMessage();
-            if (error.empty()) error = "Illegal file format.";
+            tReadResult result{TReadStatus::kBadXml, tree_.ErrorMessage(), tree_.ErrorOffset()};
+            if (result.Message.empty()) result.Message = "Illegal file format.";
             if (tree_.ErrorLine() > 0)
-                error += " (line " + std::to_string(tree_.ErrorLine()) + ", column " +
-                         std::to_string(tree_.ErrorColumn()) + ")";
-            return false;
+                result.Message += " (line " + std::to_string(tree_.ErrorLine()) + ", column " +
+                                  std::to_string(tree_.ErrorColumn()) + ")";
+            return result;
         }
         records_ = &tree_.Records();
         consumed_.assign(records_->size(), 0);
-        if (records_->empty()) {
-            error = "Illegal file format.";
-            return false;
-        }
+        if (records_->empty()) return {TReadStatus::kBadXml, "Illegal file format.", -1};
         try {
             ReadInfo(tree_.FindChild(0, "info"));
             ReadStyles(tree_.FindChild(0, "styles"));
@@ -108,14 +112,18 @@ class tXML_Big5_PoemStructure {
             }
             if (!headerOnly_) ReadTocs(tree_.FindChild(0, "tocs"));
         } catch (const ReadFailure& e) {
-            error = e.what();
-            return false;
+            return {TReadStatus::kBadContent, e.what(), e.Offset()};
         }
-        return true;
+        return {};
     }
 
   private:
     const tDataRecord& R(int index) const { return (*records_)[static_cast<std::size_t>(index)]; }
+    // Source offset of a record's element (-1 for no record).
+    std::int64_t OffsetOf(int index) const {
+        return index >= 0 && static_cast<std::size_t>(index) < records_->size() ? R(index).Offset
+                                                                                : -1;
+    }
     int FirstChild(int index) const { return R(index).ChildCount > 0 ? index + 1 : -1; }
     bool IsElement(int index) const {
         return R(index).Kind != rkAttribute && R(index).Kind != rkText;
@@ -127,14 +135,16 @@ class tXML_Big5_PoemStructure {
         return tree_.GetText(tree_.FindChild(record, name));
     }
     std::string Prop(int record, std::string_view name) const {
-        return TrimSpaces(ControlsToSpaces(Raw(record, name)));
+        return std::string(TrimBig5(ControlsToSpaces(Raw(record, name))));
     }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
         std::string text = Prop(record, name);
         if (text.empty()) return empty;
         std::int32_t value = 0;
         if (!ParseDecimal(text, value)) {
-            throw ReadFailure("malformed number in \"" + std::string(name) + "\": " + text);
+            const int property = tree_.FindChild(record, name);
+            throw ReadFailure("malformed number in \"" + std::string(name) + "\": " + text,
+                              OffsetOf(property >= 0 ? property : record));
         }
         return value;
     }
@@ -152,7 +162,7 @@ class tXML_Big5_PoemStructure {
         if (int d = tree_.FindChild(info, "description"); d >= 0)
             AddNote(book_.Description, d, false);
         if (int c = tree_.FindChild(info, "copyright"); c >= 0) AddNote(book_.Copyright, c, false);
-        book_.Password = TrimSpaces(RemoveControls(Raw(info, "password")));
+        book_.Password = std::string(TrimBig5(RemoveControls(Raw(info, "password"))));
         book_.ScoreBook = ParseFlag(Raw(info, "scorebook")) == xfTrue;
         book_.Base = ControlsToSpaces(Raw(info, "base"));
         AddScript(book_, book_.Script, Raw(info, "script"));
@@ -328,7 +338,7 @@ class tXML_Big5_PoemStructure {
             FindOrAddAuthor(book_, poem.Author, Prop(record, "author"), true);
         }
         if (!PackUniqueId(Prop(record, "uniqueid"), poem.UniqueId)) {
-            throw ReadFailure("malformed uniqueid: " + Prop(record, "uniqueid"));
+            throw ReadFailure("malformed uniqueid: " + Prop(record, "uniqueid"), OffsetOf(record));
         }
         poem.ScoreOptions = options;
         poem.TitleFormat = static_cast<std::uint8_t>(chapterFormat_);
@@ -423,7 +433,7 @@ class tXML_Big5_PoemStructure {
     }
 
     void ReadTocItems(int parent, int level, TTOC& toc) {
-        if (level > kMaxNesting) throw ReadFailure("contents nested too deeply");
+        if (level > kMaxNesting) throw ReadFailure("contents nested too deeply", OffsetOf(parent));
         for (int child = FirstChild(parent); child >= 0; child = R(child).NextSibling) {
             const std::string& name = R(child).Name;
             if ((name != "root" && name != "item") || !IsElement(child)) continue;
@@ -451,9 +461,9 @@ class tXML_Big5_PoemStructure {
             if (!ParseDecimal(fields.items[3], value) || value < 1) return false;
             n = value;
         }
-        const std::string partTitle = TrimSpaces(fields.items[0]);
-        const std::string chapterTitle = TrimSpaces(fields.items[1]);
-        const std::string articleTitle = TrimSpaces(fields.items[2]);
+        const std::string partTitle(TrimBig5(fields.items[0]));
+        const std::string chapterTitle(TrimBig5(fields.items[1]));
+        const std::string articleTitle(TrimBig5(fields.items[2]));
         for (std::size_t p = 0; p < book_.Parts.size(); ++p) {
             if (book_.Parts[p].Title != partTitle) continue;
             const auto& chapters = book_.Parts[p].Chapters;

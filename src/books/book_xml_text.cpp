@@ -7,10 +7,10 @@ namespace yb {
 std::int32_t tXML_Big5_PoemStructure::NoteId(int record) {
     int id = Consume(record, "id");
     if (id < 0) return -1;
-    std::string text = TrimSpaces(tree_.GetText(id));
+    std::string text(TrimBig5(tree_.GetText(id)));
     if (text.empty()) return -1;
     std::int32_t value = 0;
-    if (!ParseDecimal(text, value)) throw ReadFailure("malformed note id: " + text);
+    if (!ParseDecimal(text, value)) throw ReadFailure("malformed note id: " + text, OffsetOf(id));
     return value;
 }
 
@@ -18,7 +18,7 @@ std::int32_t tXML_Big5_PoemStructure::NoteId(int record) {
 std::int32_t tXML_Big5_PoemStructure::DefineNote(int record, std::int32_t number, int depth) {
     if (number == -1) number = nextNote_;
     if (number < 0 || number > kMaxNoteNumber) {
-        throw ReadFailure("note id out of range: " + std::to_string(number));
+        throw ReadFailure("note id out of range: " + std::to_string(number), OffsetOf(record));
     }
     if (noteMap_.size() <= static_cast<std::size_t>(number)) {
         noteMap_.resize(static_cast<std::size_t>(number) + 1, 0);
@@ -32,7 +32,7 @@ std::int32_t tXML_Big5_PoemStructure::DefineNote(int record, std::int32_t number
 
 // Plain text of a record for a note (see AddNote).
 void tXML_Big5_PoemStructure::NotePlainText(int record, std::string& out, int depth) const {
-    if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply");
+    if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         const tDataRecord& r = R(child);
         if (r.Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) continue;
@@ -62,7 +62,7 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
     if (r.Kind != rkAttribute) {
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
             if (R(child).Name != "script" || !IsElement(child)) continue;
-            std::string script = TrimSpaces(tree_.GetText(child));
+            std::string script(TrimBig5(tree_.GetText(child)));
             if (!script.empty()) AppendWithSeparator(scripts, ";", script);
         }
     }
@@ -72,7 +72,7 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
 
 std::string tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open,
                                                  std::string_view close, int depth) {
-    if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply");
+    if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
     std::string own = EncodeOwnText(r.Value);
     if (r.ChildCount == 0) {
@@ -143,12 +143,13 @@ std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
     if (name == "n") {
         std::int32_t number;
         if (int id = Consume(child, "id"); id >= 0) {
-            std::string text = TrimSpaces(tree_.GetText(id));
-            if (!ParseDecimal(text, number)) throw ReadFailure("malformed note id: " + text);
+            std::string text(TrimBig5(tree_.GetText(id)));
+            if (!ParseDecimal(text, number))
+                throw ReadFailure("malformed note id: " + text, OffsetOf(id));
         } else {
             int noteText = Consume(child, "notetext");
             int script = Consume(child, "script");
-            if (noteText >= 0 && !TrimSpaces(tree_.GetText(noteText)).empty()) {
+            if (noteText >= 0 && !TrimBig5(tree_.GetText(noteText)).empty()) {
                 number = DefineNote(noteText, -1, depth);
                 std::int32_t note = noteMap_[static_cast<std::size_t>(number)];
                 if (script >= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/big5.h"
 #include "text/files.h"
 
 namespace yb {
@@ -34,7 +35,7 @@ void PutInt32(char* p, std::int32_t value) {
 }
 
 std::string NormalKey(std::string_view key) {
-    return AsciiUpperBig5(TrimSpaces(key.substr(0, std::min(key.find('\0'), key.size()))));
+    return UpperCaseBig5(TrimBig5(key.substr(0, std::min(key.find('\0'), key.size()))));
 }
 
 void DecodeEntries(const char* p, TBookmarkBlock& block) {

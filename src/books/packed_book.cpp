@@ -538,7 +538,7 @@ bool ReadBookInfo(const std::filesystem::path& path, BookHeaderInfo& info, std::
     fbook scratch;
     if (!ReadPackedBook(scratch, path, true, error)) return false;
     info.Title = scratch.Title;
-    info.Author = StripTrailingDigitsBig5(scratch.Authors[1].Name);
+    info.Author = StripTrailingDigits(scratch.Authors[1].Name);
     info.ScoreBook = scratch.ScoreBook;
     info.Packed = true;
     return true;

@@ -1,12 +1,11 @@
 // Query operations on the character database that produce text.
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "chars/word_data.h"
+#include "text/big5_literal.h"
+#include "text/codepage.h"
 
 namespace yb {
 namespace {
@@ -46,7 +45,7 @@ const std::vector<std::string>& PingShuiNames() {
             for (std::size_t i = 0; i * 3 < rhymes.size(); ++i) {
                 const int n = static_cast<int>(i) + 1;
                 const std::string name =
-                    chardb::Big5Literal(section.name + ordinal(n) + rhymes.substr(i * 3, 3));
+                    Utf8ToBig5(section.name + ordinal(n) + rhymes.substr(i * 3, 3));
                 list.push_back(name);
                 for (int split : section.splits)
                     if (split == n) list.push_back(name);
@@ -55,16 +54,6 @@ const std::vector<std::string>& PingShuiNames() {
         return list;
     }();
     return names;
-}
-
-const std::string& Big5Text(const char* utf8) {
-    // Cache for the fixed texts of this file (map nodes never move).
-    static std::map<std::string, std::string, std::less<>> cache;
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = cache.find(std::string_view(utf8));
-    if (it == cache.end()) it = cache.emplace(utf8, chardb::Big5Literal(utf8)).first;
-    return it->second;
 }
 
 std::string Join(const std::vector<std::string>& items, const std::string& separator) {
@@ -119,7 +108,7 @@ std::string ReadingsText(std::string_view ch, int kind) {
         default:
             return std::string();
     }
-    return Join(items, Big5Text("　"));
+    return Join(items, Big5Literal("　"));
 }
 
 std::string CangjieCodeText(std::uint32_t code) {
@@ -143,16 +132,16 @@ std::string CangjieRadicalText(std::string_view letters) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const unsigned char c = letters[i];
         if (c == '*') {
-            text += Big5Text("＊");
+            text += Big5Literal("＊");
         } else if (c == '?') {
-            text += Big5Text("？");
+            text += Big5Literal("？");
         } else if (c >= 'A' && c <= 'Z') {
-            text += Big5Text(kRadicals[c - 'A']);
+            text += Big5Literal(kRadicals[c - 'A']);
         } else if (c >= 'a' && c <= 'z') {
-            text += Big5Text(kRadicals[c - 'a']);
+            text += Big5Literal(kRadicals[c - 'a']);
         } else {
             if (c >= 0x80 && i + 1 < letters.size()) ++i;  // one two-byte character
-            text += Big5Text("　");
+            text += Big5Literal("　");
         }
     }
     return text;
@@ -212,15 +201,15 @@ std::string ToFullWidth(std::string_view text) {
             const char utf8[] = {static_cast<char>(0xE0 | (u >> 12)),
                                  static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
                                  static_cast<char>(0x80 | (u & 0x3F)), 0};
-            t[c] = chardb::Big5Literal(utf8);
+            t[c] = Utf8ToBig5(utf8);
         }
-        t[' '] = t[127] = chardb::Big5Literal("　");
-        t['"'] = chardb::Big5Literal("”");
-        t['\''] = chardb::Big5Literal("’");
-        t['['] = chardb::Big5Literal("〔");
-        t[']'] = chardb::Big5Literal("〕");
-        t['^'] = chardb::Big5Literal("︿");
-        t['`'] = chardb::Big5Literal("‘");
+        t[' '] = t[127] = Big5Literal("　");
+        t['"'] = Big5Literal("”");
+        t['\''] = Big5Literal("’");
+        t['['] = Big5Literal("〔");
+        t[']'] = Big5Literal("〕");
+        t['^'] = Big5Literal("︿");
+        t['`'] = Big5Literal("‘");
         return t;
     }();
     std::string out;
@@ -272,15 +261,15 @@ std::string CharHintText(std::string_view ch, bool pingShui, bool mandarin, bool
     if (mandarin) {
         const std::string readings =
             mandarinWords ? WordReadings(ch, rkMandarin, true) : ReadingsText(ch, rkMandarin);
-        if (!readings.empty()) addLine(Big5Text("（國）") + readings);
+        if (!readings.empty()) addLine(Big5Literal("（國）") + readings);
     }
     if (cantonese) {
         const std::string readings =
             cantoneseWords ? WordReadings(ch, rkCantonese, true) : ReadingsText(ch, rkCantonese);
-        if (!readings.empty()) addLine(Big5Text("（粵）") + readings);
+        if (!readings.empty()) addLine(Big5Literal("（粵）") + readings);
     }
     if (text.empty()) return text;
-    return std::string(ch.substr(0, 2)) + Big5Text("：") + "\r\n" + text;
+    return std::string(ch.substr(0, 2)) + Big5Literal("：") + "\r\n" + text;
 }
 
 }  // namespace yb

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "chars/char_big5_literal.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
@@ -180,11 +180,11 @@ const ZhuyinTables& Zhuyin() {
     static const ZhuyinTables tables = [] {
         ZhuyinTables t;
         for (int i = 0; i < kMandarinInitialCount; ++i)
-            t.initials[i] = chardb::Big5Literal(kZhuyinInitialsUtf8[i]);
+            t.initials[i] = Big5Literal(kZhuyinInitialsUtf8[i]);
         for (int i = 0; i < kMandarinFinalCount; ++i)
-            t.finals[i] = chardb::Big5Literal(kMandarinFinals[i].zhuyin);
-        for (int i = 0; i < 6; ++i) t.tones[i] = chardb::Big5Literal(kZhuyinToneMarksUtf8[i]);
-        t.blank = chardb::Big5Literal("　");
+            t.finals[i] = Big5Literal(kMandarinFinals[i].zhuyin);
+        for (int i = 0; i < 6; ++i) t.tones[i] = Big5Literal(kZhuyinToneMarksUtf8[i]);
+        t.blank = Big5Literal("　");
         return t;
     }();
     return tables;

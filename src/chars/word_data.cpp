@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "chars/word_scramble.h"
+#include "text/big5_literal.h"
 #include "text/files.h"
 
 namespace yb {
@@ -159,7 +159,7 @@ std::string WordReadings(std::string_view ch, int kind, bool withWords) {
         static_cast<std::int64_t>(FullBlockIndex(lead, trail)) * words::kIndexEntryBytes;
     if (!ReadAt(files.index.get(), files.indexSize, entryPos, entry, sizeof entry))
         return ReadingsText(ch, kind);
-    const std::string colon = chardb::Big5Literal("：");
+    const std::string colon = Big5Literal("：");
     std::string out;
     for (std::size_t slot = 0; slot < readings.size(); ++slot) {
         if (!readings[slot]) continue;

@@ -12,12 +12,11 @@
 #include "cli/cli_common.h"
 #include "cli/command.h"
 #include "scores/score_names.h"
+#include "text/big5.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
 namespace {
-
-std::string U(std::string_view big5) { return Big5ToUtf8(big5); }
 
 // Messages about a book for the terminal, without the raw bytes of a foreign file.
 std::string Clean(std::string_view big5) { return ReaderErrorText(big5); }
@@ -163,25 +162,25 @@ int Info(const Options& o) {
             "{\"title\":%s,\"author\":%s,\"packed\":%s,\"scorebook\":%s,\"parts\":%zu,"
             "\"chapters\":%zu,\"articles\":%d,\"authors\":%zu,\"notes\":%zu,\"styles\":%zu,"
             "\"tocs\":%zu}\n",
-            JsonString(U(book.Title)).c_str(), JsonString(U(author)).c_str(),
+            JsonString(Big5ToUtf8(book.Title)).c_str(), JsonString(Big5ToUtf8(author)).c_str(),
             book.Packed ? "true" : "false", book.ScoreBook ? "true" : "false", book.Parts.size(),
             chapters, book.ArticleTotal, book.Authors.size() - 1, book.Notes.size() - 1,
             book.Styles.size(), book.Tocs.size());
         return 0;
     }
-    std::printf("書名：%s\n", U(book.Title).c_str());
-    std::printf("作者：%s\n", U(author).c_str());
+    std::printf("書名：%s\n", Big5ToUtf8(book.Title).c_str());
+    std::printf("作者：%s\n", Big5ToUtf8(author).c_str());
     std::printf("形式：%s%s\n", book.Packed ? "壓縮書（.pbz）" : "XML 書（.pbx）",
                 book.ScoreBook ? "，譜書" : "");
     std::printf("卷：%zu\n章：%zu\n篇：%d\n", book.Parts.size(), chapters, book.ArticleTotal);
     std::printf("作者數：%zu\n註釋數：%zu\n樣式數：%zu\n", book.Authors.size() - 1,
                 book.Notes.size() - 1, book.Styles.size());
     for (std::size_t i = 0; i < book.Tocs.size(); ++i) {
-        std::printf("目錄 %zu：%s（%zu 項，選項 %d）\n", i, U(book.Tocs[i].Name).c_str(),
+        std::printf("目錄 %zu：%s（%zu 項，選項 %d）\n", i, Big5ToUtf8(book.Tocs[i].Name).c_str(),
                     book.Tocs[i].Entries.size(), book.Tocs[i].Options);
     }
     if (std::string d = NoteText(book, book.Description); !d.empty()) {
-        std::printf("\n%s\n", U(d).c_str());
+        std::printf("\n%s\n", Big5ToUtf8(d).c_str());
     }
     return 0;
 }
@@ -190,7 +189,7 @@ void PrintNodes(const fbook& book, const TTOC& toc, const std::vector<TocNode>& 
                 bool json, bool& first) {
     for (const TocNode& node : nodes) {
         const TTocEntry& e = toc.Entries[static_cast<std::size_t>(node.Entry)];
-        std::string caption = U(TocCaption(book, e));
+        std::string caption = Big5ToUtf8(TocCaption(book, e));
         if (json) {
             std::printf("%s{\"level\":%d,\"caption\":%s,\"part\":%d,\"chapter\":%d,\"article\":%d}",
                         first ? "" : ",", depth + 1, JsonString(caption).c_str(), e.Part, e.Chapter,
@@ -216,8 +215,8 @@ int Toc(const Options& o) {
     const TTOC& toc = book.Tocs[static_cast<std::size_t>(o.toc)];
     std::vector<TocNode> tree = BuildTocTree(toc);
     bool first = true;
-    if (o.json) std::printf("{\"name\":%s,\"entries\":[", JsonString(U(toc.Name)).c_str());
-    if (!o.json) std::printf("%s\n", U(toc.Name).c_str());
+    if (o.json) std::printf("{\"name\":%s,\"entries\":[", JsonString(Big5ToUtf8(toc.Name)).c_str());
+    if (!o.json) std::printf("%s\n", Big5ToUtf8(toc.Name).c_str());
     PrintNodes(book, toc, tree, o.json ? 0 : 1, o.json, first);
     if (o.json) std::printf("]}\n");
     return 0;
@@ -230,7 +229,7 @@ int Cat(const Options& o) {
         if (!Open(o.positional[0], book)) return kExitError;
         if (o.has_title) {
             const auto found = FindArticleByName(book, o.title, false);
-            if (!found) return Fail("book", "書中沒有題為「" + U(o.title) + "」的篇章");
+            if (!found) return Fail("book", "書中沒有題為「" + Big5ToUtf8(o.title) + "」的篇章");
             p = found->part, c = found->chapter, a = found->article;
         } else if (!FindArticleBySerial(book, o.serial, p, c, a)) {
             return Fail("book", "書中沒有序號 " + std::to_string(o.serial) + " 的篇章");
@@ -259,17 +258,17 @@ int Cat(const Options& o) {
     const fpoem& poem = book.Parts[static_cast<std::size_t>(p)]
                             .Chapters[static_cast<std::size_t>(c)]
                             .Articles[static_cast<std::size_t>(a)];
-    std::printf("%s\n", U(FormatArticleTitle(book, p, c, a, poem.TitleFormat)).c_str());
+    std::printf("%s\n", Big5ToUtf8(FormatArticleTitle(book, p, c, a, poem.TitleFormat)).c_str());
     if (std::string author = AuthorName(book, poem.Author); !author.empty()) {
-        std::printf("%s\n", U(author).c_str());
+        std::printf("%s\n", Big5ToUtf8(author).c_str());
     }
-    std::printf("\n%s\n", U(ArticlePlainText(poem.Text, true)).c_str());
+    std::printf("\n%s\n", Big5ToUtf8(ArticlePlainText(poem.Text, true)).c_str());
     std::vector<std::int32_t> notes;
     if (poem.TitleNote > 0) notes.push_back(poem.TitleNote);
     for (std::int32_t n : ArticleNoteRefs(poem.Text)) notes.push_back(n);
     if (!notes.empty()) std::printf("\n");
     for (std::size_t i = 0; i < notes.size(); ++i) {
-        std::printf("[%zu] %s\n", i + 1, U(NoteText(book, notes[i])).c_str());
+        std::printf("[%zu] %s\n", i + 1, Big5ToUtf8(NoteText(book, notes[i])).c_str());
     }
     return 0;
 }
@@ -292,29 +291,27 @@ int Search(const Options& o) {
         const fpoem& poem = book.Parts[static_cast<std::size_t>(hit.Part)]
                                 .Chapters[static_cast<std::size_t>(hit.Chapter)]
                                 .Articles[static_cast<std::size_t>(hit.Article)];
-        std::string author = U(AuthorName(book, poem.Author));
+        std::string author = Big5ToUtf8(AuthorName(book, poem.Author));
         if (o.json) {
             std::printf(
                 "%s{\"part\":%d,\"chapter\":%d,\"article\":%d,\"serial\":%d,"
                 "\"author\":%s,\"title\":%s,\"count\":%d,\"fields\":%d,\"excerpt\":%s}",
                 first ? "" : ",", hit.Part, hit.Chapter, hit.Article, poem.Serial,
-                JsonString(author).c_str(), JsonString(U(poem.Title)).c_str(), hit.Count,
-                static_cast<int>(hit.Fields), JsonString(U(hit.Excerpt)).c_str());
+                JsonString(author).c_str(), JsonString(Big5ToUtf8(poem.Title)).c_str(), hit.Count,
+                static_cast<int>(hit.Fields), JsonString(Big5ToUtf8(hit.Excerpt)).c_str());
             first = false;
         } else {
             std::printf("[%d.%d.%d] %s  %s  (%d)  %s\n", hit.Part, hit.Chapter, hit.Article,
-                        author.c_str(), U(poem.Title).c_str(), hit.Count, U(hit.Excerpt).c_str());
+                        author.c_str(), Big5ToUtf8(poem.Title).c_str(), hit.Count,
+                        Big5ToUtf8(hit.Excerpt).c_str());
         }
     }
     if (o.json) {
         std::printf("],\"count\":%zu}\n", result.Hits.size());
     } else if (result.Hits.empty()) {
-        std::printf("%s\n", U("\xB9\xEF\xA4\xA3\xB0\x5F\xA1\x41\xA8\x53\xA6\xB3\xA7\xE4\xA8\xEC"
-                              "\xB2\xC5\xA6\x58\xAA\xBA\xA7\x40\xAB\x7E\xA1\x43")
-                                .c_str());  // 對不起，沒有找到符合的作品。
+        std::printf("%s\n", "對不起，沒有找到符合的作品。");
     } else {
-        std::printf("%s %zu\n", U("\xA6\x40\xA7\xE4\xA8\xEC").c_str(),  // 共找到
-                    result.Hits.size());
+        std::printf("%s %zu\n", "共找到", result.Hits.size());
     }
     return 0;
 }

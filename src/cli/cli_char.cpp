@@ -12,6 +12,7 @@
 #include "chars/word_data.h"
 #include "cli/cli_common.h"
 #include "cli/command.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 
 namespace yb::cli {
@@ -51,7 +52,7 @@ std::string CharJson(const std::string& ch, bool words) {
     }
     fields.push_back("\"pingshui\":" + JsonArray(groups));
     std::vector<std::string> mandarin, cantonese, mandarinWords, cantoneseWords;
-    const std::string colon = Utf8ToBig5("：");
+    const std::string& colon = Big5Literal("：");
     auto wordsOf = [&](int kind, std::vector<std::string>& out) {
         const std::string text = WordReadings(ch, kind, true);
         for (const std::string& line : Lines(text)) {

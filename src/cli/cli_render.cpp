@@ -20,6 +20,7 @@
 #include "scores/score_names.h"
 #include "text/codepage.h"
 #include "text/files.h"
+#include "theme/qt_text.h"
 
 namespace yb::cli {
 namespace {
@@ -36,8 +37,6 @@ bool ParseNumber(const std::string& text, int& value) {
     }
     return true;
 }
-
-QString FromBig5(const std::string& big5) { return QString::fromStdString(Big5ToUtf8(big5)); }
 
 int Run(const Arguments& args) {
     std::string bookFile, png, title;
@@ -154,7 +153,7 @@ int Run(const Arguments& args) {
     painter.setFont(titleFont);
     painter.setPen(ink);
     painter.drawText(QRect(margin, 18, width - 2 * margin, 48), Qt::AlignLeft | Qt::AlignVCenter,
-                     FromBig5(a.Title));
+                     QFromBig5(a.Title));
     QFont smallFont = font;
     smallFont.setPixelSize(20);
     painter.setFont(smallFont);
@@ -162,7 +161,7 @@ int Run(const Arguments& args) {
     if (authorIndex > 0 && authorIndex < static_cast<int>(book.Authors.size()))
         painter.drawText(QRect(margin, 18, width - 2 * margin, 48),
                          Qt::AlignRight | Qt::AlignVCenter,
-                         FromBig5(book.Authors[authorIndex].Name));
+                         QFromBig5(book.Authors[authorIndex].Name));
     painter.setPen(QPen(red, 2));
     painter.drawLine(margin, 74, width - margin, 74);
     // The grid itself, centred in its area.

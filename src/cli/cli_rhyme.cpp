@@ -22,8 +22,6 @@ std::string Join(const std::vector<std::string>& items, const char* separator) {
     return out;
 }
 
-std::string U8(const std::string& big5) { return Big5ToUtf8(big5); }
-
 // Options shared by the three commands.
 struct Options {
     int system = -1;  // -1: not given
@@ -105,15 +103,16 @@ bool LoadDatabase(const char* command) {
 
 std::string PairJson(int system, const TToneRhyme& p) {
     return "{\"class\":" + std::to_string(p.Tone) +
-           ",\"class_name\":" + JsonString(U8(ToneClassName(system, p.Tone))) +
+           ",\"class_name\":" + JsonString(Big5ToUtf8(ToneClassName(system, p.Tone))) +
            ",\"group\":" + std::to_string(p.Group) +
-           ",\"group_name\":" + JsonString(U8(RhymeGroupName(system, p.Tone, p.Group))) + "}";
+           ",\"group_name\":" + JsonString(Big5ToUtf8(RhymeGroupName(system, p.Tone, p.Group))) +
+           "}";
 }
 
 std::string SystemHeadJson(int system) {
     return "\"system\":" + std::to_string(system) +
            ",\"key\":" + JsonString(std::string(RhymeSystemKey(system))) +
-           ",\"name\":" + JsonString(U8(RhymeSystemCaption(system)));
+           ",\"name\":" + JsonString(Big5ToUtf8(RhymeSystemCaption(system)));
 }
 
 // ---- classify --------------------------------------------------------------
@@ -145,7 +144,7 @@ int RunClassify(const Arguments& args) {
     std::vector<std::string> jsonChars;
     for (const std::string& ch : chars) {
         std::vector<std::string> jsonSystems;
-        if (!o.json) std::printf("%s\n", U8(ch).c_str());
+        if (!o.json) std::printf("%s\n", Big5ToUtf8(ch).c_str());
         for (int system : systems) {
             std::vector<std::string> jsonPairs;
             std::vector<std::string> lines;
@@ -153,8 +152,8 @@ int RunClassify(const Arguments& args) {
                 if (p.Group == 0) continue;
                 jsonPairs.push_back(PairJson(system, p));
                 // The neutral tone of 現代漢語 is a class without name or slots.
-                const std::string className = U8(ToneClassName(system, p.Tone));
-                const std::string groupName = U8(RhymeGroupName(system, p.Tone, p.Group));
+                const std::string className = Big5ToUtf8(ToneClassName(system, p.Tone));
+                const std::string groupName = Big5ToUtf8(RhymeGroupName(system, p.Tone, p.Group));
                 lines.push_back(
                     std::to_string(p.Tone) + " " + (className.empty() ? "-" : className) + " / " +
                     std::to_string(p.Group) + " " + (groupName.empty() ? "-" : groupName));
@@ -163,7 +162,7 @@ int RunClassify(const Arguments& args) {
                 jsonSystems.push_back("{" + SystemHeadJson(system) + ",\"pairs\":[" +
                                       Join(jsonPairs, ",") + "]}");
             } else {
-                const std::string caption = U8(RhymeSystemCaption(system));
+                const std::string caption = Big5ToUtf8(RhymeSystemCaption(system));
                 if (lines.empty()) std::printf("  %s: -\n", caption.c_str());
                 for (const std::string& line : lines) {
                     std::printf("  %s: %s\n", caption.c_str(), line.c_str());
@@ -171,7 +170,7 @@ int RunClassify(const Arguments& args) {
             }
         }
         if (o.json) {
-            jsonChars.push_back("{\"char\":" + JsonString(U8(ch)) + ",\"systems\":[" +
+            jsonChars.push_back("{\"char\":" + JsonString(Big5ToUtf8(ch)) + ",\"systems\":[" +
                                 Join(jsonSystems, ",") + "]}");
         }
     }
@@ -188,7 +187,7 @@ int RunRhyme(const Arguments& args) {
         return UsageError("rhyme", "要有 --system、--class 和 --group");
     }
     if (o.toneClass < 1 || o.toneClass > ToneClassCount(o.system)) {
-        return UsageError("rhyme", U8(RhymeSystemCaption(o.system)) + "的聲調類別是 1.." +
+        return UsageError("rhyme", Big5ToUtf8(RhymeSystemCaption(o.system)) + "的聲調類別是 1.." +
                                        std::to_string(ToneClassCount(o.system)));
     }
     // A group is named by its number, negative in an entering class; a number the class
@@ -204,14 +203,14 @@ int RunRhyme(const Arguments& args) {
     }
     if (!LoadDatabase("rhyme")) return kExitError;
 
-    const std::string name = U8(RhymeGroupName(o.system, o.toneClass, o.group));
-    const std::string chars = U8(RhymingChars(o.system, o.toneClass, o.group, o.checkSign));
+    const std::string name = Big5ToUtf8(RhymeGroupName(o.system, o.toneClass, o.group));
+    const std::string chars = Big5ToUtf8(RhymingChars(o.system, o.toneClass, o.group, o.checkSign));
     if (o.json) {
         std::printf(
             "{%s,\"class\":%d,\"class_name\":%s,\"group\":%d,\"group_name\":%s,"
             "\"chars\":%s}\n",
             SystemHeadJson(o.system).c_str(), o.toneClass,
-            JsonString(U8(ToneClassName(o.system, o.toneClass))).c_str(), o.group,
+            JsonString(Big5ToUtf8(ToneClassName(o.system, o.toneClass))).c_str(), o.group,
             JsonString(name).c_str(), JsonString(chars).c_str());
     } else {
         std::printf("%s\n%s\n", name.c_str(), chars.c_str());
@@ -227,14 +226,14 @@ int RunGroups(const Arguments& args) {
     if (o.system < 0 || !o.words.empty()) return UsageError("groups", "要有 --system");
     // Group names need no character data, so the database is not loaded.
     std::vector<std::string> jsonClasses;
-    if (!o.json) std::printf("%s\n", U8(RhymeSystemCaption(o.system)).c_str());
+    if (!o.json) std::printf("%s\n", Big5ToUtf8(RhymeSystemCaption(o.system)).c_str());
     for (int c = 1; c <= ToneClassCount(o.system); ++c) {
-        const std::string className = U8(ToneClassName(o.system, c));
+        const std::string className = Big5ToUtf8(ToneClassName(o.system, c));
         if (!o.json) std::printf("%d %s\n", c, className.c_str());
         std::vector<std::string> jsonGroups;
         const int sign = IsEnteringClass(o.system, c) ? -1 : 1;
         for (int g = 1; g <= GroupCount(o.system, c); ++g) {
-            const std::string name = U8(RhymeGroupName(o.system, c, sign * g));
+            const std::string name = Big5ToUtf8(RhymeGroupName(o.system, c, sign * g));
             if (name.empty()) continue;  // a rhyme family the section lacks
             if (o.json) {
                 jsonGroups.push_back("{\"group\":" + std::to_string(sign * g) +

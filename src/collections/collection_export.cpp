@@ -6,13 +6,12 @@
 #include "collections/poem_export.h"
 #include "collections/poem_record.h"
 #include "scores/poem.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 #include "text/files.h"
 
 namespace yb {
 namespace {
-
-std::string B5(const char* utf8) { return Utf8ToBig5(utf8); }
 
 struct ChapterRule {
     const char* title;
@@ -85,14 +84,14 @@ std::vector<Part> Classify(const tStringBook& book) {
     for (std::size_t p = 0; p < rules.size(); ++p) {
         Part part;
         part.letter = std::string(1, static_cast<char>(64 + p + 1));
-        part.title = B5(rules[p].title);
+        part.title = Big5Literal(rules[p].title);
         for (std::size_t c = 0; c < rules[p].chapters.size(); ++c) {
             const ChapterRule& rule = rules[p].chapters[c];
             const bool last_rule = p + 1 == rules.size() && c + 1 == rules[p].chapters.size();
             Chapter chapter;
             chapter.letter_number = part.letter + std::to_string(c + 1);
             chapter.id = "c_" + chapter.letter_number;
-            chapter.title = B5(rule.title);
+            chapter.title = Big5Literal(rule.title);
             for (std::size_t i = 0; i < book.poems.size(); ++i) {
                 if (taken[i] || !Matches(rule, book.poems[i].score_id, last_rule)) continue;
                 taken[i] = true;
@@ -180,7 +179,7 @@ void XmlPoem(Writer& w, const tStringPoem& poem) {
     }
     w.Raw(10, "<text>");
     if (!poem.preface.empty()) {
-        w.Raw(12, "<preramble>" + B5("序：") + w.Value(poem.preface, 12) + "</preramble>");
+        w.Raw(12, "<preramble>" + Big5Literal("序：") + w.Value(poem.preface, 12) + "</preramble>");
         w.Raw(0, "");
     }
     w.ValueLine(12, poem.text);
@@ -298,7 +297,7 @@ bool ReadStringBook(const std::filesystem::path& path, tStringBook& book, std::s
 std::string CollectionToXml(const tStringBook& book) {
     Writer w(false);
     w.Raw(0, "<?xml version=\"1.0\" encoding=\"big5\" ?>");
-    w.Raw(0, B5("<!DOCTYPE 韻筆詩集>"));
+    w.Raw(0, Big5Literal("<!DOCTYPE 韻筆詩集>"));
     w.Raw(0, "<book>");
     w.Raw(2, "<info>");
     w.Raw(4, "<title>" + w.Value(book.info[biTitle], 4) + "</title>");
@@ -314,8 +313,8 @@ std::string CollectionToXml(const tStringBook& book) {
     w.Raw(2, "</info>");
     w.Raw(0, "");
     w.Raw(2, "<styles>");
-    w.Raw(4, B5("<style name=\"preramble\" color=\"其它二\" texttype=\"text\"/>"));
-    w.Raw(4, B5("<style name=\"cm\" color=\"註釋\" texttype=\"text\" />"));
+    w.Raw(4, Big5Literal("<style name=\"preramble\" color=\"其它二\" texttype=\"text\"/>"));
+    w.Raw(4, Big5Literal("<style name=\"cm\" color=\"註釋\" texttype=\"text\" />"));
     w.Raw(2, "</styles>");
     w.Raw(0, "");
     w.Raw(2, "<contents>");
@@ -365,7 +364,8 @@ std::string CollectionToHtml(const tStringBook& book) {
         if (value.empty()) continue;
         const std::string link = LinkOf(item.index, value);
         w.Raw(10, "<tr class=\"bookinfo\">");
-        w.Raw(12, "<td class=\"bookinfotag\">" + B5(item.label) + B5("：") + "</td>");
+        w.Raw(12,
+              "<td class=\"bookinfotag\">" + Big5Literal(item.label) + Big5Literal("：") + "</td>");
         std::string cell = "<td class=\"bookinfovalue\">";
         if (!link.empty()) cell += "<a href=\"" + EscapeMarkup(link) + "\">";
         cell += w.Value(value, 12);

@@ -5,12 +5,10 @@
 #include <numeric>
 
 #include "collections/pfd_time.h"
-#include "text/codepage.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
-
-std::string B5(const char* utf8) { return Utf8ToBig5(utf8); }
 
 void AddEntry(fbook& book, TTOC& toc, const std::string& caption, std::int32_t kind,
               std::int32_t chapter, std::int32_t article, std::int32_t level) {
@@ -53,7 +51,7 @@ bool EntryBefore(View view, const tPoemFilePoemRec& a, const tPoemFilePoemRec& b
 
 TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view, const char* name) {
     TTOC toc;
-    toc.Name = B5(name);
+    toc.Name = Big5Literal(name);
     std::vector<int> standalone, collections;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].kind == kPfdCollection) {
@@ -71,11 +69,11 @@ TTOC BuildView(fbook& book, const std::vector<tPoemFileRec>& files, View view, c
     std::stable_sort(standalone.begin(), standalone.end(), file_less);
     std::stable_sort(collections.begin(), collections.end(), file_less);
 
-    AddEntry(book, toc, B5("其他 (從檔案中選擇)...... "), tkOpenFile, -1, -1, 1);
+    AddEntry(book, toc, Big5Literal("其他 (從檔案中選擇)...... "), tkOpenFile, -1, -1, 1);
 
     auto add_group = [&] {
         if (standalone.empty()) return;
-        AddEntry(book, toc, B5("未歸集作品"), tkUnsorted, -1, -1, 1);
+        AddEntry(book, toc, Big5Literal("未歸集作品"), tkUnsorted, -1, -1, 1);
         for (const int i : standalone) {
             const tPoemFileRec& file = files[static_cast<std::size_t>(i)];
             const std::string caption =
@@ -117,7 +115,7 @@ std::string EntryCaption(const tPoemFilePoemRec& entry) {
 }
 
 std::string CollectionCaption(const tPoemFileRec& file) {
-    return file.author + B5("《") + PoemFileTitle(file) + B5("》");
+    return file.author + Big5Literal("《") + PoemFileTitle(file) + Big5Literal("》");
 }
 
 fbook BuildBrowseBook(const std::vector<tPoemFileRec>& files) {
@@ -136,10 +134,10 @@ fbook BuildSaveTargetBook(const std::vector<tPoemFileRec>& files) {
     ResetBook(book, true);
     book.Tocs.clear();
     TTOC toc;
-    toc.Name = B5("請選擇想儲存到的詩集");
+    toc.Name = Big5Literal("請選擇想儲存到的詩集");
     toc.Options = 3;
-    AddEntry(book, toc, B5("儲存成單獨的檔案 ......"), tkSaveStandalone, -1, -1, 1);
-    AddEntry(book, toc, B5("建立新的詩集 ...... "), tkNewCollection, -1, -1, 1);
+    AddEntry(book, toc, Big5Literal("儲存成單獨的檔案 ......"), tkSaveStandalone, -1, -1, 1);
+    AddEntry(book, toc, Big5Literal("建立新的詩集 ...... "), tkNewCollection, -1, -1, 1);
     std::vector<int> targets;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (files[i].kind == kPfdCollection && (files[i].flags & kCollectionHidden) == 0) {

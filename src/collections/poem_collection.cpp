@@ -6,6 +6,7 @@
 #include "collections/collection_lock.h"
 #include "collections/pfd_time.h"
 #include "collections/poem_record.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 #include "text/files.h"
 
@@ -57,7 +58,7 @@ std::string DamagedFileMessage(const std::string& file_name, std::int64_t positi
 
 std::string PoemFileTitle(const tPoemFileRec& rec) {
     if (rec.kind == kPfdCollection) return rec.title;
-    return Utf8ToBig5("獨立文件");
+    return Big5Literal("獨立文件");
 }
 
 bool IsPoemFile(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include "scores/check.h"
 #include "scores/poem_build.h"
 #include "text/big5.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 #include "text/files.h"
 
@@ -14,8 +15,6 @@ namespace yb {
 namespace {
 
 const std::string kCrLf = "\r\n";
-
-std::string B5(const char* utf8) { return Utf8ToBig5(utf8); }
 
 void TrimRight(std::string& text) {
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.pop_back();
@@ -31,7 +30,8 @@ std::string TuneLine(const tEditPoem& edit, const fbook* score_book) {
     }
     const fpoem* score = ArticleAt(*score_book, part, chapter, article);
     if (score == nullptr) return {};
-    return B5("格律【") + TuneTitle(edit.poem.unique_id, score->Title, true) + B5("】");
+    return Big5Literal("格律【") + TuneTitle(edit.poem.unique_id, score->Title, true) +
+           Big5Literal("】");
 }
 
 // A Big5 character: a lead byte 0x81..0xFE and a trail byte 0x40..0x7E or
@@ -48,7 +48,7 @@ std::string RhymeSystemExportName(int system) {
     static const std::array<const char*, 7> kNames = {
         "平水韻", "詞韻", "現代漢語", "中華新韻", "粵語九聲", "粵語詞韻", "粵語四聲"};
     if (system < 0 || system >= static_cast<int>(kNames.size())) return {};
-    return B5(kNames[static_cast<std::size_t>(system)]);
+    return Big5Literal(kNames[static_cast<std::size_t>(system)]);
 }
 
 std::string EscapeMarkup(std::string_view text) {
@@ -93,19 +93,20 @@ std::string EscapeMarkup(std::string_view text) {
 }
 
 std::string PoemTextHeader(const tEditPoem& edit) {
-    std::string header = B5("標題");
-    if (!edit.title.empty()) header += B5("《") + edit.title + B5("》");
-    return header + kCrLf + B5("作者") + edit.author;
+    std::string header = Big5Literal("標題");
+    if (!edit.title.empty()) header += Big5Literal("《") + edit.title + Big5Literal("》");
+    return header + kCrLf + Big5Literal("作者") + edit.author;
 }
 
 std::string PoemTextFooter(const tEditPoem& edit, const fbook* score_book) {
     std::string footer;
     const std::string tune = TuneLine(edit, score_book);
     if (!tune.empty()) footer += tune + kCrLf;
-    footer += B5("用韻") + RhymeSystemExportName(edit.rhyme_system) + kCrLf;
-    footer += B5("建立") + FormatDateTimeMinutes(edit.created) + kCrLf;
-    footer += B5("修改") + FormatDateTimeMinutes(edit.modified) + kCrLf;
-    footer += B5("檔案") + (edit.file_name.empty() ? B5("未儲存") : Utf8ToBig5(edit.file_name));
+    footer += Big5Literal("用韻") + RhymeSystemExportName(edit.rhyme_system) + kCrLf;
+    footer += Big5Literal("建立") + FormatDateTimeMinutes(edit.created) + kCrLf;
+    footer += Big5Literal("修改") + FormatDateTimeMinutes(edit.modified) + kCrLf;
+    footer += Big5Literal("檔案") +
+              (edit.file_name.empty() ? Big5Literal("未儲存") : Utf8ToBig5(edit.file_name));
     return footer;
 }
 
@@ -147,15 +148,15 @@ std::string PoemBBCode(const tEditPoem& edit, const fbook* score_book, const TBB
     std::string text;
     std::string title_line;
     if (!edit.title.empty())
-        title_line = tags.title1 + B5("《") + edit.title + B5("》") + tags.title2;
+        title_line = tags.title1 + Big5Literal("《") + edit.title + Big5Literal("》") + tags.title2;
     if (!edit.author.empty()) {
-        title_line = tags.author1 + edit.author + tags.author2 + B5("　") + title_line;
+        title_line = tags.author1 + edit.author + tags.author2 + Big5Literal("　") + title_line;
     }
     if (!title_line.empty()) text += title_line + kCrLf;
     text += tags.poem1 + body + tags.poem2;
     std::string footer = TuneLine(edit, score_book);
     if (!footer.empty()) footer += kCrLf;
-    footer += B5("用韻") + RhymeSystemExportName(edit.rhyme_system);
+    footer += Big5Literal("用韻") + RhymeSystemExportName(edit.rhyme_system);
     return text + kCrLf + kCrLf + footer;
 }
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "chars/readings.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/rhyme_tables.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
@@ -95,7 +95,6 @@ struct Texts {
     std::string fullColon, rhymeColon, di, bu, emptyRime, blank, comma, zhuyinTone1;
 
     Texts() {
-        using chardb::Big5Literal;
         for (int i = 0; i < kRhymeSystemCount; ++i) captions[i] = Big5Literal(kSystemCaptions[i]);
         for (int i = 0; i < kToneSlotCount; ++i) slots[i] = Big5Literal(kSlotNames[i]);
         for (int s = 0; s < kRhymeSystemCount; ++s) {

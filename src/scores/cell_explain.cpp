@@ -8,6 +8,7 @@
 #include "scores/check_tone_mask.h"
 #include "scores/poem_caret.h"
 #include "text/big5.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -24,7 +25,7 @@ const std::string& Crlf() {
     return crlf;
 }
 
-std::string Quoted(const std::string& ch) { return Big5Text("「") + ch + Big5Text("」"); }
+std::string Quoted(const std::string& ch) { return Big5Literal("「") + ch + Big5Literal("」"); }
 
 // One reading as the writer reads it: the group's name ("上平一東", or the
 // class with the group and its finals), else the class alone.
@@ -44,7 +45,7 @@ std::string ReadingsOf(int system, const std::string& ch, std::uint32_t mask = 0
             const bool meets = (ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) != 0;
             if (meets == outside) continue;
         }
-        AppendWithSeparator(out, Big5Text("；"), ReadingText(system, pair));
+        AppendWithSeparator(out, Big5Literal("；"), ReadingText(system, pair));
     }
     return out;
 }
@@ -74,26 +75,26 @@ std::string Verdict(const tpoem& poem, int line, int cell, const tPoemChar& c, i
     const std::string rule = CellRuleText(poem, line, cell);
     switch (c.status) {
         case TCellStatus::csCorrect:
-            return rule.empty() ? Big5Text("合律。") : Big5Text("合律。") + rule;
+            return rule.empty() ? Big5Literal("合律。") : Big5Literal("合律。") + rule;
         case TCellStatus::csEmpty:
-            return Big5Text("尚未填字。");
+            return Big5Literal("尚未填字。");
         case TCellStatus::csWrongTone:
             if (!rule.empty() && c.rule != TCellRule::crTone) return rule;
-            return Big5Text("平仄不合：本位須用") + wanted + Big5Text("，") + Quoted(c.ch) +
-                   Big5Text("沒有合用的讀音。");
+            return Big5Literal("平仄不合：本位須用") + wanted + Big5Literal("，") + Quoted(c.ch) +
+                   Big5Literal("沒有合用的讀音。");
         case TCellStatus::csNotRepeated:
-            return Big5Text("疊韻不合：本位須重用前面韻腳的") +
-                   Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
+            return Big5Literal("疊韻不合：本位須重用前面韻腳的") +
+                   Quoted(RepeatedChar(poem, line, cell)) + Big5Literal("字。");
         case TCellStatus::csWrongFixed:
-            return Big5Text("本位是譜中固定的") + Quoted(c.glyph) + Big5Text("字。");
+            return Big5Literal("本位是譜中固定的") + Quoted(c.glyph) + Big5Literal("字。");
         case TCellStatus::csWrongRhyme:
             return rule;
         case TCellStatus::csVague: {
             if (c.rule == TCellRule::crRareReading) return rule;
-            std::string text = Big5Text("讀音存疑：") + Quoted(c.ch) + Big5Text("是多音字，");
+            std::string text = Big5Literal("讀音存疑：") + Quoted(c.ch) + Big5Literal("是多音字，");
             const std::string other = ReadingsOf(system, c.ch, mask & kToneSlotBits, true);
-            if (!other.empty()) text += Big5Text("另有") + other + Big5Text("的讀音，");
-            return text + Big5Text("與本位要求不合。");
+            if (!other.empty()) text += Big5Literal("另有") + other + Big5Literal("的讀音，");
+            return text + Big5Literal("與本位要求不合。");
         }
         default:
             return {};
@@ -115,65 +116,66 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
     const std::uint32_t mask = SymbolMask(c->symbol);
     const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
     const std::string settled = number > 0 ? SettledRhymeText(poem, number, system) : std::string();
-    const std::string name = CellRuleName(c->rule) + Big5Text("：");
-    const std::string where = Quoted(c->ch) + Big5Text("在") + RhymeReadings(system, c->ch, mask);
+    const std::string name = CellRuleName(c->rule) + Big5Literal("：");
+    const std::string where =
+        Quoted(c->ch) + Big5Literal("在") + RhymeReadings(system, c->ch, mask);
     switch (c->rule) {
         case TCellRule::crTone: {
             // A regulated line may want one tone where the symbol allows both:
             // the wanted tone is then the one the character lacks.
             const std::uint32_t tones = CharToneMask(c->ch) & kToneSlotBits;
             std::string wanted = WantedToneText(mask, system);
-            if (tones != 0 && (tones & ~kLevelMask) == 0) wanted = Big5Text("仄聲");
-            if (tones != 0 && (tones & kLevelMask) == 0) wanted = Big5Text("平聲");
-            return name + Big5Text("本位須用") + wanted + Big5Text("，") + Quoted(c->ch) +
-                   Big5Text("是") +
-                   (wanted == Big5Text("平聲") ? Big5Text("仄聲") : Big5Text("平聲")) +
-                   Big5Text("。");
+            if (tones != 0 && (tones & ~kLevelMask) == 0) wanted = Big5Literal("仄聲");
+            if (tones != 0 && (tones & kLevelMask) == 0) wanted = Big5Literal("平聲");
+            return name + Big5Literal("本位須用") + wanted + Big5Literal("，") + Quoted(c->ch) +
+                   Big5Literal("是") +
+                   (wanted == Big5Literal("平聲") ? Big5Literal("仄聲") : Big5Literal("平聲")) +
+                   Big5Literal("。");
         }
         case TCellRule::crLossOfAdhesion:
-            return name + Big5Text("本句與上句平仄不相粘（第二字應同聲）。");
+            return name + Big5Literal("本句與上句平仄不相粘（第二字應同聲）。");
         case TCellRule::crLossOfOpposition:
-            return name + Big5Text("本句與出句平仄不相對（第二字應異聲）。");
+            return name + Big5Literal("本句與出句平仄不相對（第二字應異聲）。");
         case TCellRule::crLonelyLevel:
-            return name + Big5Text("平聲韻句除韻腳外只剩一個平聲字。");
+            return name + Big5Literal("平聲韻句除韻腳外只剩一個平聲字。");
         case TCellRule::crThreeLevelTail:
-            return name + Big5Text("句末三字連用平聲。");
+            return name + Big5Literal("句末三字連用平聲。");
         case TCellRule::crUnrescued:
-            return name + Big5Text("仄仄平平仄的第四字用了仄聲，對句第三字沒有改用平聲相救。");
+            return name + Big5Literal("仄仄平平仄的第四字用了仄聲，對句第三字沒有改用平聲相救。");
         case TCellRule::crRescued:
             return name +
-                   Big5Text(
+                   Big5Literal(
                        "拗句由本句或對句第三字改用平聲相救（仄平平仄平、平平平仄平），不算錯。");
         case TCellRule::crSpecialForm:
-            return name + Big5Text("平平平仄仄可作平平仄平仄，首字須平，不算錯。");
+            return name + Big5Literal("平平平仄仄可作平平仄平仄，首字須平，不算錯。");
         case TCellRule::crOutOfRhyme:
             if (settled.empty()) {
-                return name + where + Big5Text("，不合本位所要的韻（本韻沒有合用的韻腳）。");
+                return name + where + Big5Literal("，不合本位所要的韻（本韻沒有合用的韻腳）。");
             }
-            return name + Big5Text("全詩此韻押") + settled + Big5Text("，") + Quoted(c->ch) +
-                   Big5Text("不在此韻。") + where + Big5Text("。");
+            return name + Big5Literal("全詩此韻押") + settled + Big5Literal("，") + Quoted(c->ch) +
+                   Big5Literal("不在此韻。") + where + Big5Literal("。");
         case TCellRule::crNeighbourRhyme:
-            return name + where + Big5Text("，與全詩所押") + settled +
-                   Big5Text("相鄰；近體首句可用鄰韻，不算錯。");
+            return name + where + Big5Literal("，與全詩所押") + settled +
+                   Big5Literal("相鄰；近體首句可用鄰韻，不算錯。");
         case TCellRule::crTiedRhyme:
-            return name + where + Big5Text("；此韻各韻腳分屬不同韻部，票數相同，無從定韻。");
+            return name + where + Big5Literal("；此韻各韻腳分屬不同韻部，票數相同，無從定韻。");
         case TCellRule::crNeighbourBu:
-            return name + where + Big5Text("，全詩此韻押") + settled +
-                   (StrictRhymeCheck() ? Big5Text("；嚴格檢查時算錯。")
-                                       : Big5Text("；宋人常見，不算錯。"));
+            return name + where + Big5Literal("，全詩此韻押") + settled +
+                   (StrictRhymeCheck() ? Big5Literal("；嚴格檢查時算錯。")
+                                       : Big5Literal("；宋人常見，不算錯。"));
         case TCellRule::crRareReading: {
             const std::string fitting = ReadingsOf(system, c->ch, mask & kToneSlotBits);
             const std::string other = ReadingsOf(system, c->ch, mask & kToneSlotBits, true);
-            return name + Quoted(c->ch) + Big5Text("要讀作") +
-                   (fitting.empty() ? Big5Text("另一聲") : fitting) +
-                   Big5Text("才合本位，這是少見的讀法；今音（粵語）只有") +
-                   (other.empty() ? Big5Text("另一聲") : other) + Big5Text("一類的讀音。");
+            return name + Quoted(c->ch) + Big5Literal("要讀作") +
+                   (fitting.empty() ? Big5Literal("另一聲") : fitting) +
+                   Big5Literal("才合本位，這是少見的讀法；今音（粵語）只有") +
+                   (other.empty() ? Big5Literal("另一聲") : other) + Big5Literal("一類的讀音。");
         }
         case TCellRule::crNotRepeated:
-            return name + Big5Text("本位須重用前面韻腳的") +
-                   Quoted(RepeatedChar(poem, line, cell)) + Big5Text("字。");
+            return name + Big5Literal("本位須重用前面韻腳的") +
+                   Quoted(RepeatedChar(poem, line, cell)) + Big5Literal("字。");
         case TCellRule::crWrongFixed:
-            return name + Big5Text("本位是譜中固定的") + Quoted(c->glyph) + Big5Text("字。");
+            return name + Big5Literal("本位是譜中固定的") + Quoted(c->glyph) + Big5Literal("字。");
         default:
             return CellRuleName(c->rule);
     }
@@ -184,25 +186,25 @@ std::string WantedToneText(std::uint32_t symbol_mask, int /*system*/) {
     if (tones == 0) return {};
     if ((tones & kLevelMask) != 0 && (tones & kObliqueMask) != 0) {
         if ((tones & (kLevelMask | kObliqueMask)) == (kLevelMask | kObliqueMask)) {
-            return Big5Text("平仄皆可");
+            return Big5Literal("平仄皆可");
         }
     } else if ((tones & ~kLevelMask) == 0) {
-        return Big5Text("平聲");
+        return Big5Literal("平聲");
     } else if (tones == kObliqueMask ||
                tones == (kObliqueMask & ~ToneSlotsToMask(ToneSlotBit(tsZhongRu)))) {
-        return Big5Text("仄聲");
+        return Big5Literal("仄聲");
     } else if ((tones & ~kEnteringMask) == 0) {
-        return Big5Text("入聲");
+        return Big5Literal("入聲");
     } else if ((tones & ~kRisingMask) == 0) {
-        return Big5Text("上聲");
+        return Big5Literal("上聲");
     } else if ((tones & ~kDepartingMask) == 0) {
-        return Big5Text("去聲");
+        return Big5Literal("去聲");
     }
     // Any other set of slots: their names.
     std::string out;
     for (int slot = 0; slot < kToneSlotCount; ++slot) {
         if ((tones & ToneSlotsToMask(ToneSlotBit(static_cast<TToneSlot>(slot)))) != 0) {
-            AppendWithSeparator(out, Big5Text("、"), ToneSlotName(slot));
+            AppendWithSeparator(out, Big5Literal("、"), ToneSlotName(slot));
         }
     }
     return out;
@@ -224,35 +226,36 @@ std::string ExplainCell(const tpoem& poem, int line, int cell) {
 
     // What the score wants here.
     if ((mask & sfLocked) != 0) {
-        text = Big5Text("格律：本位是譜中給定的字。");
+        text = Big5Literal("格律：本位是譜中給定的字。");
     } else if ((mask & sfPunct) != 0) {
-        text = Big5Text("格律：本位填標點。");
+        text = Big5Literal("格律：本位填標點。");
     } else {
         const std::string wanted = WantedToneText(mask, system);
-        text = Big5Text("格律：") + (wanted.empty() ? Big5Text("不拘") : wanted);
+        text = Big5Literal("格律：") + (wanted.empty() ? Big5Literal("不拘") : wanted);
         if ((mask & sfRepeat) != 0) {
-            text += Big5Text("，疊韻（重用前面的韻腳）");
+            text += Big5Literal("，疊韻（重用前面的韻腳）");
         } else if ((mask & sfRhyme) != 0) {
-            text += Big5Text("，押韻");
+            text += Big5Literal("，押韻");
         } else if ((mask & sfOptionalRhyme) != 0) {
-            text += Big5Text("，可押可不押");
+            text += Big5Literal("，可押可不押");
         }
-        text += Big5Text("。");
+        text += Big5Literal("。");
     }
 
     // The character's readings under the rhyme system in use.
     if (!c->IsEmpty() && IsHanzi(c->ch)) {
         const std::string readings = ReadingsOf(system, c->ch);
-        text += Crlf() + Quoted(c->ch) + Big5Text("（") + RhymeSystemCaption(system) +
-                Big5Text("）：") + (readings.empty() ? Big5Text("字庫中沒有讀音") : readings);
+        text += Crlf() + Quoted(c->ch) + Big5Literal("（") + RhymeSystemCaption(system) +
+                Big5Literal("）：") + (readings.empty() ? Big5Literal("字庫中沒有讀音") : readings);
     }
 
     // The rhyme the poem has settled on.
     if ((mask & (sfRhyme | sfOptionalRhyme)) != 0) {
         const int number = RhymeNumberOf(poem, line, cell, mask, c->symbol);
         const std::string settled = SettledRhymeText(poem, number, system);
-        text += Crlf() + (settled.empty() ? Big5Text("全詩尚未定韻。")
-                                          : Big5Text("全詩此韻押") + settled + Big5Text("。"));
+        text +=
+            Crlf() + (settled.empty() ? Big5Literal("全詩尚未定韻。")
+                                      : Big5Literal("全詩此韻押") + settled + Big5Literal("。"));
     }
 
     const std::string verdict = Verdict(poem, line, cell, *c, system);

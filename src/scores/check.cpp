@@ -5,6 +5,7 @@
 
 #include "chars/char_database.h"
 #include "scores/check_rules.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -341,7 +342,7 @@ std::string RhymeCandidates(int system, std::uint32_t symbol_mask, int group) {
 }
 
 const std::string& PunctuationCandidates() {
-    static const std::string list = Big5Text(
+    static const std::string list = Big5Literal(
         "，、。；？！：「」『』“”‘’…．‧【】《》〈〉ㄠ︰‥﹐﹑﹒·﹔﹕﹖﹗｜–︱—︳╴（）｛｝〔〕﹛﹜﹝"
         "﹞〝〞‵′※§"
         "○●△▲◎☆★◇◆□■▽▼＜＞＝≡～⊙↑↓←→↖↗↙↘∥∣／＼");

@@ -8,6 +8,7 @@
 #include "chars/char_database.h"
 #include "scores/check.h"
 #include "scores/check_tone_mask.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -190,7 +191,7 @@ std::string CellRuleName(TCellRule rule) {
         "拗而不救", "拗而能救", "特定格式",   "出韻",    "首句用鄰韻", "韻腳相持",
         "鄰部通押", "疊韻不合", "與定字不合", "只靠僻讀"};
     const auto index = static_cast<std::size_t>(rule);
-    return index < std::size(kNames) ? Big5Text(kNames[index]) : std::string();
+    return index < std::size(kNames) ? Big5Literal(kNames[index]) : std::string();
 }
 
 const char* CellRuleKey(TCellRule rule) {

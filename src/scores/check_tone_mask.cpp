@@ -5,7 +5,7 @@
 
 #include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
-#include "text/codepage.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -76,12 +76,12 @@ void Build(MaskTable& table, TReadingSource source) {
             }
         }
     }
-    const std::string brackets = Utf8ToBig5("（｛〔【《〈「『﹙﹛﹝‘“〝‵");
+    const std::string brackets = Big5Literal("（｛〔【《〈「『﹙﹛﹝‘“〝‵");
     for (std::size_t i = 0; i + 1 < brackets.size(); i += 2) {
         const int index = FullIndexOf(std::string_view(brackets).substr(i, 2));
         if (index >= 0) table.masks[static_cast<std::size_t>(index)] |= kMaskAvoidEnd;
     }
-    const int comma = FullIndexOf(Utf8ToBig5("、"));
+    const int comma = FullIndexOf(Big5Literal("、"));
     if (comma >= 0) table.masks[static_cast<std::size_t>(comma)] |= kMaskNoBreak;
 
     const int block = source == rdPingShui  ? cbPingShui

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "text/big5_literal.h"
+
 namespace yb {
 
 namespace {
@@ -76,17 +78,17 @@ int ShapeDistance(const std::vector<int>& a, const std::vector<int>& b) {
 bool FitsWithinReason(const TScoreFit& fit) { return fit.WithinReason(); }
 
 std::string ShapeText(const std::vector<int>& shape) {
-    std::string out = std::to_string(shape.size()) + Big5Text("句");
+    std::string out = std::to_string(shape.size()) + Big5Literal("句");
     if (shape.empty()) return out;
     if (std::all_of(shape.begin(), shape.end(), [&](int n) { return n == shape[0]; })) {
-        return out + Big5Text("，每句") + std::to_string(shape[0]) + Big5Text("字");
+        return out + Big5Literal("，每句") + std::to_string(shape[0]) + Big5Literal("字");
     }
-    out += Big5Text("，句長");
+    out += Big5Literal("，句長");
     for (std::size_t i = 0; i < shape.size() && i < kListedLines; ++i) {
-        if (i > 0) out += Big5Text("、");
+        if (i > 0) out += Big5Literal("、");
         out += std::to_string(shape[i]);
     }
-    if (shape.size() > kListedLines) out += Big5Text("…");
+    if (shape.size() > kListedLines) out += Big5Literal("…");
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "scores/poem.h"
 
 #include "books/book.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 
 namespace yb {
@@ -59,7 +60,7 @@ std::string QuModeName(int mode) {
     static const char* const kNames[12] = {"黃鐘", "正宮", "仙呂", "南呂", "中呂", "大石",
                                            "小石", "般涉", "商角", "商角", "商調", "雙調"};
     if (mode < 0 || mode > 11) return {};
-    return Big5Text(kNames[mode]);
+    return Big5Literal(kNames[mode]);
 }
 
 namespace {
@@ -94,7 +95,7 @@ std::string TuneTitle(std::uint32_t unique_id, const std::string& title, bool ke
             return result;
         case 2: {
             const std::string mode = QuModeName(ScoreMode(unique_id));
-            return mode.empty() ? result : mode + Big5Text("．") + result;
+            return mode.empty() ? result : mode + Big5Literal("．") + result;
         }
         default:
             return keep_whole ? result : std::string();
@@ -116,8 +117,6 @@ bool IsBig5Symbol(const std::string& ch) {
     return lead >= 0xA1 && lead <= 0xA3 &&
            ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
 }
-
-std::string Big5Text(std::string_view utf8) { return Utf8ToBig5(utf8); }
 
 TPoemCounts CountCells(const tpoemText& lines) {
     TPoemCounts counts;

@@ -219,7 +219,4 @@ std::uint32_t MergeFontStyles(std::uint32_t base, std::uint32_t overlay);
 bool IsBig5Hanzi(const std::string& ch);
 bool IsBig5Symbol(const std::string& ch);
 
-// Big5 form of a UTF-8 literal of this folder's sources.
-std::string Big5Text(std::string_view utf8);
-
 }  // namespace yb

@@ -15,7 +15,7 @@
 // Example (a keystroke):
 //   TPoemEditor editor;
 //   editor.NewFromScore(score_book, 0, 0, 3, 10, -1, now);
-//   editor.TypeChar(Big5Text("風"));   // fills the caret cell, checks, moves on
+//   editor.TypeChar(Big5Literal("風"));   // fills the caret cell, checks, moves on
 //   editor.Poem().lines[0].cells[0].status == TCellStatus::csCorrect (or a wrong status)
 //   editor.Undo();                     // the cell is empty again
 

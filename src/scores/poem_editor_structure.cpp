@@ -7,6 +7,7 @@
 #include "scores/poem_build.h"
 #include "scores/poem_editor.h"
 #include "scores/score_model.h"
+#include "text/big5_literal.h"
 #include "text/codepage.h"
 #include "text/input_text.h"
 
@@ -98,7 +99,7 @@ bool TPoemEditor::CanInsertPunctuation() const {
 
 bool TPoemEditor::InsertPunctuation(std::string_view ch) {
     if (!CanInsertPunctuation()) return false;
-    const std::string mark = ch.size() >= 2 ? std::string(ch.substr(0, 2)) : Big5Text("，");
+    const std::string mark = ch.size() >= 2 ? std::string(ch.substr(0, 2)) : Big5Literal("，");
     return StructureEdit(TUndoType::kInsertPunctuation, [&](tpoemText& lines, TCellPos& caret) {
         return yb::InsertCell(lines, caret.line, caret.cell + 1, mark, {}, 1, cfInserted, &caret);
     });
@@ -113,7 +114,7 @@ bool TPoemEditor::CanInsertPaddingChar() const {
 bool TPoemEditor::InsertPaddingChar() {
     if (!CanInsertPaddingChar()) return false;
     return StructureEdit(TUndoType::kInsertPadding, [&](tpoemText& lines, TCellPos& caret) {
-        return yb::InsertCell(lines, caret.line, caret.cell + 1, kBlank, Big5Text("＊"), 2,
+        return yb::InsertCell(lines, caret.line, caret.cell + 1, kBlank, Big5Literal("＊"), 2,
                               cfInserted, &caret);
     });
 }
@@ -144,7 +145,7 @@ bool TPoemEditor::InsertLine() {
         fresh.section = here.section;
         fresh.score_id = here.score_id;
         for (int i = 0; i < count; ++i) {
-            tPoemChar cell = MakeInsertedCell(kBlank, Big5Text("＊"), 2, cfInsertedLine);
+            tPoemChar cell = MakeInsertedCell(kBlank, Big5Literal("＊"), 2, cfInsertedLine);
             cell.status = TCellStatus::csEmpty;
             fresh.cells.push_back(std::move(cell));
         }

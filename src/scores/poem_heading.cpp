@@ -5,6 +5,7 @@
 
 #include "scores/poem.h"
 #include "scores/score_names.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -22,7 +23,7 @@ std::vector<std::string> CharsOf(std::string_view text) {
 }
 
 bool IsSpace(const std::string& ch) {
-    return ch == " " || ch == "\t" || ch == "\r" || ch == Big5Text("　");
+    return ch == " " || ch == "\t" || ch == "\r" || ch == Big5Literal("　");
 }
 
 std::string Trim(const std::string& line) {
@@ -36,9 +37,9 @@ std::string Trim(const std::string& line) {
 }
 
 bool IsSentenceMark(const std::string& ch) {
-    static const std::string marks[] = {Big5Text("，"), Big5Text("。"), Big5Text("？"),
-                                        Big5Text("！"), Big5Text("；"), Big5Text("："),
-                                        Big5Text("、"), Big5Text("．")};
+    static const std::string marks[] = {Big5Literal("，"), Big5Literal("。"), Big5Literal("？"),
+                                        Big5Literal("！"), Big5Literal("；"), Big5Literal("："),
+                                        Big5Literal("、"), Big5Literal("．")};
     if (ch.size() == 1) return ch == "," || ch == "." || ch == "?" || ch == "!" || ch == ";";
     for (const std::string& mark : marks) {
         if (ch == mark) return true;
@@ -53,12 +54,12 @@ bool HasSentenceMark(const std::string& text) {
     return false;
 }
 
-bool IsDot(const std::string& ch) { return ch == Big5Text("·") || ch == Big5Text("‧"); }
+bool IsDot(const std::string& ch) { return ch == Big5Literal("·") || ch == Big5Literal("‧"); }
 
 bool HasHeadingMark(const std::string& line) {
     for (const std::string& ch : CharsOf(line)) {
-        if (IsDot(ch) || ch == Big5Text("《") || ch == Big5Text("》") || ch == Big5Text("〈") ||
-            ch == Big5Text("〉")) {
+        if (IsDot(ch) || ch == Big5Literal("《") || ch == Big5Literal("》") ||
+            ch == Big5Literal("〈") || ch == Big5Literal("〉")) {
             return true;
         }
     }
@@ -77,8 +78,8 @@ std::string TuneOfLine(const std::string& line, const fbook* book) {
     if (book == nullptr) return {};
     std::string name;
     for (const std::string& ch : CharsOf(line)) {
-        if (ch == Big5Text("《") || ch == Big5Text("〈")) continue;
-        if (IsDot(ch) || IsSpace(ch) || ch == Big5Text("》") || ch == Big5Text("〉")) break;
+        if (ch == Big5Literal("《") || ch == Big5Literal("〈")) continue;
+        if (IsDot(ch) || IsSpace(ch) || ch == Big5Literal("》") || ch == Big5Literal("〉")) break;
         name += ch;
     }
     return IsTuneName(*book, name) ? name : std::string();
@@ -107,7 +108,7 @@ bool UnmarkedLinesOfOneLength(const std::vector<std::string>& lines, std::size_t
 
 // Splits "《登高》 杜甫" into the title and what follows; removes the brackets of a title.
 void TakeTitle(const std::string& line, TPoemHeading& heading) {
-    const std::string open = Big5Text("《"), close = Big5Text("》");
+    const std::string open = Big5Literal("《"), close = Big5Literal("》");
     const std::size_t at = line.find(open);
     const std::size_t end = line.find(close);
     if (at != std::string::npos && end != std::string::npos && end > at && at % 2 == 0 &&
@@ -118,7 +119,8 @@ void TakeTitle(const std::string& line, TPoemHeading& heading) {
     }
     std::string title;
     for (const std::string& ch : CharsOf(line)) {
-        if (ch != open && ch != close && ch != Big5Text("〈") && ch != Big5Text("〉")) title += ch;
+        if (ch != open && ch != close && ch != Big5Literal("〈") && ch != Big5Literal("〉"))
+            title += ch;
     }
     heading.title = Trim(title);
 }
@@ -128,11 +130,11 @@ std::string AuthorOf(const std::string& line) {
     std::string out;
     bool bracket = false;
     for (const std::string& ch : CharsOf(line)) {
-        if (ch == Big5Text("〔") || ch == Big5Text("【") || ch == Big5Text("（") || ch == "(" ||
-            ch == Big5Text("［")) {
+        if (ch == Big5Literal("〔") || ch == Big5Literal("【") || ch == Big5Literal("（") ||
+            ch == "(" || ch == Big5Literal("［")) {
             bracket = true;
-        } else if (ch == Big5Text("〕") || ch == Big5Text("】") || ch == Big5Text("）") ||
-                   ch == ")" || ch == Big5Text("］")) {
+        } else if (ch == Big5Literal("〕") || ch == Big5Literal("】") || ch == Big5Literal("）") ||
+                   ch == ")" || ch == Big5Literal("］")) {
             bracket = false;
         } else if (IsDot(ch)) {
             out.clear();  // the dynasty before the dot

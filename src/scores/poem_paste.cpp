@@ -7,12 +7,13 @@
 #include "chars/char_database.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem_layout.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
 std::string NormalizePasteText(std::string_view text) {
-    static const std::string kFull[] = {Big5Text("！"), Big5Text("，"), Big5Text("。"),
-                                        Big5Text("："), Big5Text("；")};
+    static const std::string kFull[] = {Big5Literal("！"), Big5Literal("，"), Big5Literal("。"),
+                                        Big5Literal("："), Big5Literal("；")};
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
@@ -130,7 +131,7 @@ TPasteResult PasteTextEx(tpoemText& lines, std::string_view text, TCellPos start
     TCellPos pos{std::max(start.line, 0), std::max(start.cell, 0)};
     if (start.line < 0) pos.cell = 0;
     LayoutLines(lines, lines, kLayoutUnwrapped, pos);
-    static const std::string kPaddingGlyph = Big5Text("＊");
+    static const std::string kPaddingGlyph = Big5Literal("＊");
 
     bool padding = false;
     bool out_of_cells = false;

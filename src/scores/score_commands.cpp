@@ -9,6 +9,7 @@
 #include "scores/poem_build.h"
 #include "scores/poem_caret.h"
 #include "text/big5.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -74,8 +75,9 @@ bool ApplyToneRule(tpoem& poem, TCellPos from, int count, TToneRule rule) {
     const std::uint32_t level = ToneSlotsToMask(kLevelSlots);
     // 0 level, 1 oblique, 2 both.
     const int kind = (tones & ~level) == 0 ? 0 : (tones & level) == 0 ? 1 : 2;
-    static const std::string shown[3] = {Big5Text("－"), Big5Text("｜"), Big5Text("＋")};
-    static const std::string plus = Big5Text("＋"), minus = Big5Text("－"), bar = Big5Text("｜");
+    static const std::string shown[3] = {Big5Literal("－"), Big5Literal("｜"), Big5Literal("＋")};
+    static const std::string plus = Big5Literal("＋"), minus = Big5Literal("－"),
+                             bar = Big5Literal("｜");
     const std::string* table[4][3] = {
         {&plus, &minus, &minus},  // PREVENTGUPING
         {&bar, &minus, &plus},    // MAKEDIFFERENT
@@ -169,7 +171,7 @@ std::string InsertionPrompt(const TInsertionParams& params) {
     if (!params.prompt.empty()) return params.prompt;
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, " (%d-%d):", 0, params.Maximum());
-    return Big5Text("請輸入句數") + buffer;
+    return Big5Literal("請輸入句數") + buffer;
 }
 
 bool SetPoemScore(TPoemEditor& editor, int couplets) {

@@ -5,6 +5,7 @@
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -84,8 +85,8 @@ bool AppendScore(tpoemText& lines, const fbook& book, bool with_title, std::uint
                                      .Articles[static_cast<std::size_t>(article)];
     std::string prefix;
     if (with_title) {
-        prefix =
-            Big5Text("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) + Big5Text("】");
+        prefix = Big5Literal("【") + Trimmed(CutAt(CutAt(score_article.Title, ','), '(')) +
+                 Big5Literal("】");
     }
     tpoem score;
     if (!BuildPoem(book, part, chapter, article, prefix, false, true, true, 20, score))

@@ -1,6 +1,7 @@
 #include "scores/score_names.h"
 
 #include "scores/poem.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 
@@ -21,10 +22,10 @@ std::vector<std::string> ScoreAliases(const fbook& book, const fpoem& article) {
     const int note = article.TitleNote;
     if (note <= 0 || static_cast<std::size_t>(note) >= book.Notes.size()) return names;
     const std::string& text = book.Notes[static_cast<std::size_t>(note)].Text;
-    const std::string& head = Big5Text("又名");
+    const std::string& head = Big5Literal("又名");
     if (!text.starts_with(head)) return names;
-    const std::string& colon = Big5Text("：");
-    const std::string& comma = Big5Text("、");
+    const std::string& colon = Big5Literal("：");
+    const std::string& comma = Big5Literal("、");
     std::size_t i = head.size();
     if (text.compare(i, colon.size(), colon) == 0) i += colon.size();
     std::string name;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/big5_literal.h"
+
 namespace yb {
 
 namespace {
@@ -12,10 +14,10 @@ std::string Caption(const TUndoStep& step, int n, std::string_view verb) {
     std::string caption = "(&";
     caption += kAccelerators[static_cast<std::size_t>(n) % kAccelerators.size()];
     caption += ") ";
-    caption += Big5Text(verb);
+    caption += Big5Literal(verb);
     caption += UndoTypeName(step.type);
     if ((step.type == TUndoType::kType || step.type == TUndoType::kDelete) && !step.cells.empty()) {
-        caption += Big5Text("：");
+        caption += Big5Literal("：");
         const TUndoCell& cell = step.cells.front();
         caption += step.type == TUndoType::kType ? cell.new_ch : cell.old_ch;
     }
@@ -32,7 +34,7 @@ std::string UndoTypeName(TUndoType type) {
             "移除空行", "插入行",   "移除行",   "貼上",     "使用雙調", "不用雙調",
             "插入曲譜", "移除曲譜", "改變律數", "改變襯句"};
         std::array<std::string, 22> out;
-        for (std::size_t i = 0; i < utf8.size(); ++i) out[i] = Big5Text(utf8[i]);
+        for (std::size_t i = 0; i < utf8.size(); ++i) out[i] = Big5Literal(utf8[i]);
         return out;
     }();
     const auto index = static_cast<std::size_t>(type);

@@ -51,6 +51,10 @@ std::string MapAsciiCase(std::string_view text) {
 std::string UpperCaseBig5(std::string_view text) { return MapAsciiCase<'a', 'A'>(text); }
 std::string LowerCaseBig5(std::string_view text) { return MapAsciiCase<'A', 'a'>(text); }
 
+bool SameTextBig5(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && UpperCaseBig5(a) == UpperCaseBig5(b);
+}
+
 namespace {
 
 constexpr char FoldAscii(char c) {
@@ -206,6 +210,23 @@ std::string RemoveLowControls(std::string_view text) {
     return out;
 }
 
+std::string RemoveControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20) out.push_back(c);
+    }
+    return out;
+}
+
+std::string ControlsToSpaces(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return out;
+}
+
 void AppendWithSeparator(std::string& text, std::string_view separator, std::string_view item) {
     if (text.empty()) {
         text.assign(item);
@@ -237,6 +258,20 @@ int StrToIntPrefix(std::string_view text, int defaultValue) {
     auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 10);
     if (ec != std::errc() || p != digits.data() + digits.size()) return defaultValue;
     return v;
+}
+
+bool ParseDecimal(std::string_view text, std::int32_t& value) {
+    std::string_view s = TrimBig5(text);
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty()) return false;
+    std::int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return false;
+    if (v < std::numeric_limits<std::int32_t>::min() ||
+        v > std::numeric_limits<std::int32_t>::max())
+        return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
 }
 
 std::string BackslashesToSlashesBig5(std::string_view text) {

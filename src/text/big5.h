@@ -42,6 +42,8 @@ std::vector<std::string_view> Big5Chars(std::string_view text);
 std::string UpperCaseBig5(std::string_view text);
 /// ASCII A-Z to a-z; double-byte characters (both bytes) untouched.
 std::string LowerCaseBig5(std::string_view text);
+/// Equal ignoring ASCII case in the sense of UpperCaseBig5.
+bool SameTextBig5(std::string_view a, std::string_view b);
 
 /// 1-based position of the first occurrence of `pattern` in `text` at or after byte position
 /// `start` that begins on a character boundary (stepping characters from `start`), or -1.
@@ -77,6 +79,10 @@ std::string StripTrailingDigits(std::string_view name);
 
 /// Deletes every byte from 0 to 19 (decimal); bytes 20..31 stay.
 std::string RemoveLowControls(std::string_view text);
+/// Deletes every byte below 0x20.
+std::string RemoveControls(std::string_view text);
+/// Every byte below 0x20 turned into a blank.
+std::string ControlsToSpaces(std::string_view text);
 
 /// An empty text becomes the item; otherwise text + separator + item.
 void AppendWithSeparator(std::string& text, std::string_view separator, std::string_view item);
@@ -85,6 +91,10 @@ void AppendWithSeparator(std::string& text, std::string_view separator, std::str
 /// value; anything else -- another first character (so a leading minus sign or blank), trailing
 /// junk, an empty text or a value outside int32 -- gives `defaultValue`.  Never throws.
 int StrToIntPrefix(std::string_view text, int defaultValue);
+
+/// A strict decimal integer: an optional "+" or "-" sign and digits, with bytes <= 0x20 around
+/// them.  False (value untouched) when malformed or outside int32.
+bool ParseDecimal(std::string_view text, std::int32_t& value);
 
 /// A stored tri-state byte: 0 gives the default, 2 gives false, anything else true.
 constexpr bool TriState(std::uint8_t stored, bool defaultValue) {

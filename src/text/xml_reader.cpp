@@ -70,7 +70,10 @@ bool tXML_Big5::Parse() {
     hasError_ = false;
     errorMessage_.clear();
     errorLine_ = errorColumn_ = 0;
+    errorOffset_ = -1;
     droppedLines_ = droppedColumn_ = 0;
+    droppedBytes_ = 0;
+    joined_.clear();
     if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
@@ -109,6 +112,7 @@ bool tXML_Big5::Parse() {
             errorLine_ = droppedLines_ + 1;
             errorColumn_ = droppedColumn_ + 1;
             const std::size_t at = std::min(pos_, window_.size());
+            errorOffset_ = SourceOffset(at);
             for (std::size_t i = 0; i < at; ++i) {
                 if (window_[i] == '\n') {
                     ++errorLine_;
@@ -122,6 +126,7 @@ bool tXML_Big5::Parse() {
     // Give the memory of a large document back.
     std::string().swap(window_);
     std::string().swap(chunk_);
+    std::vector<std::size_t>().swap(joined_);
     tTagParameters().swap(attributes_);
     modes_.assign(1, xaNormal);
     readingText_.reset();
@@ -177,7 +182,10 @@ bool tXML_Big5::Fill() {
         if (c == '\t') {
             *out++ = ' ';
         } else if (c == '\r') {
-            if (in + 1 < end && in[1] == '\n') continue;  // the LF follows
+            if (in + 1 < end && in[1] == '\n') {  // the LF follows and stands for both
+                joined_.push_back(static_cast<std::size_t>(out - window_.data()));
+                continue;
+            }
             *out++ = '\n';
         } else {
             *out++ = c;
@@ -213,10 +221,22 @@ void tXML_Big5::Discard() {
                 ++droppedColumn_;
             }
         }
+        const auto firstKept = std::lower_bound(joined_.begin(), joined_.end(), mark_);
+        droppedBytes_ += static_cast<std::int64_t>(mark_) + (firstKept - joined_.begin());
+        joined_.erase(joined_.begin(), firstKept);
+        for (std::size_t& at : joined_) at -= mark_;
         window_.erase(0, mark_);
         pos_ -= mark_;
         mark_ = 0;
     }
+}
+
+// The source offset of a window position: the bytes before the window, the position, and one
+// more for every CR that a CR LF pair before it lost.
+std::int64_t tXML_Big5::SourceOffset(std::size_t at) const {
+    const auto joinedBefore =
+        std::lower_bound(joined_.begin(), joined_.end(), at) - joined_.begin();
+    return droppedBytes_ + static_cast<std::int64_t>(at) + joinedBefore;
 }
 
 void tXML_Big5::Fail() {

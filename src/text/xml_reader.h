@@ -112,6 +112,12 @@ class tXML_Big5 {
     /// counted from 1; 0 without an error.
     int ErrorLine() const { return errorLine_; }
     int ErrorColumn() const { return errorColumn_; }
+    /// Where the last parse failed as a byte offset into the source as read (before line breaks
+    /// are cleaned), counted from 0; -1 without an error.
+    std::int64_t ErrorOffset() const { return errorOffset_; }
+    /// During a parse: the byte offset in the source of the item being reported (inside OnTag,
+    /// the "<" of the tag).
+    std::int64_t ItemOffset() const { return SourceOffset(mark_); }
 
     /// Number of elements open at the current point of the parse (0 outside the root).  Inside
     /// OnTag it is the depth before the tag takes effect.
@@ -125,6 +131,7 @@ class tXML_Big5 {
     unsigned char Peek();
     void Discard();
     [[noreturn]] void Fail();
+    std::int64_t SourceOffset(std::size_t at) const;
 
     // Grammar pieces.
     void SkipWs();
@@ -163,19 +170,22 @@ class tXML_Big5 {
     bool hasError_ = false;
     std::string errorMessage_;
     int errorLine_ = 0, errorColumn_ = 0;
+    std::int64_t errorOffset_ = -1;
 
     // Parse state.
     // What the running parse reads: a new source set by a handler meanwhile waits for the next.
     std::FILE* file_ = nullptr;
     std::string readingName_;
     std::shared_ptr<const std::string> readingText_;
-    std::size_t sourceOffset_ = 0;  // next unread byte of readingText_
-    bool sourceDone_ = false;       // the source is exhausted (the window holds all the rest)
-    std::string window_;            // cleaned text; bytes before mark_ are consumed
-    std::size_t mark_ = 0;          // start of the current item
-    std::size_t pos_ = 0;           // current position
-    int droppedLines_ = 0;          // line breaks in the text dropped from the window
-    int droppedColumn_ = 0;         // bytes after the last of them
+    std::size_t sourceOffset_ = 0;     // next unread byte of readingText_
+    bool sourceDone_ = false;          // the source is exhausted (the window holds all the rest)
+    std::string window_;               // cleaned text; bytes before mark_ are consumed
+    std::size_t mark_ = 0;             // start of the current item
+    std::size_t pos_ = 0;              // current position
+    int droppedLines_ = 0;             // line breaks in the text dropped from the window
+    int droppedColumn_ = 0;            // bytes after the last of them
+    std::int64_t droppedBytes_ = 0;    // source bytes before the window
+    std::vector<std::size_t> joined_;  // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
     std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
     tTagParameters attributes_;

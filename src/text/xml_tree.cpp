@@ -68,6 +68,7 @@ bool tXML_Big5_Structure::Parse() {
     hasError_ = false;
     errorMessage_.clear();
     errorLine_ = errorColumn_ = 0;
+    errorOffset_ = -1;
     const unsigned generation = sourceGeneration_;
     parsing_ = true;
     const bool ok = reader_->Parse();
@@ -83,6 +84,7 @@ bool tXML_Big5_Structure::Parse() {
         errorMessage_ = reader_->ErrorMessage();
         errorLine_ = reader_->ErrorLine();
         errorColumn_ = reader_->ErrorColumn();
+        errorOffset_ = reader_->ErrorOffset();
     }
     return ok;
 }
@@ -137,6 +139,7 @@ TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::strin
         element.Level = depth + 1;
         element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
         element.Name = name;
+        element.Offset = sender.ItemOffset();
         Append(std::move(element));
         for (const tNameValue& attribute : attributes) {
             tDataRecord record;
@@ -144,6 +147,7 @@ TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::strin
             record.Kind = rkAttribute;
             record.Name = attribute.Name;
             record.Value = attribute.Value;
+            record.Offset = sender.ItemOffset();
             Append(std::move(record));
         }
         if (form == xtOpen) open_.push_back({index, static_cast<int>(attributes.size())});
@@ -156,6 +160,7 @@ bool tXML_Big5_Structure::HandleText(tXML_Big5& sender, const std::string& text)
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
     record.Value = text;
+    record.Offset = sender.ItemOffset();
     Append(std::move(record));
     return true;
 }

@@ -34,6 +34,9 @@ struct tDataRecord {
     TXmlRecordKind Kind = rkEmptyElement;
     std::string Name;   ///< element or attribute name; empty for text
     std::string Value;  ///< attribute value, text, or the text of an rkTextElement
+    /// Byte offset in the source of the element's tag (for an attribute, of its element's tag;
+    /// for text, of the run); -1 in the default record.
+    std::int64_t Offset = -1;
 };
 
 /// The records of a tree; every entry is valid (size() is the record count).
@@ -80,6 +83,8 @@ class tXML_Big5_Structure {
     /// Line and column of the failure (from 1); 0 without an error.
     int ErrorLine() const { return errorLine_; }
     int ErrorColumn() const { return errorColumn_; }
+    /// Byte offset in the source of the failure (from 0); -1 without an error.
+    std::int64_t ErrorOffset() const { return errorOffset_; }
 
     /// Parse, then the DOCTYPE name / the encoding of the XML declaration.
     std::string GetDocType();
@@ -129,6 +134,7 @@ class tXML_Big5_Structure {
     bool hasError_ = false;
     std::string errorMessage_;
     int errorLine_ = 0, errorColumn_ = 0;
+    std::int64_t errorOffset_ = -1;
 };
 
 /// The shared reading of yes/no values.

@@ -20,7 +20,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "theme/qt_text.h"
 
 namespace yb::theme {
 
@@ -58,7 +59,7 @@ void WriteProperty(const PropertyRef& ref, const PropertyValue& value) {
         ref);
 }
 
-std::string Trimmed(const std::string& text) { return Trim(text); }
+std::string Trimmed(const std::string& text) { return std::string(TrimBig5(text)); }
 
 bool IsDateKind(uint8_t kind) { return kind >= kPropDate && kind <= kPropDateTime; }
 
@@ -97,11 +98,11 @@ std::string DateTimeText(double days, uint8_t kind) {
         text = locale.toString(at.time(), TimeFormat(locale));
     else
         text = locale.toString(at, DateFormat(locale) + " " + TimeFormat(locale));
-    return Utf8ToBig5Text(text.toStdString());
+    return Big5FromQ(text);
 }
 
 bool ParseDateTimeText(const std::string& big5, uint8_t kind, double current, double& days) {
-    const QString text = QString::fromStdString(Big5ToUtf8Text(Trim(big5)));
+    const QString text = QFromBig5(TrimBig5(big5));
     if (text.isEmpty()) return false;
     const QLocale locale = QLocale::system();
     const QDateTime now = std::isfinite(current) && std::fabs(current) <= 3.0e6
@@ -308,15 +309,12 @@ class PropertyDelegate : public QStyledItemDelegate {
         const tPropertyData& data = values_.Row(row);
         if (IsListKind(data.Kind)) {
             auto* combo = new QComboBox(parent);
-            for (const auto& item : data.List)
-                combo->addItem(QString::fromStdString(Big5ToUtf8Text(item)));
+            for (const auto& item : data.List) combo->addItem(QFromBig5(item));
             combo->setEditable(data.Kind == kPropTextList);
             return combo;
         }
         if (data.Kind == kPropFile || data.Kind == kPropFolder) {
-            const QString filter = data.List.empty()
-                                       ? QString()
-                                       : QString::fromStdString(Big5ToUtf8Text(data.List[0]));
+            const QString filter = data.List.empty() ? QString() : QFromBig5(data.List[0]);
             return new PathEditor(data.Kind == kPropFolder, filter, parent);
         }
         if (data.Kind == kPropMemo) {
@@ -328,8 +326,7 @@ class PropertyDelegate : public QStyledItemDelegate {
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        const QString text =
-            QString::fromStdString(Big5ToUtf8Text(values_.DisplayText(index.row())));
+        const QString text = QFromBig5(values_.DisplayText(index.row()));
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             int at = combo->findText(text);
             if (at >= 0) combo->setCurrentIndex(at);
@@ -388,8 +385,7 @@ void tybPropertyGrid::AddProperties(const tPropertyDataArray& rows) {
     showing_ = true;
     setRowCount(values_.Count());
     for (int row = first; row < values_.Count(); ++row) {
-        auto* name =
-            new QTableWidgetItem(QString::fromStdString(Big5ToUtf8Text(values_.Row(row).Name)));
+        auto* name = new QTableWidgetItem(QFromBig5(values_.Row(row).Name));
         name->setFlags(Qt::ItemIsEnabled);
         setItem(row, 0, name);
         auto* value = new QTableWidgetItem;
@@ -434,9 +430,8 @@ void tybPropertyGrid::ShowRow(int row) {
         flags |= Qt::ItemIsEditable;
     }
     item->setFlags(flags);
-    item->setText(values_.ShowsPlaceholder(row)
-                      ? PropertyPlaceholderText()
-                      : QString::fromStdString(Big5ToUtf8Text(values_.DisplayText(row))));
+    item->setText(values_.ShowsPlaceholder(row) ? PropertyPlaceholderText()
+                                                : QFromBig5(values_.DisplayText(row)));
     const QColor colour = ValueColor(row);
     if (colour.isValid())
         item->setForeground(colour);
@@ -483,7 +478,7 @@ void tybPropertyGrid::OnItemChanged(QTableWidgetItem* item) {
     if (values_.Row(row).Kind == kPropCheck)
         values_.SetEditedCheck(row, item->checkState() == Qt::Checked);
     else if (!(values_.ShowsPlaceholder(row) && item->text() == PropertyPlaceholderText()))
-        values_.SetEditedText(row, Utf8ToBig5Text(item->text().toStdString()));
+        values_.SetEditedText(row, Big5FromQ(item->text()));
     // Redisplay what the row now holds (a rejected "-" shows the old number).
     showing_ = true;
     ShowRow(row);

@@ -4,7 +4,7 @@
 #include <QPolygon>
 #include <cmath>
 
-#include "theme/big5_text.h"
+#include "text/big5.h"
 
 namespace yb::theme {
 
@@ -264,7 +264,7 @@ OpacityMask MaskFromImage(const QImage& image, QSize size) {
 
 QRegion BuildRegion(std::string_view textIn, QRect drawRect, double fx, double fy, QPoint origin,
                     const OpacityMask* mask, std::string* error) {
-    std::string text = UpperBig5(Trim(textIn));
+    std::string text = UpperCaseBig5(TrimBig5(textIn));
     if (error) error->clear();
     if (text == "AUTO") {
         if (!mask) return QRegion(drawRect).translated(origin);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "theme/big5_text.h"
+#include "text/big5.h"
 
 namespace yb::theme {
 
@@ -56,7 +56,7 @@ std::vector<tThemeFileInfo> ListThemes(const std::string& themeFolder, const std
             files.push_back(entry.path().string());
     }
     std::sort(files.begin(), files.end());
-    std::string currentPath = Trim(current);
+    std::string currentPath(TrimBig5(current));
     if (!currentPath.empty() && !SameTextBig5(currentPath, "DEFAULTTHEME") &&
         std::none_of(files.begin(), files.end(),
                      [&](const std::string& f) { return SameTextBig5(f, currentPath); }))

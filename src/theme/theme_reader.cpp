@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "text/big5_literal.h"
 #include "theme/theme_model.h"
 #include "theme/theme_xml.h"
 
@@ -15,15 +16,6 @@ namespace {
 struct ThemeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-const std::string& B5(const char* utf8) {
-    // Small cache of Big5 literals written in UTF-8 in this file.
-    static thread_local std::vector<std::pair<const char*, std::string>> cache;
-    for (auto& [key, value] : cache)
-        if (key == utf8) return value;
-    cache.emplace_back(utf8, Utf8ToBig5Text(utf8));
-    return cache.back().second;
-}
 
 int32_t ReadInt(const XmlNode& node, std::string_view name, int32_t def) {
     auto value = node.Find(name);
@@ -93,7 +85,7 @@ class Reader {
             if (o_.BuiltIn) {
                 h_.BasePath = "RES:";
             } else {
-                std::string base = Trim(ReadText(root, "base"));
+                std::string base(TrimBig5(ReadText(root, "base")));
                 h_.BasePath =
                     base.empty() ? o_.ThemeFolder : ResolveThemePath(base, o_.ThemeFolder);
                 if (!h_.BasePath.empty() && h_.BasePath.back() != '/') h_.BasePath += '/';
@@ -160,7 +152,7 @@ class Reader {
         h_.ScreenWidth = ReadInt(info, "screenwidth", 1024);
         h_.ScreenHeight = ReadInt(info, "screenheight", 768);
         if (h_.ScreenWidth <= 0 || h_.ScreenHeight <= 0)
-            throw ThemeError(B5("畫面主題的設計寬度或高度無效。"));
+            throw ThemeError(Big5Literal("畫面主題的設計寬度或高度無效。"));
         // A design size of a few pixels would scale every position thousandfold.
         h_.ScreenWidth = std::max(h_.ScreenWidth, kMinDesignSize);
         h_.ScreenHeight = std::max(h_.ScreenHeight, kMinDesignSize);
@@ -197,7 +189,7 @@ class Reader {
             std::string_view rest = *text;
             for (int slot = 0; slot < kColorSlotCount && !rest.empty(); ++slot) {
                 size_t comma = rest.find(',');
-                std::string item = Trim(rest.substr(0, comma));
+                std::string item(TrimBig5(rest.substr(0, comma)));
                 rest =
                     comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
                 if (!item.empty()) {
@@ -231,7 +223,8 @@ class Reader {
         t_.TitleFonts = fonts ? ReadText(*fonts, "titlefont") : std::string();
         t_.TextFonts = fonts ? ReadText(*fonts, "textfont") : std::string();
         t_.SystemFonts = fonts ? ReadText(*fonts, "systemfont") : std::string();
-        t_.WindowFont = fonts ? ReadFont(*fonts, B5("界面")) : ThemeFont{B5("界面")};
+        t_.WindowFont =
+            fonts ? ReadFont(*fonts, Big5Literal("界面")) : ThemeFont{Big5Literal("界面")};
         if (!fonts) t_.WindowFont.Size = Scaled(10, h_.ScaleFactor);
         h_.WindowFontName = t_.WindowFont.Name;
     }
@@ -296,7 +289,7 @@ class Reader {
         p.Visible = ReadFlag(*node, "visible", p.Visible);
         auto parent = node->Find("parent");
         const ThemeControl* panel =
-            parent && !parent->empty() ? FindPanel("PN_" + UpperBig5(*parent)) : nullptr;
+            parent && !parent->empty() ? FindPanel("PN_" + UpperCaseBig5(*parent)) : nullptr;
         if (panel) {
             p.Parent = panel->Name;
             p.Anchors = (reading ? panel->Reader : panel->Editor).Anchors;
@@ -335,7 +328,7 @@ class Reader {
     void Tree(const XmlNode& parent, const ThemeControl* panel, int depth) {
         if (depth > 32) throw ThemeError("panels nested too deeply");
         for (const XmlNode& element : parent.Children) {
-            std::string tag = UpperBig5(element.Tag);
+            std::string tag = UpperCaseBig5(element.Tag);
             ThemeControl c;
             std::string prefix;
             if (tag == "PANEL")
@@ -352,7 +345,7 @@ class Reader {
                 c.Kind = ControlKind::StringGrid, prefix = "SG_";
             else
                 continue;
-            c.Name = prefix + UpperBig5(ReadText(element, "name"));
+            c.Name = prefix + UpperCaseBig5(ReadText(element, "name"));
             c.Parent = panel ? panel->Name : std::string();
             switch (c.Kind) {
                 case ControlKind::Panel:
@@ -369,7 +362,7 @@ class Reader {
                 case ControlKind::ComboBox:
                     if (!Listed(o_.ComboBoxes, c.Name)) continue;
                     Placements(element, c, 50, 50, false);
-                    c.Font = ReadFont(element, B5("界面"));
+                    c.Font = ReadFont(element, Big5Literal("界面"));
                     c.DropDownCount = std::clamp(ReadInt(element, "dropdowncount", 20), 1, 100);
                     c.Color = ReadColour(element, "color", SystemColor(kSysColorWindow), false);
                     break;
@@ -394,8 +387,8 @@ class Reader {
         const XmlNode* images = element.Child("images");
         const XmlNode& holder = images ? *images : element;
         for (const XmlNode& file : holder.Children) {
-            if (UpperBig5(file.Tag) != "FILENAME") continue;
-            std::string path = Trim(file.Text);
+            if (UpperCaseBig5(file.Tag) != "FILENAME") continue;
+            std::string path(TrimBig5(file.Text));
             if (path.empty()) continue;
             ThemePicture picture;
             picture.Path = Path(path);
@@ -419,7 +412,7 @@ class Reader {
     void Label(const XmlNode& element, ThemeControl& c) {
         c.Created = !Listed(o_.Labels, c.Name);
         Placements(element, c, 50, 50, c.Created);
-        c.Font = ReadFont(element, B5("標題"));
+        c.Font = ReadFont(element, Big5Literal("標題"));
         c.AutoSize = ReadFlag(element, "autosize", false);
         c.Transparent = ReadFlag(element, "transparent", false);
         c.Color = ReadColour(element, "color", SystemColor(kSysColorBtnFace), false);
@@ -439,7 +432,7 @@ class Reader {
     void Memo(const XmlNode& element, ThemeControl& c) {
         c.Transparent = ReadFlag(element, "transparent", false);
         Placements(element, c, 50, 50, false);
-        c.Font = ReadFont(element, B5("界面"));
+        c.Font = ReadFont(element, Big5Literal("界面"));
         c.HideSelection = ReadFlag(element, "hideselection", true);
         c.Border = ReadFlag(element, "border", false);
         c.Color = ReadColour(element, "color", SystemColor(kSysColorWindow), false);
@@ -448,7 +441,7 @@ class Reader {
 
     void Grid(const XmlNode& element, ThemeControl& c) {
         Placements(element, c, 50, 50, false);
-        c.Font = ReadFont(element, B5("文本"));
+        c.Font = ReadFont(element, Big5Literal("文本"));
         GridSettings& g = c.Grid;
         auto nonNegative = [&](const char* name, int32_t def) {
             return std::clamp(ReadInt(element, name, def), 0, 1000);
@@ -503,16 +496,17 @@ bool ReadTheme(std::string_view bytes, const ThemeReadOptions& options, ThemeDoc
     XmlDocument doc;
     std::string parseError;
     bool parsed = ParseXml(bytes, doc, parseError);
-    if (UpperBig5(Trim(doc.Encoding)) != "BIG5" || doc.DocType != B5("韻筆界面主題")) {
-        error = B5("這不是韻筆使用的畫面主題格式。");
+    if (UpperCaseBig5(TrimBig5(doc.Encoding)) != "BIG5" ||
+        doc.DocType != Big5Literal("韻筆界面主題")) {
+        error = Big5Literal("這不是韻筆使用的畫面主題格式。");
         return false;
     }
     if (!parsed) {
         error = parseError;
         return false;
     }
-    if (UpperBig5(doc.Root.Tag) != "THEME") {
-        error = B5("這不是韻筆使用的畫面主題格式。");
+    if (UpperCaseBig5(doc.Root.Tag) != "THEME") {
+        error = Big5Literal("這不是韻筆使用的畫面主題格式。");
         return false;
     }
     try {

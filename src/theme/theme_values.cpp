@@ -5,24 +5,25 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "theme/big5_text.h"
+#include "text/big5.h"
+#include "text/big5_literal.h"
 #include "theme/theme_model.h"
 #include "theme/theme_xml.h"
 
 namespace yb::theme {
 
 bool ParseFlag(std::string_view text, bool def) {
-    std::string t = Trim(text);
+    std::string t(TrimBig5(text));
     if (t.empty()) return def;
-    std::string upper = UpperBig5(t);
-    if (t == "0" || t == Utf8ToBig5Text("非") || t == Utf8ToBig5Text("否") ||
-        t == Utf8ToBig5Text("不") || upper == "FALSE" || upper == "NO")
+    std::string upper = UpperCaseBig5(t);
+    if (t == "0" || t == Big5Literal("非") || t == Big5Literal("否") || t == Big5Literal("不") ||
+        upper == "FALSE" || upper == "NO")
         return false;
     return true;
 }
 
 uint8_t ParseAnchors(std::string_view text, uint8_t start) {
-    std::string t = Trim(text);
+    std::string t(TrimBig5(text));
     if (t == "1") return kAnchorTop | kAnchorRight;
     if (t == "2") return kAnchorLeft | kAnchorBottom;
     if (t == "3") return kAnchorRight | kAnchorBottom;
@@ -31,7 +32,7 @@ uint8_t ParseAnchors(std::string_view text, uint8_t start) {
     std::string_view rest = t;
     while (!rest.empty()) {
         size_t comma = rest.find(',');
-        std::string item = UpperBig5(Trim(rest.substr(0, comma)));
+        std::string item = UpperCaseBig5(TrimBig5(rest.substr(0, comma)));
         if (item == "TOP")
             anchors |= kAnchorTop;
         else if (item == "BOTTOM")
@@ -47,11 +48,12 @@ uint8_t ParseAnchors(std::string_view text, uint8_t start) {
 }
 
 ActionRef ResolveActionText(std::string_view value) {
-    std::string trimmed = Trim(value);
-    std::string upper = UpperBig5(trimmed);
+    std::string trimmed(TrimBig5(value));
+    std::string upper = UpperCaseBig5(trimmed);
     if (upper.rfind("SCRIPT", 0) == 0) {
-        std::string rest = Trim(std::string_view(trimmed).substr(6));
-        if (!rest.empty() && rest.front() == ':') return {true, Trim(rest.substr(1))};
+        std::string rest(TrimBig5(std::string_view(trimmed).substr(6)));
+        if (!rest.empty() && rest.front() == ':')
+            return {true, std::string(TrimBig5(rest.substr(1)))};
     }
     while (!upper.empty() && upper.back() == '.') upper.pop_back();
     for (size_t i = 0; i < upper.size(); ++i) {
@@ -66,9 +68,9 @@ ActionRef ResolveActionText(std::string_view value) {
 }
 
 std::string ResolveThemePath(std::string_view path, const std::string& base) {
-    std::string p = Trim(path);
+    std::string p(TrimBig5(path));
     if (p == "\\" || p == "/") return base;
-    if (p.size() >= 4 && UpperBig5(p.substr(0, 4)) == "RES:") return p;
+    if (p.size() >= 4 && UpperCaseBig5(p.substr(0, 4)) == "RES:") return p;
     if (base == "RES:") return "RES:" + p;
     std::string converted = p;
     std::replace(converted.begin(), converted.end(), '\\', '/');
@@ -113,10 +115,10 @@ tThemeFileInfo DescribeHeader(const tThemeHeader& h, const std::string& fileName
         if (!info.Description.empty()) info.Description += "\r\n";
         info.Description += label + text;
     };
-    add(Utf8ToBig5Text("作者："), h.Author);
-    add(Utf8ToBig5Text("版本："), h.Version);
+    add(Big5Literal("作者："), h.Author);
+    add(Big5Literal("版本："), h.Version);
     add("", h.Comment);
-    info.FileName = Trim(fileName);
+    info.FileName = std::string(TrimBig5(fileName));
     info.SnapshotFile = h.Snapshot;
     info.BackgroundFile = h.BackgroundFile;
     return info;

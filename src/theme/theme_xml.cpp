@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "text/big5.h"
+#include "text/big5_literal.h"
 #include "text/xml_tree.h"
-#include "theme/big5_text.h"
 
 namespace yb::theme {
 
@@ -28,8 +29,8 @@ bool SameAscii(std::string_view a, std::string_view b) {
 
 std::optional<std::string> XmlNode::Find(std::string_view name) const {
     for (const auto& [key, value] : Attributes)
-        if (SameAscii(key, name)) return Trim(value);
-    if (const XmlNode* child = Child(name)) return Trim(child->Text);
+        if (SameAscii(key, name)) return std::string(TrimBig5(value));
+    if (const XmlNode* child = Child(name)) return std::string(TrimBig5(child->Text));
     return std::nullopt;
 }
 
@@ -43,7 +44,7 @@ bool ParseXml(std::string_view bytes, XmlDocument& document, std::string& error)
     document = XmlDocument();
     error.clear();
     if (bytes.size() > kMaxXmlBytes) {
-        error = Utf8ToBig5Text("畫面主題文件太大。");
+        error = Big5Literal("畫面主題文件太大。");
         return false;
     }
     // The record tree keeps every space and line break, so texts such as
@@ -58,12 +59,12 @@ bool ParseXml(std::string_view bytes, XmlDocument& document, std::string& error)
     document.Encoding = tree.Reader().Encoding();
     document.DocType = tree.Reader().DocTypeName();
     if (!parsed) {
-        error = Utf8ToBig5Text("Xml文件格式錯誤：") + tree.ErrorMessage();
+        error = Big5Literal("Xml文件格式錯誤：") + tree.ErrorMessage();
         return false;
     }
     const tDataRecords& records = tree.Records();
     if (records.empty()) {
-        error = Utf8ToBig5Text("Xml文件格式錯誤：沒有根元素。");
+        error = Big5Literal("Xml文件格式錯誤：沒有根元素。");
         return false;
     }
     // Records stand in document order, so a node's parent is complete in its
@@ -73,7 +74,7 @@ bool ParseXml(std::string_view bytes, XmlDocument& document, std::string& error)
     for (size_t i = 0; i < records.size(); ++i) {
         const tDataRecord& r = records[i];
         if (r.Level > kMaxXmlDepth) {
-            error = Utf8ToBig5Text("Xml文件格式錯誤：元素層次太深。");
+            error = Big5Literal("Xml文件格式錯誤：元素層次太深。");
             document = XmlDocument();
             return false;
         }

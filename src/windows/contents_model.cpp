@@ -4,7 +4,7 @@
 
 #include "books/book_search.h"
 #include "text/big5.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 
 namespace yb::windows {
 
@@ -19,8 +19,7 @@ QString AliasesOf(const fbook& book, const TTocEntry& e) {
     if (e.Article < 0 || e.Article >= static_cast<int>(articles.size())) return {};
     const int note = articles[static_cast<size_t>(e.Article)].TitleNote;
     if (note <= 0 || note >= static_cast<int>(book.Notes.size())) return {};
-    const QString text =
-        QString::fromStdString(theme::Big5ToUtf8Text(book.Notes[static_cast<size_t>(note)].Text));
+    const QString text = QFromBig5(book.Notes[static_cast<size_t>(note)].Text);
     return text.startsWith(QString::fromUtf8("又名")) ? text : QString();
 }
 
@@ -44,8 +43,8 @@ void TocTreeModel::SetToc(const fbook* book, int tocIndex) {
                     n.Parent = parent;
                     n.Row = static_cast<int>(i);
                     if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
-                        n.Caption = QString::fromStdString(theme::Big5ToUtf8Text(
-                            TocCaption(*book, toc.Entries[static_cast<size_t>(n.Entry)])));
+                        n.Caption =
+                            QFromBig5(TocCaption(*book, toc.Entries[static_cast<size_t>(n.Entry)]));
                     if (n.Entry >= 0 && n.Entry < static_cast<int>(toc.Entries.size()))
                         n.Aliases = AliasesOf(*book, toc.Entries[static_cast<size_t>(n.Entry)]);
                     const int self = static_cast<int>(nodes_.size());
@@ -119,7 +118,7 @@ QModelIndex TocTreeModel::FindPosition(int part, int chapter, int article) const
 QModelIndex TocTreeModel::FindCaption(const std::string& big5, const QModelIndex& after) const {
     if (big5.empty() || nodes_.empty()) return {};
     const size_t start = after.isValid() ? static_cast<size_t>(after.internalId()) + 1 : 0;
-    const QString needle = QString::fromStdString(theme::Big5ToUtf8Text(big5));
+    const QString needle = QFromBig5(big5);
     for (size_t k = 0; k < nodes_.size(); ++k) {
         const size_t i = (start + k) % nodes_.size();
         if (nodes_[i].Caption.contains(needle, Qt::CaseSensitive) ||

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "books/book_search.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "windows/dialog_style.h"
 
 namespace yb::windows {
@@ -22,7 +22,7 @@ namespace {
 
 // Bytes 0..19 never reach the search.
 std::string WithoutLowControls(const QString& text) {
-    std::string big5 = theme::Utf8ToBig5Text(text.toStdString());
+    std::string big5 = Big5FromQ(text);
     std::string out;
     for (char c : big5)
         if (static_cast<unsigned char>(c) >= 20) out += c;
@@ -126,9 +126,7 @@ void TTocForm::SetTocMode(int mode) {
     const fbook* book = slots_[static_cast<size_t>(mode)].Book;
     if (book)
         for (int index : TocsForMode(*book, mode))
-            list_->addItem(QString::fromStdString(
-                               theme::Big5ToUtf8Text(book->Tocs[static_cast<size_t>(index)].Name)),
-                           index);
+            list_->addItem(QFromBig5(book->Tocs[static_cast<size_t>(index)].Name), index);
     filling_ = false;
     SelectToc(-1);
 }

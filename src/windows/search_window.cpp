@@ -12,16 +12,13 @@
 #include <QVBoxLayout>
 
 #include "scores/poem.h"
-#include "theme/big5_text.h"
+#include "text/big5_literal.h"
+#include "theme/qt_text.h"
 #include "windows/dialog_style.h"
 
 namespace yb::windows {
 
 namespace {
-
-QString FromBig5(const std::string& big5) {
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
-}
 
 const fpoem* ArticleOf(const fbook& b, const tPoemSearchRecord& h, int* author) {
     const fpoem* a = ArticleAt(b, h.Part, h.Chapter, h.Article);
@@ -94,9 +91,9 @@ QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     const SearchField field = FieldOfColumn(column);
     if (role == Qt::DisplayRole) {
-        if (column == scAuthor) return FromBig5(AuthorName(*book_, h));
-        if (column == scTitle) return FromBig5(TitleOf(*book_, h));
-        if (column == scExcerpt) return FromBig5(h.Excerpt);
+        if (column == scAuthor) return QFromBig5(AuthorName(*book_, h));
+        if (column == scTitle) return QFromBig5(TitleOf(*book_, h));
+        if (column == scExcerpt) return QFromBig5(h.Excerpt);
         return HasField(h.Fields, field) ? QString::fromUtf8("✓") : QString();
     }
     if (role == Qt::ForegroundRole) {
@@ -119,8 +116,8 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
 }
 
 std::string SearchCountMessage(int hits) {
-    if (hits <= 0) return Big5Text("對不起，沒有找到符合的作品。");
-    return Big5Text("共找到 ") + std::to_string(hits) + Big5Text(" 篇符合的作品。");
+    if (hits <= 0) return Big5Literal("對不起，沒有找到符合的作品。");
+    return Big5Literal("共找到 ") + std::to_string(hits) + Big5Literal(" 篇符合的作品。");
 }
 
 std::string SearchCellMessage(const fbook& book, const tPoemSearchRecords& records, int row,
@@ -136,11 +133,11 @@ std::string SearchCellMessage(const fbook& book, const tPoemSearchRecords& recor
         text = TitleOf(book, h);
     else
         text = h.Excerpt;
-    const std::string count =
-        Big5Text("「") + query + Big5Text("」共出現") + std::to_string(h.Count) + Big5Text("次");
+    const std::string count = Big5Literal("「") + query + Big5Literal("」共出現") +
+                              std::to_string(h.Count) + Big5Literal("次");
     if (text.empty()) return count;
     if (column == scAuthor || column == scTitle)
-        return text + Big5Text("　（") + count + Big5Text("）");
+        return text + Big5Literal("　（") + count + Big5Literal("）");
     return text + "  " + count;
 }
 
@@ -242,7 +239,7 @@ SearchField TSearchForm::Fields() const {
 
 void TSearchForm::RunSearch() {
     if (!book_) return;
-    lastQuery_ = theme::Utf8ToBig5Text(query_->text().toStdString());
+    lastQuery_ = Big5FromQ(query_->text());
     if (!indexed_) {
         index_.Rebuild(*book_);
         indexed_ = true;
@@ -250,7 +247,7 @@ void TSearchForm::RunSearch() {
     records_ = index_.Search(Fields(), lastQuery_);
     selected_ = -1;
     model_->SetResults(book_, &records_);
-    message_->setText(FromBig5(SearchCountMessage(static_cast<int>(records_.Hits.size()))));
+    message_->setText(QFromBig5(SearchCountMessage(static_cast<int>(records_.Hits.size()))));
     if (JumpToFirst && !records_.Hits.empty()) Open(0);
 }
 
@@ -276,7 +273,7 @@ void TSearchForm::CellClicked(const QModelIndex& index) {
     if (!index.isValid() || !book_) return;
     selected_ = index.row();
     message_->setText(
-        FromBig5(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
+        QFromBig5(SearchCellMessage(*book_, records_, index.row(), index.column(), lastQuery_)));
 }
 
 bool TSearchForm::eventFilter(QObject* watched, QEvent* event) {

@@ -243,6 +243,41 @@ TEST(BookXml, XmlErrorsSayWhere) {
     EXPECT_NE(error.find("(line 3, column "), std::string::npos) << error;
 }
 
+// A read that fails says how and where: the offset is the first byte of the element at fault
+// (for a property given as an attribute, of its element's tag), counted in the source as given.
+TEST(BookXml, FailuresNameTheirStatusAndTheOffsetOfTheBadElement) {
+    const struct {
+        const char* body;
+        const char* bad;  // the text the offset must point at
+        TReadStatus status;
+    } cases[] = {
+        {R"(<styles><a size="big"/></styles>)", "<a size", TReadStatus::kBadContent},
+        {"<info>\r\n<title>T</title>\r\n<options>1.5</options></info>", "<options>",
+         TReadStatus::kBadContent},
+        {"<contents><part><chapter>\r\n\r\n<article uniqueid=\"1,2,x,4\"/></chapter></part>"
+         "</contents>",
+         "<article", TReadStatus::kBadContent},
+        {"<contents><part><chapter><article><text>a<n id=\"x\">b</n></text></article></chapter>"
+         "</part></contents>",
+         "<n id", TReadStatus::kBadContent},
+        {"<tocs options=\"many\"/>", "<tocs", TReadStatus::kBadContent},
+        {"<info>\r\n<title>T</title>\r\n<oops x=1/></info>", "1/>", TReadStatus::kBadXml},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = test::BookXml(c.body);
+        fbook book;
+        const tReadResult result = LoadBookFromText(book, xml);
+        EXPECT_EQ(result.Status, c.status) << c.body;
+        EXPECT_FALSE(result.Message.empty()) << c.body;
+        EXPECT_EQ(result.Offset, static_cast<std::int64_t>(xml.find(c.bad))) << c.body;
+    }
+    fbook book;
+    const tReadResult missing = LoadBook(book, testing::TempDir() + "no_such_book.pbx");
+    EXPECT_EQ(missing.Status, TReadStatus::kCannotOpen);
+    EXPECT_EQ(missing.Offset, -1);
+    EXPECT_TRUE(LoadBookFromText(book, test::BookXml("<info title=\"T\"/>")).Ok());
+}
+
 TEST(BookXml, HeaderOnlyReadStopsAfterInfo) {
     BookHeaderInfo info;
     std::string error;

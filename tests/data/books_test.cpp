@@ -12,7 +12,6 @@
 #include "books/book_search.h"
 #include "books/book_xml.h"
 #include "books/packed_book.h"
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "rhyme/score_symbol.h"
 #include "scores/check.h"
@@ -21,11 +20,12 @@
 #include "scores/poem_build.h"
 #include "scores/poem_paste.h"
 #include "scores/score_model.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
 
-std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
+std::string B5(const char* utf8) { return Big5Literal(utf8); }
 
 const fbook& Book(const char* file) {
     static fbook ts300, score;

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
 
-std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
+std::string B5(const char* utf8) { return Big5Literal(utf8); }
 
 class RhymeDataTest : public ::testing::Test {
   protected:

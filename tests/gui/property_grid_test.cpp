@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 #include "windows/message_layout.h"
 #include "windows/properties_form.h"
 
@@ -193,9 +193,8 @@ TEST(PropertiesFormTest, EditedValueReachesTheCallerOnlyAfterOk) {
         int32_t expectedYear;
         std::string expectedTitle;
     };
-    const std::string big5Title = theme::Utf8ToBig5Text("題目");
-    for (const Case& c :
-         {Case{kMrOk, 1190, theme::Utf8ToBig5Text("春曉")}, Case{kMrCancel, 1189, "x"}}) {
+    const std::string big5Title = Utf8ToBig5("題目");
+    for (const Case& c : {Case{kMrOk, 1190, Utf8ToBig5("春曉")}, Case{kMrCancel, 1189, "x"}}) {
         SCOPED_TRACE(c.result);
         std::string title = "x", author = "a", notes;
         int32_t year = 1189;

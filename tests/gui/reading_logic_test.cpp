@@ -5,6 +5,7 @@
 #include "app/grid_hint.h"
 #include "app/reader_logic.h"
 #include "scores/poem.h"
+#include "text/codepage.h"
 
 namespace yb::app {
 namespace {
@@ -190,12 +191,12 @@ TEST(ReaderFacts, CountsArticlesByKind) {
     b.Parts[1].Chapters[0].Articles[1].TextType = ttText;
     b.Parts[1].Chapters[0].Articles[2].TextType = ttTextPoem;
     const std::string text = BookFactsText(b, "Books/t.pbz");
-    EXPECT_NE(text.find(Big5Text("《T》 (Books/t.pbz)")), std::string::npos);
-    EXPECT_NE(text.find(Big5Text("　　詩 4 首")), std::string::npos);
-    EXPECT_NE(text.find(Big5Text("　　譜 1 種")), std::string::npos);
-    EXPECT_NE(text.find(Big5Text("　　文 1 篇")), std::string::npos);
-    EXPECT_EQ(text.find(Big5Text("其他資料")), std::string::npos);
-    EXPECT_EQ(text.find(Big5Text("可作譜書寫作")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToBig5("《T》 (Books/t.pbz)")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToBig5("　　詩 4 首")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToBig5("　　譜 1 種")), std::string::npos);
+    EXPECT_NE(text.find(Utf8ToBig5("　　文 1 篇")), std::string::npos);
+    EXPECT_EQ(text.find(Utf8ToBig5("其他資料")), std::string::npos);
+    EXPECT_EQ(text.find(Utf8ToBig5("可作譜書寫作")), std::string::npos);
 }
 
 TEST(GridHint, TranslationLineByParagraph) {

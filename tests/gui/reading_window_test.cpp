@@ -26,6 +26,7 @@
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
 #include "scores/poem.h"
+#include "text/codepage.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/search_window.h"
@@ -38,38 +39,38 @@ namespace {
 fbook StubBook() {
     fbook b;
     ResetBook(b, false);
-    b.Title = Big5Text("試讀");
+    b.Title = Utf8ToBig5("試讀");
     auto note = [&b](const char* utf8) {
-        b.Notes.push_back({0, Big5Text(utf8)});
+        b.Notes.push_back({0, Utf8ToBig5(utf8)});
         return static_cast<int>(b.Notes.size() - 1);
     };
-    b.Authors.push_back({note("詩人小傳"), Big5Text("李白")});
+    b.Authors.push_back({note("詩人小傳"), Utf8ToBig5("李白")});
     const char* titles[] = {"靜夜思", "月下獨酌", "春曉", "登鸛雀樓", "相思"};
     int serial = 0;
     b.Parts.resize(2);
-    b.Parts[0].Title = Big5Text("五言絕句");
-    b.Parts[1].Title = Big5Text("五言律詩");
+    b.Parts[0].Title = Utf8ToBig5("五言絕句");
+    b.Parts[1].Title = Utf8ToBig5("五言律詩");
     b.Parts[0].Chapters.resize(2);
     b.Parts[1].Chapters.resize(1);
     int t = 0;
     for (auto& part : b.Parts)
         for (auto& chapter : part.Chapters) {
-            chapter.Title = Big5Text("卷");
+            chapter.Title = Utf8ToBig5("卷");
             for (int k = 0; k < (t == 0 ? 2 : 1) + (t == 2 ? 1 : 0); ++k) {
                 fpoem a;
                 a.Serial = serial++;
                 a.Author = 1;
-                a.Title = Big5Text(titles[a.Serial % 5]);
+                a.Title = Utf8ToBig5(titles[a.Serial % 5]);
                 const std::string br = "\x01\x11";  // line break
-                a.Text = Big5Text("床前明月光") + br + Big5Text("疑是地上霜") + br +
-                         Big5Text("舉頭望明月") + br + Big5Text("低頭思故鄉");
+                a.Text = Utf8ToBig5("床前明月光") + br + Utf8ToBig5("疑是地上霜") + br +
+                         Utf8ToBig5("舉頭望明月") + br + Utf8ToBig5("低頭思故鄉");
                 chapter.Articles.push_back(a);
             }
             ++t;
         }
     b.Parts[0].Chapters[0].Articles[1].Translation = note("床前月光\r\n好像霜\r\n抬頭\r\n低頭");
     TTOC toc;
-    toc.Name = Big5Text("按體裁");
+    toc.Name = Utf8ToBig5("按體裁");
     toc.Entries.push_back({note("五言絕句"), -1, -1, -1, 1});
     toc.Entries.push_back({note("靜夜思"), 0, 0, 0, 2});
     toc.Entries.push_back({note("月下獨酌"), 0, 0, 1, 2});
@@ -77,7 +78,7 @@ fbook StubBook() {
     toc.Entries.push_back({note("相思"), 1, 0, 0, 2});
     b.Tocs.push_back(toc);
     TTOC scores = toc;
-    scores.Name = Big5Text("選譜");
+    scores.Name = Utf8ToBig5("選譜");
     scores.Options = 2;
     b.Tocs.push_back(scores);
     ComputeArticleTotals(b);
@@ -155,7 +156,7 @@ TEST_F(ReadingWindowTest, DamagedFileKeepsTheOldBook) {
     EXPECT_TRUE(error.startsWith(QString::fromUtf8("無法讀取文件或文件格式有誤。\n")))
         << error.toStdString();
     EXPECT_TRUE(error.contains(QString::fromStdString(bad))) << error.toStdString();
-    EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
+    EXPECT_EQ(window_->Book().Title, Utf8ToBig5("試讀"));
     EXPECT_EQ(window_->Position(), (BookPos{0, 0, 1}));
 }
 
@@ -182,7 +183,7 @@ TEST_F(ReadingWindowTest, GridShowsThePoemInBothLayouts) {
     const GridLayout& h = grid->Layout();
     EXPECT_EQ(RefLine(h.At(0, 0)), 0);
     EXPECT_EQ(RefLine(h.At(0, 3)), 3);
-    EXPECT_EQ(grid->Poem().lines[0].cells[0].ch, Big5Text("床"));
+    EXPECT_EQ(grid->Poem().lines[0].cells[0].ch, Utf8ToBig5("床"));
     Save("reading_grid_horizontal_window.png", window_->grab().toImage());
 }
 
@@ -296,7 +297,7 @@ TEST_F(ReadingWindowTest, SearchAfterOpeningAnotherBookLooksInTheNewOne) {
     search->SetQuery(QString::fromUtf8("明月"));
     search->RunSearch();
     const std::size_t expected =
-        SearchBook(window_->Book(), search->Fields(), Big5Text("明月")).Hits.size();
+        SearchBook(window_->Book(), search->Fields(), Utf8ToBig5("明月")).Hits.size();
     EXPECT_EQ(search->Results().Hits.size(), expected);
     EXPECT_NE(expected, inFirstBook);
 }
@@ -304,7 +305,7 @@ TEST_F(ReadingWindowTest, SearchAfterOpeningAnotherBookLooksInTheNewOne) {
 TEST_F(ReadingWindowTest, DroppingTwoFilesOnlyWarns) {
     EXPECT_FALSE(window_->OpenDroppedFiles({"/a.pbz", "/b.pbz"}));
     EXPECT_EQ(messages_.value(0), QString::fromUtf8("每次只能拖放一個檔案。"));
-    EXPECT_EQ(window_->Book().Title, Big5Text("試讀"));
+    EXPECT_EQ(window_->Book().Title, Utf8ToBig5("試讀"));
 }
 
 TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
@@ -319,11 +320,11 @@ TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
     ASSERT_FALSE(search->Results().Hits.empty());
     const tPoemSearchRecord& hit = search->Results().Hits.front();
     window_->GoTo(hit.Part, hit.Chapter, hit.Article);
-    EXPECT_EQ(window_->PoemGrid()->Poem().lines.at(0).cells.at(0).ch, Big5Text("床"));
+    EXPECT_EQ(window_->PoemGrid()->Poem().lines.at(0).cells.at(0).ch, Utf8ToBig5("床"));
     // The hint of 床 names it and its readings from the character database.
     const std::string hint = PoemHintText(&window_->Book(), window_->PoemGrid()->Poem(), 0, 0,
                                           false, false, true, false, HintSwitches{});
-    EXPECT_EQ(hint.rfind(Big5Text("床"), 0), 0u) << hint;
+    EXPECT_EQ(hint.rfind(Utf8ToBig5("床"), 0), 0u) << hint;
     EXPECT_GT(hint.size(), 6u);
     Save("reading_window_vertical.png", window_->grab().toImage());
     Trigger("AC_TOGGLE_HORIZONTAL");
@@ -343,11 +344,11 @@ TEST_F(ReadingWindowTest, BundledBookInBothLayoutsWithContentsAndSearch) {
 // many of the stub book's tables of contents.
 std::string WriteOtherBook(const QTemporaryDir& dir, const char* name, size_t tables) {
     fbook other = StubBook();
-    other.Title = Big5Text("另一本");
+    other.Title = Utf8ToBig5("另一本");
     other.Tocs.resize(tables);
     for (auto& part : other.Parts)
         for (auto& chapter : part.Chapters)
-            for (auto& article : chapter.Articles) article.Title = Big5Text("無題");
+            for (auto& article : chapter.Articles) article.Title = Utf8ToBig5("無題");
     const std::string path = dir.path().toStdString() + "/" + name;
     std::string error;
     EXPECT_TRUE(WritePackedBook(other, path, error)) << error;
@@ -531,7 +532,7 @@ TEST(Restart, EveryStartLandsOnThePoemLeft) {
             // Nothing to say about the book (the hints' data may be missing in a bare build).
             EXPECT_EQ(messages.filter("TS300"), QStringList());
             EXPECT_EQ(messages.filter(QString::fromUtf8("無法讀取文件")), QStringList());
-            EXPECT_EQ(window.Book().Title, Big5Text("試讀"));
+            EXPECT_EQ(window.Book().Title, Utf8ToBig5("試讀"));
             EXPECT_EQ(window.ArticleIndex(), start == 1 ? 0 : 3);
             window.ShowArticle(3);
             window.close();

@@ -11,7 +11,7 @@
 #include "app/ini_file.h"
 #include "app/options.h"
 #include "chars/char_database.h"
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 
 namespace yb::app {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 #include "theme/placement.h"
 #include "theme/theme_list.h"
 #include "theme/theme_model.h"
@@ -13,8 +13,8 @@ namespace {
 
 std::string Doc(const std::string& body, const std::string& encoding = "big5",
                 const std::string& doctype = "韻筆界面主題") {
-    return Utf8ToBig5Text("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<!DOCTYPE " +
-                          doctype + ">\n<theme>" + body + "</theme>");
+    return Utf8ToBig5("<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<!DOCTYPE " +
+                      doctype + ">\n<theme>" + body + "</theme>");
 }
 
 ThemeReadOptions Options() {
@@ -30,7 +30,7 @@ ThemeReadOptions Options() {
 TEST(Theme, RefusesOtherFormats) {
     ThemeDocument t;
     std::string error;
-    const std::string notTheme = Utf8ToBig5Text("這不是韻筆使用的畫面主題格式。");
+    const std::string notTheme = Utf8ToBig5("這不是韻筆使用的畫面主題格式。");
     EXPECT_FALSE(ReadTheme(Doc("", "utf-8"), Options(), t, error));
     EXPECT_EQ(error, notTheme);
     EXPECT_FALSE(ReadTheme(Doc("", "big5", "other"), Options(), t, error));
@@ -81,7 +81,7 @@ TEST(Theme, ReadsHeaderColoursAndControls) {
     std::string error;
     ASSERT_TRUE(ReadTheme(Doc(body), Options(), t, error)) << error;
     const tThemeHeader& h = t.Header;
-    EXPECT_EQ(h.Title, Utf8ToBig5Text("墨"));
+    EXPECT_EQ(h.Title, Utf8ToBig5("墨"));
     EXPECT_EQ(h.ScreenWidth, 800);
     EXPECT_TRUE(h.AllowMove);
     EXPECT_EQ(h.BackgroundColor, 0xFFFFFFu);
@@ -110,7 +110,7 @@ TEST(Theme, ReadsHeaderColoursAndControls) {
     EXPECT_EQ(title.Editor.Top, 9);
     EXPECT_EQ(title.Reader.Action, "");  // only created labels take actions
     EXPECT_EQ(t.Controls[3].Reader.Script, "Run x");
-    EXPECT_EQ(t.Controls[3].Caption, Utf8ToBig5Text("字"));
+    EXPECT_EQ(t.Controls[3].Caption, Utf8ToBig5("字"));
     const GridSettings& g = t.Controls[5].Grid;
     EXPECT_EQ(g.TextSide, 30);
     EXPECT_EQ(g.InnerWidth, 30 + 5 + 3);
@@ -156,7 +156,7 @@ TEST(Theme, AnchorsAndFlags) {
     EXPECT_EQ(ParseAnchors("top, right", lt), lt | kAnchorRight);
     EXPECT_EQ(ParseAnchors("Bottom", lt), lt | kAnchorBottom);
     EXPECT_FALSE(ParseFlag("no", true));
-    EXPECT_FALSE(ParseFlag(Utf8ToBig5Text("否"), true));
+    EXPECT_FALSE(ParseFlag(Utf8ToBig5("否"), true));
     EXPECT_TRUE(ParseFlag("-1", false));
     EXPECT_TRUE(ParseFlag("", true));
 }
@@ -251,7 +251,7 @@ TEST(Theme, SummaryForTheChooser) {
     ASSERT_TRUE(ReadTheme(Doc("<info author='A' comment='C' screenwidth='1280'/>"), o, t, error));
     tThemeFileInfo info = DescribeHeader(t.Header, "/t/Ink.ptx", true);
     EXPECT_EQ(info.Caption, "Ink.ptx  (1280X768)");
-    EXPECT_EQ(info.Description, Utf8ToBig5Text("作者：A\r\nC"));
+    EXPECT_EQ(info.Description, Utf8ToBig5("作者：A\r\nC"));
     EXPECT_EQ(info.FileName, "/t/Ink.ptx");  // real case kept
     EXPECT_EQ(DescribeHeader(t.Header, "x", false).FileName, "");
 }
@@ -265,7 +265,7 @@ TEST(Theme, ListForTheChooser) {
         ListThemes(folder, "/nowhere/gone.ptx", std::string(bytes.constData(), bytes.size()));
     ASSERT_EQ(list.size(), 2u);  // built-in, night; the missing current theme is left out
     EXPECT_EQ(list[0].FileName, "");
-    EXPECT_EQ(list[0].Caption, Utf8ToBig5Text("文房  (1024X768)"));
+    EXPECT_EQ(list[0].Caption, Utf8ToBig5("文房  (1024X768)"));
     EXPECT_EQ(list[1].FileName, folder + "night.ptx");
     EXPECT_EQ(list[1].BackgroundFile, folder + "night/night.svg");
 }

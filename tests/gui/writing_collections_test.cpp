@@ -40,8 +40,7 @@ class WritingCollectionsTest : public WritingWindowTest {
         tPoemFileRec rec;
         std::vector<std::string> titles;
         if (c.ListCollection(file.toStdString(), rec))
-            for (const tPoemFilePoemRec& e : rec.entries)
-                titles.push_back(theme::Big5ToUtf8Text(e.title));
+            for (const tPoemFilePoemRec& e : rec.entries) titles.push_back(Big5ToUtf8(e.title));
         return titles;
     }
 
@@ -163,8 +162,8 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
                 ASSERT_NE(form, nullptr);
                 theme::PropertyValues& values = form->Grid()->Values();
                 for (int row = 0; row < values.Count(); ++row)
-                    if (values.Row(row).Name == theme::Utf8ToBig5Text("標題"))
-                        values.SetEditedText(row, theme::Utf8ToBig5Text("山居集"));
+                    if (values.Row(row).Name == Utf8ToBig5("標題"))
+                        values.SetEditedText(row, Utf8ToBig5("山居集"));
                 form->done(1);
             });
             menu.findChild<QAction*>("MI_Book_Info")->trigger();
@@ -176,7 +175,7 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
         TPoemCollection c;
         tPoemFileRec rec;
         ASSERT_TRUE(c.ListCollection(both.toStdString(), rec));
-        EXPECT_EQ(theme::Big5ToUtf8Text(rec.title), "山居集");
+        EXPECT_EQ(Big5ToUtf8(rec.title), "山居集");
     }
 
     // The collection backed up, then deleted (after its question).
@@ -205,8 +204,7 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
         QFile exported(dir_.filePath(name));
         ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = exported.readAll();
-        EXPECT_NE(bytes.indexOf(QByteArray::fromStdString(theme::Utf8ToBig5Text("山居集"))), -1)
-            << name;
+        EXPECT_NE(bytes.indexOf(QByteArray::fromStdString(Utf8ToBig5("山居集"))), -1) << name;
     }
     EXPECT_TRUE(questions_.last().contains(QString::fromUtf8("文件名")))
         << questions_.last().toStdString();

@@ -78,7 +78,7 @@ TEST_F(WritingDoubleTuneTest, JiangChengZiOnARepeatedStanzaScore) {
             << wanted;
     EXPECT_EQ(std::find(offered.begin(), offered.end(), QString::fromUtf8("天")), offered.end());
     Trigger("AC_EDITOR_UNDO");
-    EXPECT_EQ(Cell(xiang).ch, theme::Utf8ToBig5Text("鄉"));
+    EXPECT_EQ(Cell(xiang).ch, Utf8ToBig5("鄉"));
     ExpectNoWrongCell("undone");
 
     // Saved into a new collection, closed, and opened again from the command line.

@@ -23,7 +23,7 @@
 #include "app/writing_controller.h"
 #include "scores/poem.h"
 #include "scores/poem_paste.h"
-#include "theme/big5_text.h"
+#include "theme/qt_text.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/message_layout.h"
@@ -43,12 +43,12 @@ inline QString FilledText(const tpoem& poem) {
     for (const tLine& line : poem.lines)
         for (const tPoemChar& c : line.cells)
             if (!c.IsFiller() && !c.IsEmpty() && IsBig5Hanzi(c.ch)) big5 += c.ch;
-    return QString::fromStdString(theme::Big5ToUtf8Text(big5));
+    return QString::fromStdString(Big5ToUtf8(big5));
 }
 
 // The first cell holding a character (UTF-8).
 inline TCellPos FindCell(const tpoem& poem, const char* utf8) {
-    const std::string big5 = theme::Utf8ToBig5Text(utf8);
+    const std::string big5 = Utf8ToBig5(utf8);
     for (int l = 0; l < static_cast<int>(poem.lines.size()); ++l)
         for (int c = 0; c < static_cast<int>(poem.lines[l].cells.size()); ++c)
             if (poem.lines[l].cells[c].ch == big5) return {l, c};
@@ -133,7 +133,7 @@ class WritingWindowTest : public ::testing::Test {
         std::vector<QString> out;
         if (side)
             for (const std::string& c : side->Candidates())
-                out.push_back(QString::fromStdString(theme::Big5ToUtf8Text(c)));
+                out.push_back(QString::fromStdString(Big5ToUtf8(c)));
         return out;
     }
 

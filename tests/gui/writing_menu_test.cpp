@@ -64,7 +64,7 @@ class WritingMenuTest : public WritingWindowTest {
 
     static int RowOf(const theme::PropertyValues& values, const char* name) {
         for (int row = 0; row < values.Count(); ++row)
-            if (values.Row(row).Name == theme::Utf8ToBig5Text(name)) return row;
+            if (values.Row(row).Name == Utf8ToBig5(name)) return row;
         return -1;
     }
 };
@@ -126,23 +126,23 @@ TEST_F(WritingMenuTest, TheRhymeSystemOfThePoemDataDialog) {
         const int row = RowOf(values, "用韻");
         ASSERT_GE(row, 0);
         for (const std::string& name : values.Row(row).List)
-            offered << QString::fromStdString(theme::Big5ToUtf8Text(name));
-        EXPECT_EQ(values.DisplayText(row), theme::Utf8ToBig5Text("詞韻"));
-        EXPECT_TRUE(values.SetEditedText(row, theme::Utf8ToBig5Text("平水韻")));
+            offered << QString::fromStdString(Big5ToUtf8(name));
+        EXPECT_EQ(values.DisplayText(row), Utf8ToBig5("詞韻"));
+        EXPECT_TRUE(values.SetEditedText(row, Utf8ToBig5("平水韻")));
         const int place = RowOf(values, "位置");
         ASSERT_GE(place, 0);
-        EXPECT_EQ(values.DisplayText(place), theme::Utf8ToBig5Text("未儲存"));
+        EXPECT_EQ(values.DisplayText(place), Utf8ToBig5("未儲存"));
     });
     EXPECT_TRUE(offered.contains(QString::fromUtf8("平水韻"))) << offered.join(" ").toStdString();
     EXPECT_EQ(Editor().Edit().rhyme_system, 0);
     EXPECT_EQ(Cell(fei).status, TCellStatus::csWrongRhyme);
-    EXPECT_TRUE(Editor().Undos().UndoMenu().front().find(theme::Utf8ToBig5Text("改變用韻")) !=
+    EXPECT_TRUE(Editor().Undos().UndoMenu().front().find(Utf8ToBig5("改變用韻")) !=
                 std::string::npos);
 
     // Cancel changes nothing; undo goes back to 詞韻 and the cell is right again.
     EditPoemInfo(
         [&](theme::PropertyValues& values) {
-            values.SetEditedText(RowOf(values, "用韻"), theme::Utf8ToBig5Text("詞韻"));
+            values.SetEditedText(RowOf(values, "用韻"), Utf8ToBig5("詞韻"));
         },
         false);
     EXPECT_EQ(Editor().Edit().rhyme_system, 0);
@@ -167,7 +167,7 @@ TEST_F(WritingMenuTest, TunesInsertedAfterTheScoreAndRemoved) {
         for (const fchapter& c : p.Chapters)
             for (const fpoem& a : c.Articles)
                 if (next == 0 && a.TextType == ttScore &&
-                    theme::Big5ToUtf8Text(a.Title).rfind("憶江南", 0) == 0)
+                    Big5ToUtf8(a.Title).rfind("憶江南", 0) == 0)
                     next = static_cast<std::uint32_t>(a.UniqueId);
     ASSERT_NE(next, 0u);
     ASSERT_TRUE(FindArticleByUniqueId(book, next, part, chapter, article));

@@ -26,7 +26,7 @@
 #include "collections/poem_collection.h"
 #include "scores/poem.h"
 #include "scores/poem_paste.h"
-#include "theme/big5_text.h"
+#include "text/codepage.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
 #include "windows/message_layout.h"
@@ -107,13 +107,13 @@ TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
                   offered.end())
             << wanted;
     EXPECT_EQ(std::find(offered.begin(), offered.end(), QString::fromUtf8("天")), offered.end());
-    const QString why = QString::fromStdString(
-        theme::Big5ToUtf8Text(window_->Writing()->CellHint(ai.line, ai.cell)));
+    const QString why =
+        QString::fromStdString(Big5ToUtf8(window_->Writing()->CellHint(ai.line, ai.cell)));
     EXPECT_FALSE(why.isEmpty());
 
     // Undo puts 哀 back.
     Trigger("AC_EDITOR_UNDO");
-    EXPECT_EQ(Cell(ai).ch, theme::Utf8ToBig5Text("哀"));
+    EXPECT_EQ(Cell(ai).ch, Utf8ToBig5("哀"));
     EXPECT_FALSE(IsWrongStatus(Cell(ai).status));
     Trigger("AC_EDITOR_REDO");
     EXPECT_EQ(Cell(ai).status, TCellStatus::csWrongRhyme);
@@ -257,7 +257,7 @@ TEST_F(WritingWindowTest, PlainKeysBackspaceAndDelete) {
     EnterWithScore("五言絕句（仄起，首句不入韻）");
     TPoemGrid* grid = window_->PoemGrid();
     QTest::keyClick(grid, Qt::Key_A);  // a Latin letter is stored full-width
-    EXPECT_EQ(Cell({0, 0}).ch, theme::Utf8ToBig5Text("ａ"));
+    EXPECT_EQ(Cell({0, 0}).ch, Utf8ToBig5("ａ"));
     EXPECT_EQ(window_->Writing()->Editor().Caret().Current(), (TCellPos{0, 1}));
     QTest::keyClick(grid, Qt::Key_Backspace);
     EXPECT_TRUE(Cell({0, 0}).IsEmpty());
@@ -300,9 +300,8 @@ TEST_F(WritingWindowTest, ExportsToFilesAndTheClipboard) {
             EXPECT_NE(bytes.indexOf(QByteArray("\xB3\xAF\xB4\xC7")), -1) << c.file;  // 朝辞
             continue;
         }
-        const std::string text = std::string(c.codec) == "Big5"
-                                     ? theme::Big5ToUtf8Text(bytes.toStdString())
-                                     : bytes.toStdString();
+        const std::string text =
+            std::string(c.codec) == "Big5" ? Big5ToUtf8(bytes.toStdString()) : bytes.toStdString();
         EXPECT_NE(text.find(c.marker), std::string::npos) << c.file << "\n" << text;
     }
     writing.CopyExport(TExportFormat::kBBCode);
@@ -477,7 +476,7 @@ TEST_F(WritingStructureTest, ShiftDeleteStepMenusAndTheContextMenu) {
     const Shape typed = ShapeOf(Poem());
     window_->Writing()->GridClick({0, 0}, false);
     Trigger("AC_INSERT_PUNCTUATION");
-    EXPECT_EQ(Cell({0, 1}).ch, theme::Utf8ToBig5Text("，"));
+    EXPECT_EQ(Cell({0, 1}).ch, Utf8ToBig5("，"));
     QTest::keyClick(window_->PoemGrid(), Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(ShapeOf(Poem()), typed);
     Trigger("AC_INSERT_PUNCTUATION");
@@ -511,7 +510,7 @@ TEST_F(WritingStructureTest, ShiftDeleteStepMenusAndTheContextMenu) {
     window_->Writing()->FillStepMenu(redo, true);
     ASSERT_EQ(redo.actions().size(), 3);
     redo.actions()[0]->trigger();
-    EXPECT_EQ(Cell({0, 1}).ch, theme::Utf8ToBig5Text("，"));
+    EXPECT_EQ(Cell({0, 1}).ch, Utf8ToBig5("，"));
     QMenu again;
     window_->FillContextMenu(again, MenuPlace::Window, nullptr);
     for (QAction* a : again.actions())

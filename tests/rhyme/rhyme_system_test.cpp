@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "chars/char_big5_literal.h"
 #include "chars/char_database.h"
 #include "chars/char_database_builder.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
 
-std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
+std::string B5(const char* utf8) { return Big5Literal(utf8); }
 
 // Readings by their table numbers: Mandarin initial d = 5, m = 3, z = 19,
 // finals a 1, e 6, i 14 (empty rime), ong 33, iong 39; Cantonese j = 12,

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "chars/char_big5_literal.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/symbol_glyph.h"
+#include "text/big5_literal.h"
 
 namespace yb {
 namespace {
 
-std::string B5(const char* utf8) { return chardb::Big5Literal(utf8); }
+std::string B5(const char* utf8) { return Big5Literal(utf8); }
 std::string Wing(unsigned char byte) { return std::string(1, static_cast<char>(byte)); }
 
 class ScoreSymbolTest : public ::testing::Test {

@@ -237,6 +237,40 @@ TEST(XmlReader, NumericReferencesNeverLeaveControlBytes) {
     EXPECT_EQ(bad.error, "'4x' is not a valid integer value");
 }
 
+// The offset of a failure counts the bytes of the source as given (a CR LF pair is two bytes,
+// though the reader turns it into one line break), also after the reader has dropped text it
+// had already consumed, and from a file as from a string.
+class XmlReaderErrorOffset : public testing::TestWithParam<bool> {};
+
+TEST_P(XmlReaderErrorOffset, NamesTheBadByteOfTheSource) {
+    std::string crlfLines;
+    for (int i = 0; i < 5000; ++i) crlfLines += "<b>line</b>\r\n";  // far more than one chunk
+    const std::string cases[] = {"",           "\r\n\r\n  ",
+                                 "\n\r\r\n\t", std::string(40000, 'x') + "\r\n",
+                                 crlfLines,    "\r\n" + crlfLines + "\r"};
+    const std::string path = testing::TempDir() + "yb_xml_offset.xml";
+    for (const std::string& before : cases) {
+        const std::string source = kDecl + "\r\n<a>" + before + "<c v=1/></a>";
+        tXML_Big5 reader;
+        if (GetParam()) {
+            std::ofstream(path, std::ios::binary) << source;
+            reader.SetFileName(path);
+        } else {
+            reader.SetSourceText(source);
+        }
+        EXPECT_FALSE(reader.Parse());
+        EXPECT_EQ(reader.ErrorOffset(), static_cast<std::int64_t>(source.find("1/>")))
+            << "bytes before: " << before.size();
+    }
+    tXML_Big5 reader;
+    reader.SetSourceText(kDecl + "<a/>");
+    EXPECT_TRUE(reader.Parse());
+    EXPECT_EQ(reader.ErrorOffset(), -1);
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(StringAndFile, XmlReaderErrorOffset, testing::Bool());
+
 // Reads the same document from a string and from a file, shifted byte by byte so that every
 // byte of the pattern meets a border of the reader's internal chunks: the CR LF pairs and Big5
 // characters there must come through whole.

@@ -2,6 +2,7 @@
 
 #include <bzlib.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -42,12 +43,13 @@ bool Decompress(const std::string& compressed, std::string& out, std::string& er
 template <typename F>
 void ForEachLine(const std::string& text, F line) {
     std::size_t start = 0;
+    int number = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::size_t stop = end;
         if (stop > start && text[stop - 1] == '\r') --stop;
-        line(std::string(text, start, stop - start));
+        line(std::string(text, start, stop - start), ++number);
         start = end + 1;
     }
 }
@@ -91,7 +93,7 @@ bool ReadRimeDict(const std::string& path, std::vector<RimeEntry>& entries, std:
     std::string text;
     if (!ReadInputFile(path, text, error)) return false;
     bool body = false;
-    ForEachLine(text, [&](const std::string& line) {
+    ForEachLine(text, [&](const std::string& line, int) {
         if (!body) {
             body = line == "...";
             return;
@@ -120,30 +122,41 @@ bool ReadUnihan(const std::string& path, const std::vector<std::string>& fields,
                 std::string& error) {
     std::string text;
     if (!ReadInputFile(path, text, error)) return false;
-    ForEachLine(text, [&](const std::string& line) {
-        if (line.size() < 3 || line[0] != 'U' || line[1] != '+') return;
+    bool ok = true;
+    ForEachLine(text, [&](const std::string& line, int number) {
+        if (!ok || line.size() < 3 || line[0] != 'U' || line[1] != '+') return;
         const auto parts = Split(line, '\t');
         if (parts.size() < 3) return;
         bool wanted = false;
         for (const auto& f : fields) wanted = wanted || parts[1] == f;
         if (!wanted) return;
-        const char32_t cp = static_cast<char32_t>(std::stoul(parts[0].substr(2), nullptr, 16));
-        data[cp][parts[1]] = parts[2];
+        const std::string hex = parts[0].substr(2);
+        char* end = nullptr;
+        const unsigned long cp = std::strtoul(hex.c_str(), &end, 16);
+        if (hex.empty() || *end != '\0' || cp > 0x10FFFF) {
+            error = LineMessage(path, number, "bad code point " + parts[0]);
+            ok = false;
+            return;
+        }
+        data[static_cast<char32_t>(cp)][parts[1]] = parts[2];
+    });
+    return ok;
+}
+
+bool ReadTable(const std::string& path, std::vector<TableRow>& rows, std::string& error) {
+    std::string text;
+    if (!ReadInputFile(path, text, error)) return false;
+    ForEachLine(text, [&](const std::string& line, int number) {
+        if (line.empty() || line[0] == '#') return;
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos) return;
+        rows.push_back({line.substr(0, tab), line.substr(tab + 1), number});
     });
     return true;
 }
 
-bool ReadTable(const std::string& path, std::vector<std::pair<std::string, std::string>>& rows,
-               std::string& error) {
-    std::string text;
-    if (!ReadInputFile(path, text, error)) return false;
-    ForEachLine(text, [&](const std::string& line) {
-        if (line.empty() || line[0] == '#') return;
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos) return;
-        rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
-    });
-    return true;
+std::string LineMessage(const std::string& path, int line, const std::string& what) {
+    return path + ":" + std::to_string(line) + ": " + what;
 }
 
 }  // namespace yb::databuilder

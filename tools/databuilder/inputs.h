@@ -30,9 +30,18 @@ using UnihanData = std::unordered_map<char32_t, std::map<std::string, std::strin
 bool ReadUnihan(const std::string& path, const std::vector<std::string>& fields, UnihanData& data,
                 std::string& error);
 
+// One row of a table, with the line (from 1) it stands on for messages.
+struct TableRow {
+    std::string key;
+    std::string value;
+    int line = 0;
+};
+
 // A tab-separated two-column table with '#' comments: key -> value.
-bool ReadTable(const std::string& path, std::vector<std::pair<std::string, std::string>>& rows,
-               std::string& error);
+bool ReadTable(const std::string& path, std::vector<TableRow>& rows, std::string& error);
+
+// "file:line: what" -- how every message about a line of an input names it.
+std::string LineMessage(const std::string& path, int line, const std::string& what);
 
 // Splits on one separator character, keeping empty fields.
 std::vector<std::string> Split(const std::string& text, char separator);
