@@ -294,7 +294,7 @@ std::string ShapeJson(const std::vector<int>& shape) {
 // No score takes the text within reason: say so, with the closest scores
 // and how their shape differs from the text's.  Exit 1.
 int PrintNoFit(const fbook& book, const std::string& text, int system, bool json,
-               const std::string& file) {
+               const std::string& file, const std::string& note) {
     std::vector<TScoreFit> fits = RankScores(book, text, system, {}, TFitOrder::kBestFit, 0);
     const std::vector<int> shape = TextShape(text);
     std::vector<std::pair<int, std::size_t>> by_shape;
@@ -310,7 +310,7 @@ int PrintNoFit(const fbook& book, const std::string& text, int system, bool json
     fits = std::move(closest);
     std::string out;
     if (json) {
-        out = "{\"file\":" + JsonString(file) +
+        out = "{\"file\":" + JsonString(file) + ",\"normalized\":" + JsonString(note) +
               ",\"fits\":false,\"text_shape\":" + ShapeJson(shape) + ",\"closest\":[";
         for (std::size_t i = 0; i < fits.size(); ++i) {
             out += (i > 0 ? "," : "") + std::string("{\"score\":") + ScoreJson(book, fits[i]) +
@@ -320,7 +320,8 @@ int PrintNoFit(const fbook& book, const std::string& text, int system, bool json
         }
         out += "]}\n";
     } else {
-        out = "沒有相合的格律：本詩" + Big5ToUtf8(ShapeText(shape)) + "。\n最接近的譜：\n";
+        if (!note.empty()) out += "註：" + note + "\n";
+        out += "沒有相合的格律：本詩" + Big5ToUtf8(ShapeText(shape)) + "。\n最接近的譜：\n";
         for (const TScoreFit& fit : fits) {
             out +=
                 "　" + ScoreTitle(book, fit) + "：" + Big5ToUtf8(ShapeText(ScoreShape(fit.poem)));
@@ -351,7 +352,7 @@ int CheckOne(const fbook& book, const Options& o, const std::string& input, bool
     if (many && !o.json) std::printf("== %s ==\n", input.c_str());
     int status = kExitOk;
     if (!title && !FitsWithinReason(fit)) {
-        status = PrintNoFit(book, v.heading.body, o.system, o.json, input);
+        status = PrintNoFit(book, v.heading.body, o.system, o.json, input, v.note);
     } else {
         SetRhymeSystem(fit.system);  // the rule texts name groups of the fit's system
         if (o.json) {

@@ -41,7 +41,7 @@ $chounuer||0|譜：采桑子"
   "another name in --score|$chounuer|--score 醜奴兒|0|譜：采桑子"
   "simplified text|$simplified||0|註：已由簡體轉為繁體。;風急天高猿嘯哀;全部合律。"
   "simplified on request|$dengao|--simplified|0|全部合律。"
-  "variant forms|爲君一曲眞，千里月明中。||1|註：異體字已改為標準字：爲→為、眞→真。;為君一曲真"
+  "variant forms|爲君一曲眞，千里月明中。||1|註：異體字已改為標準字：爲→為、眞→真。;沒有相合的格律"
   "no Big5 form|春眠不覺曉，處處聞啼𠀋。||2|第1行第11字「𠀋」(U+2000B) 沒有 Big5 字形"
   "unfilled cells are faults|$(head -n 3 <<<"$dengao")|--score 七言律詩（仄起，首句入韻）|1|未填之字：14"
   "extra characters are faults|$dengao

@@ -104,7 +104,7 @@ completion="$(
   complete_line yunbi-cli classify --system ci
   complete_line yunbi-cli check --s
 )"
-expected="$(printf 'char check classify collection\ninfo toc cat search pack\nciyun\n--score --system')"
+expected="$(printf 'char check classify collection\ninfo toc cat search pack\nciyun\n--score --simplified --strict --system')"
 [ "$completion" = "$expected" ] || fail "completion gave:
 $completion
 expected:
