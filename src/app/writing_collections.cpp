@@ -112,15 +112,8 @@ bool WritingController::SaveAs() {
         }
         return 0;
     };
-    auto previousAction = toc->OnTocAction;
-    toc->OnTocAction = [this](int, const fbook* book, int argument, int action, int entry,
-                              int index) {
-        return CollectionAction(argument, action, book, entry, index);
-    };
-    auto previousHint = toc->OnTocHint;
-    toc->OnTocHint = [this](int, const fbook* book, int entry, int index) {
-        return CollectionHint(book, entry, index);
-    };
+    std::pair<decltype(toc->OnTocAction), decltype(toc->OnTocHint)> previousCommands;
+    HookCollectionCommands(*toc, previousCommands);
     toc->SetTocSource(3, &saveBook_, true, 0);
     SelectSaveNode(*toc, tkNewCollection, -1);
     const bool ok = toc->exec() == QDialog::Accepted;
@@ -134,8 +127,8 @@ bool WritingController::SaveAs() {
             saved = SaveInto(files[static_cast<size_t>(e->Article)].file_name, -1);
     }
     toc->OnTocSelect = previous;
-    toc->OnTocAction = previousAction;
-    toc->OnTocHint = previousHint;
+    toc->OnTocAction = previousCommands.first;
+    toc->OnTocHint = previousCommands.second;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     return saved;
@@ -327,6 +320,20 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
     contents->SetTocSource(3, &saveBook_, false, 0);
     contents->SetTocMode(mode);
     return 1;
+}
+
+void WritingController::HookCollectionCommands(
+    windows::TTocForm& toc,
+    std::pair<std::function<int(int, const fbook*, int, int, int, int)>,
+              std::function<QString(int, const fbook*, int, int)>>& restore) {
+    restore = {toc.OnTocAction, toc.OnTocHint};
+    toc.OnTocAction = [this](int, const fbook* book, int argument, int action, int entry,
+                             int index) {
+        return CollectionAction(argument, action, book, entry, index);
+    };
+    toc.OnTocHint = [this](int, const fbook* book, int entry, int index) {
+        return CollectionHint(book, entry, index);
+    };
 }
 
 }  // namespace yb::app

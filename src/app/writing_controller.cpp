@@ -116,15 +116,8 @@ bool WritingController::PickScore(TPickPage page) {
     modes_.BeginPick(page);
     collections_.ScanPoemFolder(window_.settings_.Dirs.Poems);
     browseBook_ = BuildBrowseBook(collections_.Files());
-    auto previousAction = toc->OnTocAction;
-    toc->OnTocAction = [this](int, const fbook* book, int argument, int action, int entry,
-                              int index) {
-        return CollectionAction(argument, action, book, entry, index);
-    };
-    auto previousHint = toc->OnTocHint;
-    toc->OnTocHint = [this](int, const fbook* book, int entry, int index) {
-        return CollectionHint(book, entry, index);
-    };
+    std::pair<decltype(toc->OnTocAction), decltype(toc->OnTocHint)> previousCommands;
+    HookCollectionCommands(*toc, previousCommands);
     toc->SetTocSource(2, &browseBook_, page == TPickPage::kCollections, -1);
     toc->SetTocSource(1, &scoreBook_, page != TPickPage::kCollections, -1);
     const tEditPoem& e = editor_.Edit();
@@ -177,8 +170,8 @@ bool WritingController::PickScore(TPickPage page) {
         chosen = editor_.NewFromScore(scoreBook_, e->Part, e->Chapter, e->Article, Width(), -1);
         break;
     }
-    toc->OnTocAction = previousAction;
-    toc->OnTocHint = previousHint;
+    toc->OnTocAction = previousCommands.first;
+    toc->OnTocHint = previousCommands.second;
     toc->SetTocMode(wasMode);
     if (wasVisible) toc->show();
     if (chosen) return true;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "app/grid_input.h"
 #include "books/book.h"
@@ -19,6 +20,10 @@
 class QKeyEvent;
 class QMenu;
 class QAction;
+
+namespace yb::windows {
+class TTocForm;
+}
 
 namespace yb::app {
 
@@ -60,6 +65,12 @@ class WritingController : public QObject, public GridInput {
     /// a collection's file and poem count, a poem's file and whether the
     /// current score book has its score.
     QString CollectionHint(const fbook* book, int entry, int toc) const;
+    /// Points the contents window's node commands and hints at the collection
+    /// pages; `restore` gets what they were, to be put back when the window closes.
+    void HookCollectionCommands(
+        windows::TTocForm& toc,
+        std::pair<std::function<int(int, const fbook*, int, int, int, int)>,
+                  std::function<QString(int, const fbook*, int, int)>>& restore);
     bool SaveInto(const std::string& path, int entry);
     /// Starts writing on the score titled `title` (UTF-8) without the pick
     /// dialog, types `text` into it and puts the caret on the first cell that

@@ -125,17 +125,22 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
     auto counter = [&counters](int index) -> int& {
         return counters[static_cast<std::size_t>(index + kVoteCounterLimit)];
     };
+    // The counter a reading of a rhyme cell votes for, or 0 when the reading
+    // does not count there (no group, a tone the cell does not take).
+    auto vote_index = [system](const Vote& vote, const TToneRhyme& pair) {
+        if (pair.Group == 0) return 0;
+        if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) return 0;
+        const int sign = pair.Group < 0 ? -1 : 1;
+        const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
+        return index < -kVoteCounterLimit || index > kVoteCounterLimit ? 0 : index;
+    };
     for (int n = 1; n <= kRhymeNumbers; ++n) {
         counters.fill(0);
         for (const Vote& vote : votes) {
             if (vote.number != n) continue;
             for (const TToneRhyme& pair : vote.pairs) {
-                if (pair.Group == 0) continue;
-                if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) continue;
-                const int sign = pair.Group < 0 ? -1 : 1;
-                const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
-                if (index < -kVoteCounterLimit || index > kVoteCounterLimit) continue;
-                counter(index) += vote.weight;
+                if (const int index = vote_index(vote, pair); index != 0)
+                    counter(index) += vote.weight;
             }
         }
         int best = 0;
@@ -156,11 +161,8 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
                 int count = 0;
                 bool for_best = false;
                 for (const TToneRhyme& pair : vote.pairs) {
-                    if (pair.Group == 0) continue;
-                    if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & vote.mask) == 0) continue;
-                    const int sign = pair.Group < 0 ? -1 : 1;
-                    const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
-                    if (index < -kVoteCounterLimit || index > kVoteCounterLimit) continue;
+                    const int index = vote_index(vote, pair);
+                    if (index == 0) continue;
                     for_best = for_best || index == best;
                     indexes[count++] = index;
                 }

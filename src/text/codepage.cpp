@@ -11,12 +11,6 @@
 
 namespace yb {
 
-namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-// ---- UTF-8 / UTF-16 / UTF-32 by hand ---------------------------------------------------------
-
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -34,6 +28,12 @@ void AppendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// ---- UTF-8 / UTF-16 / UTF-32 by hand ---------------------------------------------------------
 
 // Decodes UTF-8; every byte that does not start a well-formed sequence gives one U+FFFD.
 std::u32string DecodeUtf8(std::string_view s) {

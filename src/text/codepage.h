@@ -61,6 +61,9 @@ std::string Utf8ToBig5(std::string_view utf8);
 /// so simplified input that Big5 lacks still arrives as its traditional form.
 std::string Utf8ToTraditionalBig5(std::string_view utf8);
 
+/// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t c);
+
 /// UTF-8 <-> UTF-16 (invalid input becomes U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view text);

@@ -29,6 +29,26 @@ tEditPoem CrashPoem(int id, int version) {
     return edit;
 }
 
+// Where a poem is in a collection and which version of it is there.
+struct LivePoem {
+    int entry = 0;
+    int version = 0;
+};
+
+void ExpectPoemIntact(TPoemCollection& pc, const std::filesystem::path& file, int id,
+                      const LivePoem& at) {
+    tEditPoem loaded;
+    ASSERT_TRUE(pc.LoadPoem(file, at.entry, nullptr, loaded)) << id << ": " << pc.LastError();
+    const tEditPoem want = CrashPoem(id, at.version);
+    EXPECT_EQ(want.title, loaded.title);
+    ASSERT_EQ(want.poem.lines.size(), loaded.poem.lines.size()) << id;
+    for (std::size_t l = 0; l < want.poem.lines.size(); ++l) {
+        ASSERT_EQ(want.poem.lines[l].cells.size(), loaded.poem.lines[l].cells.size()) << id;
+        for (std::size_t c = 0; c < want.poem.lines[l].cells.size(); ++c)
+            EXPECT_EQ(want.poem.lines[l].cells[c].ch, loaded.poem.lines[l].cells[c].ch) << id;
+    }
+}
+
 // The child: appends poems from `next` on and now and then rewrites an earlier
 // one with a longer text; reports each finished save on the pipe.
 [[noreturn]] void SaveForever(const std::filesystem::path& file, int next, int fd) {
@@ -93,19 +113,8 @@ TEST(CrashSafety, KilledSavesNeverLoseEarlierPoems) {
 
         ASSERT_TRUE(pc.ListCollection(file, rec)) << pc.LastError();
         ASSERT_GE(static_cast<int>(rec.entries.size()), confirmed);
-        for (const tPoemFilePoemRec& entry : rec.entries) {
-            tEditPoem loaded;
-            ASSERT_TRUE(pc.LoadPoem(file, entry.entry, nullptr, loaded)) << entry.entry;
-            const tEditPoem want = CrashPoem(entry.entry, std::stoi(loaded.author));
-            EXPECT_EQ(want.title, loaded.title);
-            ASSERT_EQ(want.poem.lines.size(), loaded.poem.lines.size()) << entry.entry;
-            for (std::size_t l = 0; l < want.poem.lines.size(); ++l) {
-                ASSERT_EQ(want.poem.lines[l].cells.size(), loaded.poem.lines[l].cells.size());
-                for (std::size_t c = 0; c < want.poem.lines[l].cells.size(); ++c) {
-                    EXPECT_EQ(want.poem.lines[l].cells[c].ch, loaded.poem.lines[l].cells[c].ch);
-                }
-            }
-        }
+        for (const tPoemFilePoemRec& entry : rec.entries)
+            ExpectPoemIntact(pc, file, entry.entry, {entry.entry, std::stoi(entry.author)});
     }
     EXPECT_GT(confirmed, 5);  // the children got real work done between the kills
 }
@@ -115,11 +124,6 @@ TEST(CrashSafety, KilledSavesNeverLoseEarlierPoems) {
 // renumber its entries, so an entry number is only good until the next save.
 
 enum CrashOp { kAdd, kReplace, kDelete, kBackup };
-
-struct LivePoem {
-    int entry = 0;
-    int version = 0;
-};
 
 // Title number -> entry and version of every poem the collection lists (the
 // version is kept in the author field of CrashPoem).
@@ -137,20 +141,6 @@ std::map<int, LivePoem> LivePoems(TPoemCollection& pc, const std::filesystem::pa
         live[id] = {entry.entry, std::stoi(entry.author)};
     }
     return live;
-}
-
-void ExpectPoemIntact(TPoemCollection& pc, const std::filesystem::path& file, int id,
-                      const LivePoem& at) {
-    tEditPoem loaded;
-    ASSERT_TRUE(pc.LoadPoem(file, at.entry, nullptr, loaded)) << id << ": " << pc.LastError();
-    const tEditPoem want = CrashPoem(id, at.version);
-    EXPECT_EQ(want.title, loaded.title);
-    ASSERT_EQ(want.poem.lines.size(), loaded.poem.lines.size()) << id;
-    for (std::size_t l = 0; l < want.poem.lines.size(); ++l) {
-        ASSERT_EQ(want.poem.lines[l].cells.size(), loaded.poem.lines[l].cells.size()) << id;
-        for (std::size_t c = 0; c < want.poem.lines[l].cells.size(); ++c)
-            EXPECT_EQ(want.poem.lines[l].cells[c].ch, loaded.poem.lines[l].cells[c].ch) << id;
-    }
 }
 
 // The child: adds, replaces, deletes and backs up at random, and reports each
