@@ -107,6 +107,21 @@ std::string RhymeReadings(int system, const std::string& ch, std::uint32_t mask)
     return fitting.empty() ? ReadingsOf(system, ch) : fitting;
 }
 
+// 1-based place of a cell among the characters of its sentence, as a Chinese
+// numeral ("二" for the second character), for the adhesion and opposition texts.
+std::string PlaceInSentence(const tpoem& poem, int line, int cell) {
+    const tchars& cells = poem.lines[static_cast<std::size_t>(line)].cells;
+    int place = 0;
+    for (int c = cell; c >= 0; --c) {
+        const tPoemChar& at = cells[static_cast<std::size_t>(c)];
+        if (at.IsFiller()) continue;
+        if ((SymbolMask(at.symbol) & sfPunct) != 0) break;
+        ++place;
+    }
+    static const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    return place >= 1 && place <= 9 ? Big5Literal(kNumerals[place - 1]) : std::to_string(place);
+}
+
 }  // namespace
 
 std::string CellRuleText(const tpoem& poem, int line, int cell) {
@@ -133,9 +148,11 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
                    Big5Literal("。");
         }
         case TCellRule::crLossOfAdhesion:
-            return name + Big5Literal("本句與上句平仄不相粘（第二字應同聲）。");
+            return name + Big5Literal("本句與上句平仄不相粘（第") +
+                   PlaceInSentence(poem, line, cell) + Big5Literal("字應同聲）。");
         case TCellRule::crLossOfOpposition:
-            return name + Big5Literal("本句與出句平仄不相對（第二字應異聲）。");
+            return name + Big5Literal("本句與出句平仄不相對（第") +
+                   PlaceInSentence(poem, line, cell) + Big5Literal("字應異聲）。");
         case TCellRule::crLonelyLevel:
             return name + Big5Literal("平聲韻句除韻腳外只剩一個平聲字。");
         case TCellRule::crThreeLevelTail:
