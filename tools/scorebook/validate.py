@@ -157,6 +157,11 @@ def explain(result, table, ci):
                                          '（%s）' % why if why else ''))
         else:
             reasons.append('%s%s%s' % (ch, WRONG[c['status']], '，' + why if why else ''))
+    counts = result.get('counts', {}) if result else {}
+    if counts.get('empty_character_cells'):
+        reasons.append('未填之字 %d' % counts['empty_character_cells'])
+    if counts.get('left_over'):
+        reasons.append('多出之字 %d' % counts['left_over'])
     return '；'.join(reasons)
 
 
