@@ -6,6 +6,7 @@
 #include "chars/char_database.h"
 #include "rhyme/rhyme_system.h"
 #include "rhyme/score_symbol.h"
+#include "scores/check_rules.h"
 #include "scores/check_tone_mask.h"
 #include "text/big5.h"
 #include "text/codepage.h"
@@ -66,6 +67,7 @@ const BoolKey kMainBools[] = {
     {"ShowPingyinDetail", &TOptions::ShowPingyinDetail, true},
     {"SynchronizeTOC", &TOptions::SynchronizeTOC, true},
     {"SearchAutoGoto", &TOptions::SearchAutoGoto, true},
+    {"StrictRhymeCheck", &TOptions::StrictRhymeCheck, true},
     {"SaveBookPosiotion", &TOptions::SaveBookPosiotion, false},
     {"ShowVagueChar", &TOptions::ShowVagueChar, false},
     {"AutoApplyChange", &TOptions::AutoApplyChange, false},
@@ -486,6 +488,7 @@ void ApplyEngineSettings(const TOptions& o, bool withRhymeSystem) {
     SetPinyinStyle(o.PingyinMethod == 1 ? 1 : 0);
     SetCantoneseStyle(CantoneseStyleFromListPosition(o.CantoneseMethod));
     SetScoreSymbolStyle(o.CodeCharSet);
+    SetStrictRhymeCheck(o.StrictRhymeCheck);
     if (withRhymeSystem)
         SetRhymeSystem(o.RhymeSystem);
     else

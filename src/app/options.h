@@ -100,6 +100,8 @@ struct TOptions {
     bool ShowPingyinDetail = false;
     bool SynchronizeTOC = true;
     bool SearchAutoGoto = false;
+    /// Under 詞韻, a rhyme across neighbouring 部 (鄰部通押) counts as a fault.
+    bool StrictRhymeCheck = false;
     bool HintMsgFirst = true;
     bool HintMsgEditor = true;
     std::string Theme;  ///< relative to the theme folder; "" or "DEFAULTTHEME": built-in

@@ -11,6 +11,7 @@
 #include "app/ini_file.h"
 #include "app/options.h"
 #include "chars/char_database.h"
+#include "scores/check_rules.h"
 #include "text/codepage.h"
 
 namespace yb::app {
@@ -416,6 +417,26 @@ TEST(Settings, RomanisationStylesReachTheReadings) {
     ApplyEngineSettings(o, false);
     EXPECT_EQ(PinyinStyle(), 1);
     EXPECT_EQ(CantoneseStyle(), 1);
+}
+
+// Strict checking (a rhyme across neighbouring 部 counts as a fault) is a
+// setting of the window as `--strict` is of the command line: read from the
+// settings, written back only when on, and handed to the checker.
+TEST(Settings, StrictRhymeCheckReachesTheChecker) {
+    IniFile ini;
+    ini.Parse("[Main]\nStrictRhymeCheck=1\n");
+    Settings s = FreshSettings();
+    LoadSettings(ini, "", s);
+    EXPECT_TRUE(s.Options.StrictRhymeCheck);
+    ApplyEngineSettings(s.Options, false);
+    EXPECT_TRUE(StrictRhymeCheck());
+
+    s.Options.StrictRhymeCheck = false;
+    IniFile saved;
+    SaveSettings(saved, "", s);
+    EXPECT_FALSE(saved.HasKey("Main", "StrictRhymeCheck"));
+    ApplyEngineSettings(s.Options, false);
+    EXPECT_FALSE(StrictRhymeCheck());
 }
 
 }  // namespace
