@@ -7,23 +7,7 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cat > "$dir/score.xml" <<'XML'
-<?xml version="1.0" encoding="big5"?>
-<book>
-  <info><title>測試譜</title><scorebook>1</scorebook></info>
-  <contents>
-    <part title="詩"><chapter title="律">
-      <article title="五絕" uniqueid="0,0,20,1">
-        <texttype>score</texttype>
-        <text>＋－－｜○，＋｜｜－○。
-＋｜－－｜，＋－＋｜○。</text>
-      </article>
-    </chapter></part>
-  </contents>
-</book>
-XML
-iconv -f utf-8 -t big5 "$dir/score.xml" > "$dir/score.pbx" || fail "iconv"
-book=(--book "$dir/score.pbx")
+source "$(dirname "$0")/lib/quatrain_book.sh"
 c="$dir/我的詩集.pfd"
 
 "$cli" collection create "$c" --title '我的詩集' || fail "create"

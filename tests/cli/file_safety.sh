@@ -9,23 +9,7 @@ dir="$(mktemp -d)"
 trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cat > "$dir/score.xml" <<'XML'
-<?xml version="1.0" encoding="big5"?>
-<book>
-  <info><title>測試譜</title><scorebook>1</scorebook></info>
-  <contents>
-    <part title="詩"><chapter title="律">
-      <article title="五絕" uniqueid="0,0,20,1">
-        <texttype>score</texttype>
-        <text>＋－－｜○，＋｜｜－○。
-＋｜－－｜，＋－＋｜○。</text>
-      </article>
-    </chapter></part>
-  </contents>
-</book>
-XML
-iconv -f utf-8 -t big5 "$dir/score.xml" > "$dir/score.pbx" || fail "iconv"
-book=(--book "$dir/score.pbx")
+source "$(dirname "$0")/lib/quatrain_book.sh"
 printf '白日依山盡，黃河入海流。\n欲窮千里目，更上一層樓。\n' > "$dir/poem.txt"
 c="$dir/c.pfd"
 "$cli" collection create "$c" --title 集 || fail "create"
