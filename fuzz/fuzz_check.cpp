@@ -7,7 +7,7 @@
 #include <string>
 
 #include "books/book.h"
-#include "chars/char_database_builder.h"
+#include "score_book_fixture.h"
 #include "scores/check.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
@@ -18,28 +18,14 @@
 namespace {
 
 yb::fbook MakeBook() {
-    yb::TCharDatabaseBuilder builder;
-    builder.SetPingShui(yb::Utf8ToBig5("東"), {1});
-    builder.SetPingShui(yb::Utf8ToBig5("江"), {3});
-    builder.Install();
-    yb::InvalidateToneMasks();
-    yb::SetRhymeSystem(0);
-
-    yb::fbook book;
-    yb::ResetBook(book, true);
-    yb::fpart part;
-    yb::fchapter chapter;
-    yb::fpoem score;
-    score.TextType = 2;
-    score.UniqueId = static_cast<std::int32_t>((1u << 29) | 1u);
-    score.ScoreOptions = 0x1641;
-    score.Text = yb::Utf8ToBig5("○｜，＠◎？＊") + "\x01\x22" + yb::Utf8ToBig5("○｜") + "\x01\x24";
+    yb::fuzz::InstallCharacters({{"東", 1}, {"江", 3}});
     yb::fpoem article;
     article.TextType = 0;
-    chapter.Articles = {score, article};
-    part.Chapters.push_back(chapter);
-    book.Parts.push_back(part);
-    return book;
+    return yb::fuzz::OneChapterBook(
+        {yb::fuzz::ScoreArticle(
+             1, yb::Utf8ToBig5("○｜，＠◎？＊") + "\x01\x22" + yb::Utf8ToBig5("○｜") + "\x01\x24",
+             0x1641),
+         article});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "books/book.h"
-#include "chars/char_database_builder.h"
+#include "score_book_fixture.h"
 #include "scores/cell_explain.h"
 #include "scores/check.h"
 #include "scores/poem_editor.h"
@@ -17,30 +17,16 @@
 namespace {
 
 yb::fbook MakeBook() {
-    yb::TCharDatabaseBuilder builder;
-    builder.SetPingShui(yb::Utf8ToBig5("東"), {1});
-    builder.SetPingShui(yb::Utf8ToBig5("江"), {3});
-    builder.SetPingShui(yb::Utf8ToBig5("日"), {102});
-    builder.Install();
-    yb::InvalidateToneMasks();
-    yb::SetRhymeSystem(0);
-
-    yb::fbook book;
-    yb::ResetBook(book, true);
-    book.ScoreBook = true;
-    yb::fpart part;
-    yb::fchapter chapter;
-    yb::fpoem score;
-    score.TextType = 2;
-    score.UniqueId = static_cast<std::int32_t>((1u << 29) | 1u);
-    score.ScoreOptions = 0x1741;
-    score.Text = yb::Utf8ToBig5("○｜，＠◎？＊") + "\x01\x11" + yb::Utf8ToBig5("－－｜。") +
-                 "\x01\x22" + yb::Utf8ToBig5("○｜") + "\x01\x24";
+    yb::fuzz::InstallCharacters({{"東", 1}, {"江", 3}, {"日", 102}});
+    const yb::fpoem score = yb::fuzz::ScoreArticle(1,
+                                                   yb::Utf8ToBig5("○｜，＠◎？＊") + "\x01\x11" +
+                                                       yb::Utf8ToBig5("－－｜。") + "\x01\x22" +
+                                                       yb::Utf8ToBig5("○｜") + "\x01\x24",
+                                                   0x1741);
     yb::fpoem next = score;
     next.UniqueId = static_cast<std::int32_t>((1u << 29) | 2u);
-    chapter.Articles = {score, next};
-    part.Chapters.push_back(chapter);
-    book.Parts.push_back(part);
+    yb::fbook book = yb::fuzz::OneChapterBook({score, next});
+    book.ScoreBook = true;
     return book;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "books/book.h"
-#include "chars/char_database_builder.h"
 #include "rhyme/rhyme_system.h"
+#include "score_book_fixture.h"
 #include "scores/check.h"
 #include "scores/check_tone_mask.h"
 #include "scores/engine_fit.h"
@@ -19,37 +19,18 @@
 namespace {
 
 yb::fpoem Score(std::uint32_t id, const char* title, const char* pattern, std::int32_t options) {
-    yb::fpoem score;
-    score.TextType = 2;
-    score.UniqueId = static_cast<std::int32_t>((1u << 29) | id);
-    score.ScoreOptions = options;
+    yb::fpoem score = yb::fuzz::ScoreArticle(id, yb::Utf8ToBig5(pattern), options);
     score.Title = yb::Utf8ToBig5(title);
-    score.Text = yb::Utf8ToBig5(pattern);
     return score;
 }
 
 yb::fbook MakeBook() {
-    yb::TCharDatabaseBuilder builder;
-    builder.SetPingShui(yb::Utf8ToBig5("東"), {1});
-    builder.SetPingShui(yb::Utf8ToBig5("江"), {3});
-    builder.SetPingShui(yb::Utf8ToBig5("月"), {96});
-    builder.SetPingShui(yb::Utf8ToBig5("風"), {1});
-    builder.Install();
-    yb::InvalidateToneMasks();
-    yb::SetRhymeSystem(0);
-
-    yb::fbook book;
-    yb::ResetBook(book, true);
-    yb::fpart part;
-    yb::fchapter chapter;
-    chapter.Articles = {
+    yb::fuzz::InstallCharacters({{"東", 1}, {"江", 3}, {"月", 96}, {"風", 1}});
+    return yb::fuzz::OneChapterBook({
         Score(1, "五言絕句", "｜｜○○｜，○○｜｜◎。○○○｜｜，｜｜｜○◎。", 0x1641),
         Score(2, "憶江南", "○｜｜，＋｜｜○◎。＋｜＋○○｜｜，＋○＋｜｜○◎。＋｜｜○◎。", 0x1643),
         Score(3, "長相思", "○○◎，○○◎，＋｜○○＋｜◎，＋○＋｜◎。", 0x1645),
-    };
-    part.Chapters.push_back(chapter);
-    book.Parts.push_back(part);
-    return book;
+    });
 }
 
 }  // namespace
