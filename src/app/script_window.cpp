@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/media_player.h"
@@ -100,26 +101,32 @@ ScriptOrigin TPoemForm::OriginFor(int trigger) const {
     return origin;
 }
 
-void TPoemForm::RunScript(const std::string& text, int trigger, bool user, int line, int cell) {
-    if (!scriptRunner_) return;
+namespace {
+
+// What a script run is told about why it runs and from where.
+ScriptContext ContextOf(int trigger, bool user, int line, int cell, ScriptOrigin origin) {
     ScriptContext c;
     c.Trigger = trigger;
     c.User = user;
     c.CellLine = line;
     c.CellIndex = cell;
-    c.Origin = OriginFor(trigger);
-    scriptRunner_->Run(text, c, settings_.Options.AllowScripts);
+    c.Origin = std::move(origin);
+    return c;
+}
+
+}  // namespace
+
+void TPoemForm::RunScript(const std::string& text, int trigger, bool user, int line, int cell) {
+    if (!scriptRunner_) return;
+    scriptRunner_->Run(text, ContextOf(trigger, user, line, cell, OriginFor(trigger)),
+                       settings_.Options.AllowScripts);
 }
 
 void TPoemForm::RunBookScript(int index, int trigger, bool user, int line, int cell) {
     if (!scriptRunner_) return;
-    ScriptContext c;
-    c.Trigger = trigger;
-    c.User = user;
-    c.CellLine = line;
-    c.CellIndex = cell;
-    c.Origin = OriginFor(trigger);
-    scriptRunner_->RunIndex(book_.Scripts, index, c, settings_.Options.AllowScripts);
+    scriptRunner_->RunIndex(book_.Scripts, index,
+                            ContextOf(trigger, user, line, cell, OriginFor(trigger)),
+                            settings_.Options.AllowScripts);
 }
 
 void TPoemForm::RunScoreBookScript(const fbook& scoreBook, int index, int trigger) {
