@@ -97,11 +97,16 @@ bool WritingController::SaveAs() {
     collections_.ScanPoemFolder(window_.settings_.Dirs.Poems);
     saveBook_ = BuildSaveTargetBook(collections_.Files());
     bool saved = false;
+    int target = -1;  // the collection the selection last rested on
     // The entries that act without closing the page.
     auto previous = toc->OnTocSelect;
     toc->OnTocSelect = [&](int mode, const fbook* book, int entry, int index) -> std::uint8_t {
         const TTocEntry* e = mode == 3 ? TocEntryOf(book, entry, index) : nullptr;
         if (!e) return 0;
+        if (e->Part == tkSaveInto) {
+            target = e->Article;
+            return 0;
+        }
         if (e->Part == tkNewCollection) {
             NewCollection();
             return 0;
@@ -122,9 +127,9 @@ bool WritingController::SaveAs() {
             TocEntryOf(toc->Model()->Book(), toc->Model()->EntryOf(toc->Tree()->currentIndex()),
                        toc->Model()->TocIndex());
         const auto& files = collections_.Files();
-        if (e && e->Part == tkSaveInto && e->Article >= 0 &&
-            e->Article < static_cast<int>(files.size()))
-            saved = SaveInto(files[static_cast<size_t>(e->Article)].file_name, -1);
+        if (e && e->Part == tkSaveInto) target = e->Article;
+        if (target >= 0 && target < static_cast<int>(files.size()))
+            saved = SaveInto(files[static_cast<size_t>(target)].file_name, -1);
     }
     toc->OnTocSelect = previous;
     toc->OnTocAction = previousCommands.first;
@@ -238,6 +243,18 @@ int WritingController::CollectionAction(int argument, int action, const fbook* b
     };
     bool changed = false;
     switch (action) {
+        case windows::kTocPaintFlags: {
+            // Blue: a collection with works, while it is collapsed; grey: a
+            // work whose score the current score book lacks.
+            if (e->Part == tkCollection || e->Part == tkSaveInto)
+                return file.entries.empty() ? 0 : 2;
+            int part = -1, chapter = -1, article = -1;
+            return poem && poem->score_id != 0 &&
+                           !FindArticleByUniqueId(scoreBook_, poem->score_id, part, chapter,
+                                                  article)
+                       ? 1
+                       : 0;
+        }
         case windows::kTocDeletePoem: {
             if (!poem) return 0;
             const QString question =

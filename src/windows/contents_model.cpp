@@ -88,7 +88,9 @@ int TocTreeModel::rowCount(const QModelIndex& parent) const {
 int TocTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant TocTreeModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::ForegroundRole) return Foreground ? Foreground(index) : QVariant();
+    if (role != Qt::DisplayRole) return {};
     return nodes_[static_cast<size_t>(index.internalId())].Caption;
 }
 

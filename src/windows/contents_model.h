@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "books/book.h"
@@ -31,6 +32,8 @@ class TocTreeModel : public QAbstractItemModel {
     QModelIndex FindCaption(const std::string& big5, const QModelIndex& after) const;
     /// Every node in tree order.
     std::vector<QModelIndex> NodesInOrder() const;
+    /// The text colour of a node (an invalid variant: the tree's own).
+    std::function<QVariant(const QModelIndex&)> Foreground;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -1,5 +1,6 @@
 #include "windows/contents_window.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,6 +72,28 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     connect(list_, QOverload<int>::of(&QComboBox::activated), this,
             [this](int row) { SelectToc(list_->itemData(row).toInt()); });
     connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& i) { Choose(i, false); });
+    // Saving: the owner hears of every collection the selection moves onto,
+    // by keys as well as by the mouse.
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (mode_ != 3 || filling_ || !OnTocSelect || EntryPart(current) != -10) return;
+                const std::uint8_t answer = OnTocSelect(
+                    mode_, model_->Book(), model_->EntryOf(current), model_->TocIndex());
+                if (answer == 2) accept();
+                if (answer == 3) reject();
+            });
+    // Browsing the collections: the owner greys the works that cannot be
+    // opened and draws a collapsed collection in blue.
+    model_->Foreground = [this](const QModelIndex& index) -> QVariant {
+        if (mode_ != 2 || !OnTocAction) return {};
+        const int entry = model_->EntryOf(index);
+        if (entry < 0) return {};
+        const int flags =
+            OnTocAction(mode_, model_->Book(), 0, kTocPaintFlags, entry, model_->TocIndex());
+        if (flags & 1) return QColor(0x80, 0x80, 0x80);
+        if ((flags & 2) && !tree_->isExpanded(index)) return QColor(0x1F, 0x4E, 0x9C);
+        return {};
+    };
     connect(tree_, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
         if ((mode_ == 1 || mode_ == 2) && EnterClosesWithOk(mode_, EntryPart(i))) accept();
         if (mode_ == 3 && OnTocAction && model_->EntryOf(i) >= 0)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -124,6 +125,22 @@ TEST_F(WritingCollectionsTest, CommandsOnTheNodesOfTheCollectionPage) {
     TwoPoemsInOneCollection();
     const QString both = chosenFile_;
     answer_ = windows::kMrYes;
+
+    // A collection with works is drawn blue while it is collapsed.
+    QVariant collapsed, expanded;
+    WhenShown(
+        [&](windows::TTocForm& toc) {
+            const QModelIndex book = NodeWith(toc, "未命名詩集");
+            ASSERT_TRUE(book.isValid());
+            toc.Tree()->collapse(book);
+            collapsed = book.data(Qt::ForegroundRole);
+            toc.Tree()->expand(book);
+            expanded = book.data(Qt::ForegroundRole);
+        },
+        false);
+    Trigger("AC_LOAD_POEM");
+    EXPECT_EQ(collapsed.value<QColor>(), QColor(0x1F, 0x4E, 0x9C));
+    EXPECT_FALSE(expanded.isValid());
 
     // A poem's favourite level, then the poem deleted.
     QStringList poemMenu, bookMenu;
