@@ -67,7 +67,9 @@ TEST(KnowledgeSections, EveryLinkedNameLeadsSomewhereAndLongerNamesComeFirst) {
         EXPECT_TRUE(SectionForRuleName(names[i], rsPingShui).Found() ||
                     SectionForRuleName(names[i], rsCiYun).Found())
             << Big5ToUtf8(names[i]);
-        if (i > 0) EXPECT_GE(names[i - 1].size(), names[i].size());
+        if (i > 0) {
+            EXPECT_GE(names[i - 1].size(), names[i].size());
+        }
     }
     // The rules that are faults of a regulated verse all have a section.
     for (TCellRule rule :
