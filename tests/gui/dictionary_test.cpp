@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
-#include <QTest>
+#include <QInputMethodEvent>
 #include <QTextBrowser>
 
 #include "app/dictionary_launch.h"
@@ -107,12 +107,16 @@ TEST_F(DictionaryTest, ACharacterIsAnsweredUnderEverySystemSimplifiedOrNot) {
     QStringList answers;
     for (const char* typed : {"風", "风"}) {
         form.QueryEdit()->clear();
-        QTest::keyClicks(form.QueryEdit(), QString::fromUtf8(typed));
+        QInputMethodEvent commit;  // as a system input method types it
+        commit.setCommitString(QString::fromUtf8(typed));
+        QCoreApplication::sendEvent(form.QueryEdit(), &commit);
         EXPECT_EQ(form.QueryEdit()->text(), QString::fromUtf8("風")) << typed;
         const QStringList items = Items(form.List());
         ASSERT_FALSE(items.isEmpty()) << typed;
         EXPECT_EQ(items.value(0), QString::fromUtf8("平水韻：上平一東"));
-        if (!answers.isEmpty()) EXPECT_EQ(items, answers);
+        if (!answers.isEmpty()) {
+            EXPECT_EQ(items, answers);
+        }
         answers = items;
     }
     // Groups under every system, each named after it.
