@@ -64,6 +64,11 @@ QString ArticleHtml(const QString& title, const QString& body) {
     return html;
 }
 
+// The readings on one line beside the query.
+QString ReadingsLine(const std::string& ch) {
+    return QFromBig5(CharacterReadings(ch)).replace("\r\n", QString::fromUtf8("　　"));
+}
+
 QFont QueryFont() {
     QFont font;
     font.setFamilies({Utf8("標楷體"), "TW-Kai", "AR PL UKai TW", "AR PL UMing TW"});
@@ -84,7 +89,18 @@ TDictionaryForm::TDictionaryForm(QWidget* parent) : QDialog(parent) {
     setObjectName("DictionaryForm");
     setWindowTitle(Utf8("詩詞常識"));
     setFont(DialogFont());
-    setStyleSheet(SideWindowStyle({}));
+    const SideWindowColours colours;
+    setStyleSheet(
+        SideWindowStyle(colours) +
+        QString("QListWidget, QTextBrowser { background: %1; color: %2; border: 1px solid %3; }"
+                "QListWidget { font-size: 15px; selection-background-color: %4;"
+                " selection-color: %5; }"
+                "QLineEdit#QueryEdit { font-size: 27px; padding: 0px; }"
+                "QToolButton { background: %1; color: %2; border: 1px solid %3;"
+                " border-radius: 3px; padding: 3px 8px; }"
+                "QToolButton:checked { background: %4; color: %5; border-color: %4; }")
+            .arg(colours.Paper.name(), colours.Ink.name(), colours.Line.name(),
+                 colours.Selection.name(), colours.SelectedInk.name()));
     resize(760, 560);
 
     auto* layout = new QVBoxLayout(this);
@@ -154,6 +170,7 @@ TDictionaryForm::TDictionaryForm(QWidget* parent) : QDialog(parent) {
     readings_ = new QLabel(queryRow_);
     readings_->setObjectName("Readings");
     readings_->setWordWrap(true);
+    readings_->setMinimumHeight(44);  // two lines when the readings are many
     readings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     query->addWidget(readings_, 1);
     layout->addWidget(queryRow_);
@@ -188,8 +205,7 @@ void TDictionaryForm::Rebuild() {
         const int row = list_->currentRow();
         ShowList();
         if (page_ == dpCharacter && !queried_.isEmpty())
-            readings_->setText(
-                QFromBig5(CharacterReadings(Big5FromQ(queried_))).replace("\r\n", "\n"));
+            readings_->setText(ReadingsLine(Big5FromQ(queried_)));
         SelectRow(row);
     }
 }
@@ -248,7 +264,7 @@ bool TDictionaryForm::Query(const QString& text) {
     // The next character typed replaces this one.
     edit_->setText(queried_);
     edit_->selectAll();
-    readings_->setText(QFromBig5(CharacterReadings(ch)).replace("\r\n", "\n"));
+    readings_->setText(ReadingsLine(ch));
     ShowList();
     SelectRow(0);
     return true;
@@ -302,10 +318,11 @@ void TDictionaryForm::ShowRow(int row) {
     const tSoundList& entries =
         page_ == dpRhymeBook ? groups_[static_cast<std::size_t>(system_)] : characterGroups_;
     if (row >= static_cast<int>(entries.size())) return;
-    QFont font = QueryFont();
-    font.setPixelSize(24);
-    memo_->setFont(font);
-    memo_->setPlainText(QFromBig5(SoundEntryChars(entries[static_cast<std::size_t>(row)])));
+    memo_->setFont(QueryFont());
+    memo_->setHtml(
+        "<div style='font-size:24px; line-height:140%'>" +
+        QFromBig5(SoundEntryChars(entries[static_cast<std::size_t>(row)])).toHtmlEscaped() +
+        "</div>");
     memo_->moveCursor(QTextCursor::Start);
 }
 
