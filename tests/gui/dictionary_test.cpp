@@ -7,13 +7,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
-#include <QInputMethodEvent>
 #include <QTextBrowser>
 
 #include "app/dictionary_launch.h"
@@ -247,7 +248,12 @@ TEST_F(DictionaryLinkTest, ARuleLinkOfTheHintOpensItsSection) {
     const QString link = QString::fromUtf8("rule:出韻");
     ASSERT_TRUE(hint->text().contains("href='" + link + "'")) << hint->text().toStdString();
     EXPECT_FALSE(hint->testAttribute(Qt::WA_TransparentForMouseEvents));
-    SaveScreenshot("dictionary_hint_link.png", window_->grab().toImage());
+    QImage shot = window_->grab().toImage();
+    {
+        QPainter painter(&shot);
+        painter.drawImage(window_->mapFromGlobal(hint->pos()), hint->grab().toImage());
+    }
+    SaveScreenshot("dictionary_hint_link.png", shot);
 
     emit hint->linkActivated(link);
     auto* form = window_->findChild<TDictionaryForm*>();
