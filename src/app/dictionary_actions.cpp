@@ -54,6 +54,7 @@ windows::TDictionaryForm* TPoemForm::ShowDictionary(int page) {
         dictionary_ = new windows::TDictionaryForm(this);
         dictionary_->setWindowFlag(Qt::Window);
         KeepReadingStyles(*dictionary_, settings_);
+        dictionary_->SetInputMethodAction(FindAction("AC_USE_IME"));
         connect(dictionary_, &windows::TDictionaryForm::readingStylesChanged, this,
                 [this] { PoemGrid()->update(); });
     }

@@ -348,6 +348,10 @@ void TDictionaryForm::FillContextMenu(QMenu& menu, QWidget* over) {
         paste->setShortcut(QKeySequence::Paste);
         menu.addSeparator();
     }
+    if (inputMethod_ && inputMethod_->isEnabled()) {
+        menu.addAction(Utf8("啟動輸入法 (&I)"), inputMethod_.data(), &QAction::trigger);
+        menu.addSeparator();
+    }
     QMenu* mandarin = menu.addMenu(Utf8("國語注音 (&P)"));
     auto* mandarinGroup = new QActionGroup(mandarin);
     const char* const mandarinStyles[] = {"(&P) 漢語拼音", "(&Z) 國語注音"};

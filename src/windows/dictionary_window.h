@@ -5,12 +5,13 @@
 // plain code (rhyme/rhyme_book.h, scores/knowledge_sections.h); this class
 // only shows it.
 
+#include <QAction>
 #include <QDialog>
+#include <QPointer>
 #include <array>
 
 #include "rhyme/rhyme_book.h"
 
-class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,9 @@ class TDictionaryForm : public QDialog {
     /// The window's context menu as it opens over `over` (the query edit gets
     /// the copy and paste items).
     void FillContextMenu(QMenu& menu, QWidget* over);
+    /// The program's action that switches its input method on, offered in the
+    /// context menu while it is enabled (none when the dictionary runs alone).
+    void SetInputMethodAction(QAction* action) { inputMethod_ = action; }
 
   signals:
     /// The user chose another romanisation: 0 pinyin or 1 zhuyin, and the
@@ -88,6 +92,7 @@ class TDictionaryForm : public QDialog {
     QLabel* readings_ = nullptr;
     QListWidget* list_ = nullptr;
     QTextBrowser* memo_ = nullptr;
+    QPointer<QAction> inputMethod_;
 };
 
 }  // namespace yb::windows

@@ -216,6 +216,20 @@ TEST_F(DictionaryTest, TheMainWindowOpensItsDictionary) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Page(), dpVerse);
 
+    // The input method is offered while the window's action for it is on.
+    QAction* ime = window.FindAction("AC_USE_IME");
+    ASSERT_NE(ime, nullptr);
+    QSignalSpy imeStarted(ime, &QAction::triggered);
+    for (const bool on : {false, true}) {
+        ime->setEnabled(on);
+        QMenu formMenu;
+        form->FillContextMenu(formMenu, form->List());
+        QAction* start = FindMenuAction(formMenu, QString::fromUtf8("啟動輸入法 (&I)"));
+        EXPECT_EQ(start != nullptr, on);
+        if (start) start->trigger();
+    }
+    EXPECT_EQ(imeStarted.size(), 1);
+
     SetCurrentRhymeSystem(rsCantonese4);
     QAction* rhyme = window.FindAction("AC_SELECT_RHYME_SYSTEM");
     ASSERT_NE(rhyme, nullptr);
