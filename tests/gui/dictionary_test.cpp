@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBrowser>
 
 #include "app/dictionary_launch.h"
@@ -269,7 +271,23 @@ TEST_F(DictionaryLinkTest, ARuleLinkOfTheHintOpensItsSection) {
     }
     SaveScreenshot("dictionary_hint_link.png", shot);
 
+    // Leaving the grid towards the hint keeps it while the mouse is in it,
+    // and leaving the hint takes it away.
+    QEvent leaveGrid(QEvent::Leave);
+    QCoreApplication::sendEvent(grid, &leaveGrid);
+    EXPECT_TRUE(hint->isVisible());
+    QCursor::setPos(hint->geometry().center());
+    QTest::qWait(600);
+    EXPECT_TRUE(hint->isVisible());
+    QEvent leaveHint(QEvent::Leave);
+    QCoreApplication::sendEvent(hint, &leaveHint);
+    EXPECT_FALSE(hint->isVisible());
+
+    // Back on the cell, a click on the link opens its section.
+    QCoreApplication::sendEvent(grid, &move);
+    ASSERT_EQ(grid->HintWindow(), hint);
     emit hint->linkActivated(link);
+    EXPECT_FALSE(hint->isVisible());
     auto* form = window_->findChild<TDictionaryForm*>();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
@@ -277,6 +295,19 @@ TEST_F(DictionaryLinkTest, ARuleLinkOfTheHintOpensItsSection) {
     ASSERT_NE(form->List()->currentItem(), nullptr);
     EXPECT_EQ(form->List()->currentItem()->text(), QString::fromUtf8("用韻"));
     EXPECT_TRUE(form->Memo()->toPlainText().contains(QString::fromUtf8("出韻")));
+
+    // A hint without a link goes as soon as the mouse leaves the grid.
+    QCursor::setPos(grid->mapToGlobal(QPoint(2, 2)));
+    const TCellPos feng = FindCell(Poem(), "風");
+    window_->Writing()->GridClick(feng, false);
+    const QPoint fengAt = grid->CaretRect().center();
+    QMouseEvent moveFeng(QEvent::MouseMove, QPointF(fengAt), QPointF(grid->mapToGlobal(fengAt)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &moveFeng);
+    ASSERT_NE(grid->HintWindow(), nullptr);
+    EXPECT_FALSE(hint->text().contains("href"));
+    QCoreApplication::sendEvent(grid, &leaveGrid);
+    EXPECT_EQ(grid->HintWindow(), nullptr);
 }
 
 }  // namespace
