@@ -274,6 +274,8 @@ int RunProgram(int argc, char** argv) {
         ApplyEngineSettings(settings.Options, true);
         windows::TDictionaryForm dictionary;
         KeepReadingStyles(dictionary, settings);
+        // Escape and the close button end the program, as closing the window does.
+        QObject::connect(&dictionary, &QDialog::finished, &app, &QApplication::quit);
         dictionary.show();
         if (dictionaryShot > 0) {
             PrepareDictionaryScreenshot(dictionary, dictionaryShot);
