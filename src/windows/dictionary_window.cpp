@@ -93,7 +93,7 @@ TDictionaryForm::TDictionaryForm(QWidget* parent) : QDialog(parent) {
     setStyleSheet(
         SideWindowStyle(colours) +
         QString("QListWidget, QTextBrowser { background: %1; color: %2; border: 1px solid %3; }"
-                "QListWidget { font-size: 15px; selection-background-color: %4;"
+                "QListWidget { font-size: 18px; selection-background-color: %4;"
                 " selection-color: %5; }"
                 "QLineEdit#QueryEdit { font-size: 27px; padding: 0px; }"
                 "QToolButton { background: %1; color: %2; border: 1px solid %3;"
