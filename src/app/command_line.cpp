@@ -80,6 +80,7 @@ std::string ImmediateAnswer(const std::vector<std::string>& args, const std::str
                    "\n"
                    "Opens the book given, else the book read last, in the reading window.\n"
                    "\n"
+                   "  -d, --dict          open the dictionary window alone (also /D)\n"
                    "      --config=DIR    keep the settings and bookmarks in DIR\n"
                    "  -h, --help          print this text and exit\n"
                    "  -v, --version       print the version and exit\n";

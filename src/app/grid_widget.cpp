@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -31,6 +32,17 @@ TPoemGrid::TPoemGrid(QWidget* parent) : QWidget(parent) {
     style_.Grid.CellWidth = style_.Grid.CellHeight = 40;
     style_.Grid.Horizontal = false;
     Recompute(false);
+    hintHold_ = new QTimer(this);
+    hintHold_->setSingleShot(true);
+    hintHold_->setInterval(400);
+    connect(hintHold_, &QTimer::timeout, this, [this] {
+        if (hintPopup_ && hintPopup_->isVisible() &&
+            hintPopup_->geometry().contains(QCursor::pos()))
+            return;  // the mouse reached the hint: it stays until the mouse leaves it
+        if (hintPopup_) hintPopup_->hide();
+        lastHintCell_ = {-1, -1};
+        if (underMouse()) UpdateHint(mapFromGlobal(QCursor::pos()));
+    });
 }
 
 void TPoemGrid::SetTheme(const theme::GridSettings& grid, const theme::ThemeDocument* theme,
@@ -221,11 +233,33 @@ bool TPoemGrid::CharacterAt(QPoint p, int& line, int& cell) const {
     return c != nullptr && !c->IsFiller();
 }
 
-void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
+bool TPoemGrid::HintHoldsLinks() const {
+    return hintPopup_ && hintPopup_->isVisible() && hintPopup_->HasLinks();
+}
+
+void TPoemGrid::HoldOrHideHint() {
+    if (HintHoldsLinks()) {
+        if (!hintHold_->isActive()) hintHold_->start();
+        return;
+    }
+    lastHintCell_ = {-1, -1};
+    if (hintPopup_) hintPopup_->hide();
+}
+
+void TPoemGrid::mouseMoveEvent(QMouseEvent* event) { UpdateHint(event->position().toPoint()); }
+
+void TPoemGrid::UpdateHint(QPoint pos) {
     int line = -1, cell = -1;
-    const bool onChar = CharacterAt(event->position().toPoint(), line, cell);
+    const bool onChar = CharacterAt(pos, line, cell);
     const TCellPos here = onChar ? TCellPos{line, cell} : TCellPos{-1, -1};
-    if (here == lastHintCell_) return;  // the hint stays while the mouse is in one cell
+    if (here == lastHintCell_) {  // the hint stays while the mouse is in one cell
+        hintHold_->stop();
+        return;
+    }
+    if (HintHoldsLinks()) {  // the mouse may be on its way to a link
+        if (!hintHold_->isActive()) hintHold_->start();
+        return;
+    }
     lastHintCell_ = here;
     if (!onChar || !hint_) {
         setToolTip(QString());
@@ -261,21 +295,30 @@ void TPoemGrid::mouseMoveEvent(QMouseEvent* event) {
         look.Accent = theme::ToQColor(MakeCategoryReference(0, 3), look.Accent, style_.Theme);
     }
     int column = 0, row = 0;
-    CellAtPoint(layout_, style_, view_, size(), event->position().toPoint(), column, row);
+    CellAtPoint(layout_, style_, view_, size(), pos, column, row);
     const QRect box = CellRect(layout_, style_, view_, size(), column, row);
-    if (!hintPopup_) hintPopup_ = new HintPopup(this);
+    if (!hintPopup_) {
+        hintPopup_ = new HintPopup(this);
+        hintPopup_->SetOnLeave([this] {
+            lastHintCell_ = {-1, -1};
+            if (underMouse()) UpdateHint(mapFromGlobal(QCursor::pos()));
+        });
+        connect(hintPopup_, &QLabel::linkActivated, this, [this](const QString& link) {
+            hintPopup_->hide();
+            lastHintCell_ = {-1, -1};
+            emit hintLinkActivated(link);
+        });
+    }
     hintPopup_->ShowFor(text, look, QRect(mapToGlobal(box.topLeft()), box.size()),
-                        !style_.Grid.Horizontal, std::max(look.Font.pixelSize() * 16, maxWidth));
+                        !style_.Grid.Horizontal, std::max(look.Font.pixelSize() * 16, maxWidth),
+                        hintLinks_);
 }
 
 const QWidget* TPoemGrid::HintWindow() const {
     return hintPopup_ && hintPopup_->isVisible() ? hintPopup_ : nullptr;
 }
 
-void TPoemGrid::leaveEvent(QEvent*) {
-    lastHintCell_ = {-1, -1};
-    if (hintPopup_) hintPopup_->hide();
-}
+void TPoemGrid::leaveEvent(QEvent*) { HoldOrHideHint(); }
 
 void TPoemGrid::mousePressEvent(QMouseEvent* event) {
     setFocus();

@@ -3,6 +3,7 @@
 // paints it with the grid renderer and turns mouse, wheel and keys into
 // scrolling, selection, hints and clicks.
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "app/grid_layout.h"
 #include "app/grid_renderer.h"
 #include "windows/wheel_router.h"
+
+class QTimer;
 
 namespace yb::app {
 
@@ -60,6 +63,9 @@ class TPoemGrid : public QWidget {
     QString SelectedText() const;
     /// The character hint's popup while it shows (for tests), else null.
     const QWidget* HintWindow() const;
+    /// Names that become links where the hint shows them before a "："; a
+    /// click on one sends hintLinkActivated("rule:" + name).
+    void SetHintLinks(const QStringList& names) { hintLinks_ = names; }
 
   signals:
     /// The wrap width changed: the owner lays the poem out again.
@@ -67,6 +73,8 @@ class TPoemGrid : public QWidget {
     void cellClicked(int line, int cell, bool doubleClick);
     /// A press outside character cells (the window may be dragged from there).
     void emptyPressed(QPoint globalPos);
+    /// A link of the hint was clicked.
+    void hintLinkActivated(const QString& link);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -88,6 +96,9 @@ class TPoemGrid : public QWidget {
     bool IsSelected(int line, int cell) const;
     void MoveCurrent(int dLine, int dCell, bool extend);
     void EnsureVisible(int line);
+    void UpdateHint(QPoint pos);
+    bool HintHoldsLinks() const;
+    void HoldOrHideHint();
 
     tpoem poem_;
     const fbook* book_ = nullptr;
@@ -101,6 +112,8 @@ class TPoemGrid : public QWidget {
     windows::WheelSteps wheelSteps_;
     std::function<std::string(int, int)> hint_;
     HintPopup* hintPopup_ = nullptr;  // made on first use, owned by the grid
+    QStringList hintLinks_;
+    QTimer* hintHold_ = nullptr;  // a hint with links waits for the mouse to reach it
     GridInput* input_ = nullptr;
     QString preedit_;
 };

@@ -1,6 +1,7 @@
 #include "app/hint_view.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
 #include <algorithm>
@@ -86,6 +87,19 @@ QString HintHtml(const QString& text, const HintLook& look) {
     return html + paragraphs + "</div>";
 }
 
+QString WithRuleLinks(const QString& html, const QStringList& names, const QColor& accent) {
+    QStringList alternatives;
+    for (const QString& name : names)
+        if (!name.isEmpty()) alternatives << QRegularExpression::escape(name);
+    if (alternatives.isEmpty()) return html;
+    // One pass over the text, so a link is never looked into again.
+    const QRegularExpression pattern("(" + alternatives.join('|') + ")" + QChar(0xFF1A));
+    QString out = html;
+    return out.replace(
+        pattern,
+        QString("<a href='rule:\\1' style='color:%1'>\\1</a>").arg(accent.name()) + QChar(0xFF1A));
+}
+
 QRect HintPlace(QRect cell, QSize size, QRect screen, bool vertical) {
     const int gap = 6;
     QRect r(QPoint(0, 0), size);
@@ -119,13 +133,18 @@ HintPopup::HintPopup(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::Frameless
 }
 
 void HintPopup::ShowFor(const QString& text, const HintLook& look, QRect cell, bool vertical,
-                        int maxWidth) {
+                        int maxWidth, const QStringList& links) {
     setStyleSheet(QString("QLabel#CharacterHint { background: %1; color: %2;"
                           " border: 1px solid %3; border-radius: 4px; padding: 8px 12px; }")
                       .arg(look.Background.name(), look.Text.name(), look.Accent.name()));
     QFont font = look.Font;
     setFont(font);
-    setText(HintHtml(text, look));
+    const QString html = HintHtml(text, look);
+    const QString linked = WithRuleLinks(html, links, look.Accent);
+    hasLinks_ = linked != html;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !hasLinks_);
+    setTextInteractionFlags(hasLinks_ ? Qt::LinksAccessibleByMouse : Qt::NoTextInteraction);
+    setText(linked);
     setMaximumWidth(std::max(200, maxWidth));
     setMinimumWidth(0);
     adjustSize();
@@ -135,6 +154,12 @@ void HintPopup::ShowFor(const QString& text, const HintLook& look, QRect cell, b
     setGeometry(HintPlace(cell, size(), area, vertical));
     show();
     raise();
+}
+
+void HintPopup::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    hide();
+    if (onLeave_) onLeave_();
 }
 
 }  // namespace yb::app

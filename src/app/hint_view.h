@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 namespace yb::app {
 
@@ -31,6 +33,10 @@ int HintBodyPixels(int gridPixels);
 /// rhyme groups) rows of their own; later lines follow as paragraphs.
 QString HintHtml(const QString& text, const HintLook& look);
 
+/// The hint's HTML with every name of `names` that stands before a "："
+/// ("失粘：…") made a link to "rule:" and the name, in the accent colour.
+QString WithRuleLinks(const QString& html, const QStringList& names, const QColor& accent);
+
 /// Where a hint of `size` goes for a `cell` (both in screen pixels): beside the
 /// cell — to its left in a vertical grid (the reading goes on to the left),
 /// below it in a horizontal one — on the other side when the screen ends
@@ -41,9 +47,21 @@ QRect HintPlace(QRect cell, QSize size, QRect screen, bool vertical);
 class HintPopup : public QLabel {
   public:
     explicit HintPopup(QWidget* owner);
-    /// Shows `text` for the cell at `cell` (screen pixels).
-    void ShowFor(const QString& text, const HintLook& look, QRect cell, bool vertical,
-                 int maxWidth);
+    /// Shows `text` for the cell at `cell` (screen pixels), the names of
+    /// `links` made links (see WithRuleLinks).  A hint with links takes the
+    /// mouse, so that they can be clicked.
+    void ShowFor(const QString& text, const HintLook& look, QRect cell, bool vertical, int maxWidth,
+                 const QStringList& links = {});
+    bool HasLinks() const { return hasLinks_; }
+    /// Runs when the mouse leaves the hint (which then hides).
+    void SetOnLeave(std::function<void()> onLeave) { onLeave_ = std::move(onLeave); }
+
+  protected:
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    bool hasLinks_ = false;
+    std::function<void()> onLeave_;
 };
 
 }  // namespace yb::app

@@ -26,6 +26,7 @@
 #include "theme/theme_model.h"
 
 namespace yb::windows {
+class TDictionaryForm;
 class TTocForm;
 class TSearchForm;
 class TShowform;
@@ -191,6 +192,19 @@ class TPoemForm : public QWidget {
     tpoem shownPoem_;
     windows::TTocForm* toc_ = nullptr;
     windows::TSearchForm* search_ = nullptr;
+
+  public:
+    // The dictionary window (dictionary_actions.cpp).
+    /// Shows the dictionary window (made on first use) at a page, 0 keeping
+    /// the page it shows; the rhyme book page shows the current rhyme system.
+    windows::TDictionaryForm* ShowDictionary(int page);
+    /// Shows the dictionary at the section that explains a rule the checker
+    /// names ("失粘" ...); false when no section does.
+    bool ShowRuleSection(const QString& ruleName);
+
+  private:
+    void ConnectDictionaryActions();
+    QPointer<windows::TDictionaryForm> dictionary_;
 
   public:
     // Book and theme scripts, the preview box and music (script_window.cpp).

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "app/dictionary_launch.h"
 #include "app/grid_hint.h"
 #include "app/main_window.h"
 #include "app/writing_controller.h"
@@ -21,10 +22,6 @@
 
 namespace yb::app {
 
-namespace {
-
-// The character database serves the hints; it is read once, on first need.
-// Returns whether this call read it, and why it could not be read.
 bool EnsureCharDatabase(const std::string& appFolder, std::string& failure) {
     static bool tried = false;
     if (tried) return false;
@@ -35,8 +32,6 @@ bool EnsureCharDatabase(const std::string& appFolder, std::string& failure) {
         failure = file + (message.empty() ? std::string() : ": " + message);
     return true;
 }
-
-}  // namespace
 
 TPoemGrid* TPoemForm::PoemGrid() const { return static_cast<TPoemGrid*>(fixed_.at("SG_POEM")); }
 

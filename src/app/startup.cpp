@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/dictionary_launch.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/media_player.h"
@@ -32,6 +33,7 @@
 #include "windows/about_box.h"
 #include "windows/contents_window.h"
 #include "windows/dialog_style.h"
+#include "windows/dictionary_window.h"
 #include "windows/help.h"
 #include "windows/message_dialog.h"
 #include "windows/notice.h"
@@ -263,6 +265,37 @@ int RunProgram(int argc, char** argv) {
     windows::SetDialogFontFamily(QFromBig5(settings.Options.AllFormFont));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
 
+    const int dictionaryShot =
+        line.Screenshot.empty() ? 0 : DictionaryScreenshotPage(line.ScreenshotOf);
+    if (line.Dictionary || dictionaryShot > 0) {
+        // The dictionary alone: no book, no theme, no poem window.
+        std::string failure;
+        EnsureCharDatabase(settings.Dirs.App, failure);
+        ApplyEngineSettings(settings.Options, true);
+        windows::TDictionaryForm dictionary;
+        KeepReadingStyles(dictionary, settings);
+        // Escape and the close button end the program, as closing the window does.
+        QObject::connect(&dictionary, &QDialog::finished, &app, &QApplication::quit);
+        dictionary.show();
+        if (dictionaryShot > 0) {
+            PrepareDictionaryScreenshot(dictionary, dictionaryShot);
+            QTimer::singleShot(300, &dictionary, [&dictionary, &line] {
+                dictionary.grab().save(QString::fromStdString(line.Screenshot));
+                QApplication::exit(0);
+            });
+        } else if (!failure.empty()) {
+            QTimer::singleShot(0, &dictionary, [failure] {
+                windows::ShowThemedMessage(QString::fromUtf8("無法讀取字庫，韻部及讀音不可用。\n") +
+                                           QString::fromStdString(failure));
+            });
+        }
+        const int code = app.exec();
+        if (dictionaryShot == 0 && !SaveExitSettings(iniPath, settings))
+            std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
+        for (int id : fonts) QFontDatabase::removeApplicationFont(id);
+        return code;
+    }
+
     windows::MouseWheelRouter wheel;
     wheel.SetUnderMouse(settings.Options.MouseWheelUnderMouse);
     TPoemForm window(settings, line);
@@ -279,11 +312,6 @@ int RunProgram(int argc, char** argv) {
     if (!window.Warnings().isEmpty() && !screenshot)
         QTimer::singleShot(0, &window,
                            [&window] { windows::ShowThemedMessage(window.Warnings().join('\n')); });
-    if (line.Dictionary && !screenshot)
-        QTimer::singleShot(0, &window, [] {
-            windows::ShowNotice(QString::fromUtf8("辭典視窗尚未提供，先打開詩書。"), QString(),
-                                QImage(), 0);
-        });
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
     if (!screenshot && !SaveExitSettings(iniPath, settings))

@@ -54,5 +54,33 @@ TEST(CharacterHint, CharacterLargeAndReadingsInRows) {
     EXPECT_EQ(HintBodyPixels(60), 30);
 }
 
+// A rule named before its colon becomes a link to its explanation; the same
+// words elsewhere, or a name inside a longer one, stay text.
+TEST(CharacterHint, RuleNamesBeforeAColonBecomeLinks) {
+    const QStringList names = {QString::fromUtf8("首句用鄰韻"), QString::fromUtf8("出韻"),
+                               QString::fromUtf8("孤平")};
+    const QColor accent(0xb2, 0x2c, 0x22);
+    struct Case {
+        const char* html;
+        const char* linked;
+    } cases[] = {
+        {"<p>出韻：全詩此韻押上平十灰</p>",
+         "<p><a href='rule:出韻' style='color:#b22c22'>出韻</a>：全詩此韻押上平十灰</p>"},
+        {"合律。首句用鄰韻：不算錯。",
+         "合律。<a href='rule:首句用鄰韻' style='color:#b22c22'>首句用鄰韻</a>：不算錯。"},
+        {"孤平：一。出韻：二。",
+         "<a href='rule:孤平' style='color:#b22c22'>孤平</a>：一。"
+         "<a href='rule:出韻' style='color:#b22c22'>出韻</a>：二。"},
+        {"本句不出韻，也無孤平。", "本句不出韻，也無孤平。"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithRuleLinks(QString::fromUtf8(c.html), names, accent),
+                  QString::fromUtf8(c.linked))
+            << c.html;
+    EXPECT_EQ(WithRuleLinks(QString::fromUtf8("出韻：一"), {}, accent),
+              QString::fromUtf8("出韻：一"));
+}
+
 }  // namespace
 }  // namespace yb::app
