@@ -35,6 +35,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectReaderActions();
     ConnectContentsCombos();
     ConnectScriptActions();
+    ConnectOptionsActions();
     writing_ = std::make_unique<WritingController>(*this);
     registry_.FixRegistered();
     UpdateActions();  // no book yet: nothing to move through

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 #include "chars/char_database.h"
@@ -173,6 +174,22 @@ void ReadThemeSection(const IniFile& ini, const std::string& section, TOptions& 
     o.AdjustFontSize = std::clamp(adjust, -64, 64);
 }
 
+}  // namespace
+
+void CopyThemeFields(const TOptions& from, TOptions& to) {
+    to.BackgroundType = from.BackgroundType;
+    to.Backgroundcolor = from.Backgroundcolor;
+    to.Left = from.Left;
+    to.Top = from.Top;
+    to.ScreenMode = from.ScreenMode;
+    to.AdjustFontSize = from.AdjustFontSize;
+    for (const auto& k : kThemeStrings) to.*k.field = from.*k.field;
+    for (const auto& k : kThemeTris) to.*k.field = from.*k.field;
+    for (const auto& k : kThemeBools) to.*k.field = from.*k.field;
+}
+
+namespace {
+
 void WriteThemeSection(IniFile& ini, const std::string& section, const TOptions& o) {
     const TOptions defaults;
     ini.WriteInteger(section, "BackgroundType", o.BackgroundType);
@@ -286,6 +303,62 @@ std::string ResolveFile(const std::string& name, const std::string& folder) {
     return WithSlash(folder) + n;
 }
 
+namespace {
+
+// `relative` below `base`, each step matched without case when the exact name
+// is missing; "" when some step is found in neither way.
+std::string FindIgnoringCase(const std::string& base, const std::string& relative) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::path(WithSlash(base));
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        const std::string step = relative.substr(start, end - start);
+        start = end + 1;
+        if (step.empty() || step == ".") continue;
+        fs::path exact = path / step;
+        if (fs::exists(exact, ec)) {
+            path = exact;
+            continue;
+        }
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(path, ec)) {
+            if (SameTextBig5(entry.path().filename().string(), step)) {
+                path = entry.path();
+                found = true;
+                break;
+            }
+        }
+        if (!found) return {};
+    }
+    return fs::is_regular_file(path, ec) ? path.string() : std::string();
+}
+
+}  // namespace
+
+std::string ResolveThemeFile(const std::string& theme, const Folders& d) {
+    if (IsBuiltInTheme(theme)) return {};
+    std::string name(TrimBig5(theme));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.front() == '/') {
+        std::string found = FindIgnoringCase("/", name.substr(1));
+        return found.empty() ? name : found;
+    }
+    for (const std::string* folder : {&d.Themes, &d.App, &d.Settings}) {
+        if (folder->empty()) continue;
+        std::string found = FindIgnoringCase(*folder, name);
+        if (!found.empty()) return found;
+    }
+    return ResolveFile(name, d.Themes);
+}
+
+std::string StoredThemeName(const std::string& file, const Folders& d) {
+    if (IsBuiltInTheme(file)) return kBuiltIn;
+    return d.Themes.empty() ? file : RelativeTo(file, d.Themes);
+}
+
 bool IsBuiltInTheme(const std::string& theme) {
     std::string t(TrimBig5(theme));
     return t.empty() || SameTextBig5(t, kBuiltIn);
@@ -345,6 +418,12 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         o.AllFormFont = ini.ReadString(kMain, "AllFormFont", o.AllFormFont);
         o.Theme = Big5ToUtf8(ini.ReadString(kMain, "Theme", ""));
         if (TrimBig5(o.Theme).empty()) o.Theme = kBuiltIn;
+        // Resolved once, here: later steps take the name relative to the
+        // theme folder, in the file's real case.
+        const std::string asWritten = CurrentThemeSection(s);
+        if (!IsBuiltInTheme(o.Theme)) o.Theme = StoredThemeName(ResolveThemeFile(o.Theme, d), d);
+        const std::string section = CurrentThemeSection(s);
+        ReadThemeSection(ini, ini.HasSection(section) ? section : asWritten, o);
 
         const auto& keys = BBCodeTags::Keys();
         for (size_t i = 0; i < keys.size(); ++i)
@@ -359,7 +438,6 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         m.ShowPingYin = ini.ReadBool(kIme, "ShowPingYin", m.ShowPingYin);
         m.ShowCantonese = ini.ReadBool(kIme, "ShowCantonese", m.ShowCantonese);
         m.InputMethod = ini.ReadInteger(kIme, "InputMethod", m.InputMethod);
-        ReadThemeSection(ini, CurrentThemeSection(s), o);
     } else {
         ReadThemeSection(ini, section, o);
     }

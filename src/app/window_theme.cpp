@@ -150,7 +150,7 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     const bool builtIn = IsBuiltInTheme(themeName);
     std::string bytes;
     QString file = builtIn ? QStringLiteral(":/theme/DefaultTheme.xml")
-                           : QString::fromStdString(ResolveFile(themeName, settings_.Dirs.Themes));
+                           : QString::fromStdString(ResolveThemeFile(themeName, settings_.Dirs));
     if (!ReadAll(file, bytes, 16 * 1024 * 1024)) {
         if (error) *error = QString::fromUtf8("無法讀取畫面主題文件：%1").arg(file);
         return false;
@@ -460,7 +460,7 @@ void TPoemForm::ApplyThemeFromSettings(const IniFile* ini) {
     QString error;
     if (ApplyTheme(settings_.Options.Theme, &error)) return;
     const QString file =
-        QString::fromStdString(ResolveFile(settings_.Options.Theme, settings_.Dirs.Themes));
+        QString::fromStdString(ResolveThemeFile(settings_.Options.Theme, settings_.Dirs));
     if (!error.isEmpty()) Message(error.contains(file) ? error : file + ":\n" + error);
     settings_.Options.Theme = "DEFAULTTHEME";
     // The built-in theme's section as the file keeps it: reading an empty one

@@ -20,8 +20,8 @@ QString HelpFile() { return File(); }
 QString HelpAnchor(int context) {
     // The context map: window and topic numbers to help sections.
     static const std::map<int, QString> map = {
-        {0, ""},       {1000, "reading"}, {2000, "writing"}, {3000, "rhyme"},
-        {3200, "ime"}, {3300, "notice"},  {4000, "themes"},  {5000, "settings"},
+        {0, ""},          {1000, "reading"}, {2000, "writing"}, {3000, "rhyme"},    {3200, "ime"},
+        {3300, "notice"}, {4000, "options"}, {4200, "themes"},  {5000, "settings"},
     };
     auto it = map.upper_bound(context);
     if (it == map.begin()) return {};
