@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "text/colour.h"
 #include "theme/colour_qt.h"
 #include "theme/qt_text.h"
+#include "theme/theme_list.h"
 #include "theme/theme_preview.h"
 #include "windows/dialog_style.h"
 #include "windows/help.h"
@@ -60,7 +62,19 @@ TOptionForm::TOptionForm(std::unique_ptr<OptionSession> session,
     setObjectName("OPTIONS");
     setWindowTitle(QFromUtf8("選項"));
     setFont(windows::DialogFont());
-    setStyleSheet(windows::SideWindowStyle({}));
+    const windows::SideWindowColours c;
+    setStyleSheet(windows::SideWindowStyle(c) +
+                  QString("QListWidget { background: %1; color: %2; border: 1px solid %3; }"
+                          "QListWidget::item { padding: 3px 4px; }"
+                          "QListWidget::item:selected { background: %4; color: %5; }"
+                          "QGroupBox { border: 1px solid %3; margin-top: 1.2em; padding: 6px; }"
+                          "QGroupBox::title { subcontrol-origin: margin; left: 8px; color: %2; }"
+                          "QRadioButton, QGroupBox { color: %2; }"
+                          "QToolButton { background: %1; color: %2; border: 1px solid %3;"
+                          " border-radius: 3px; padding: 2px 8px; }"
+                          "QToolButton:disabled, QRadioButton:disabled { color: %3; }")
+                      .arg(c.Paper.name(), c.Ink.name(), c.Line.name(), c.Selection.name(),
+                           c.SelectedInk.name()));
     ChooseFolder = [this](const QString& start) {
         return QFileDialog::getExistingDirectory(
             this, QFromUtf8("Please select a folder for your poems:"), start);
@@ -79,7 +93,9 @@ TOptionForm::TOptionForm(std::unique_ptr<OptionSession> session,
     const int row = FindThemeIndex(themes_, session_->Working().Theme, session_->Dirs());
     if (row >= 0) {
         session_->ShowTheme(themes_[static_cast<size_t>(row)]);
+        refreshing_ = true;
         themeList_->setCurrentRow(row);
+        refreshing_ = false;
         ShowPreview(row);
     }
     Refresh();
@@ -335,7 +351,8 @@ void TOptionForm::ThemeClicked(int row) {
 
 void TOptionForm::ShowPreview(int row) {
     const theme::tThemeFileInfo& t = themes_[static_cast<size_t>(row)];
-    const QImage picture = theme::ThemePreview(t, builtInTheme_, themeFolder_, kPreviewSize);
+    const QImage picture = theme::ThemePreview(
+        t, builtInTheme_, theme::ThemeFolderOf(t.FileName, themeFolder_), kPreviewSize);
     preview_->setPixmap(QPixmap::fromImage(picture));
     const QString note = QFromBig5(t.Description).replace("\r\n", "\n");
     preview_->setToolTip(note.isEmpty() ? QFromUtf8("主題文件預覽。") : note);
@@ -357,10 +374,11 @@ void TOptionForm::Refresh() {
     mandarin_->setCurrentIndex(ChoiceIndex(MandarinChoices(), o.PingyinMethod == 1 ? 1 : 0));
     cantonese_->setCurrentIndex(ChoiceIndex(CantoneseChoices(), o.CantoneseMethod));
     fontSize_->setCurrentIndex(ChoiceIndex(FontSizeChoices(), o.AdjustFontSize));
-    for (auto [box, value] : {std::pair{titleFont_, &o.TitleFont},
-                              {textFont_, &o.TextFont},
-                              {systemFont_, &o.SystemFont},
-                              {allFormFont_, &o.AllFormFont}}) {
+    const std::pair<QComboBox*, const std::string*> fonts[] = {{titleFont_, &o.TitleFont},
+                                                               {textFont_, &o.TextFont},
+                                                               {systemFont_, &o.SystemFont},
+                                                               {allFormFont_, &o.AllFormFont}};
+    for (const auto& [box, value] : fonts) {
         const QString face = QFromBig5(*value);
         int index = box->findData(face);
         if (index < 0) {  // a face list or a face not installed: kept as it is

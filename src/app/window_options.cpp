@@ -156,15 +156,25 @@ void TPoemForm::ApplyOptions(const TOptions& wanted) {
 
     // The romanisations, score symbols, strictness and rhyme system; the poem
     // being written keeps its own rhyme system.
+    const bool engineChanged =
+        before.PingyinMethod != o.PingyinMethod || before.CantoneseMethod != o.CantoneseMethod ||
+        before.CodeCharSet != o.CodeCharSet || before.StrictRhymeCheck != o.StrictRhymeCheck ||
+        before.RhymeSystem != o.RhymeSystem;
     const bool editing = writing_ && writing_->Editing();
-    TOptions engine = o;
-    if (editing) engine.RhymeSystem = writing_->Editor().Edit().rhyme_system;
-    ApplyEngineSettings(engine, IsBlockLoaded(cbPingShui));
-    if (editing) {
-        writing_->Editor().Recheck();
-        writing_->Refresh();
-    } else if (mode_ == kModeReading) {
-        ShowArticleInGrid();
+    if (engineChanged) {
+        TOptions engine = o;
+        if (editing) engine.RhymeSystem = writing_->Editor().Edit().rhyme_system;
+        ApplyEngineSettings(engine, IsBlockLoaded(cbPingShui));
+    }
+    // The poem shown again in the new look, readings and marks.
+    if (engineChanged || dressChanged || before.AlwaysRowSelect != o.AlwaysRowSelect ||
+        before.ShowVagueChar != o.ShowVagueChar) {
+        if (editing) {
+            writing_->Editor().Recheck();
+            writing_->Refresh();
+        } else if (mode_ == kModeReading) {
+            ShowArticleInGrid();
+        }
     }
     UpdateActions();
     update();

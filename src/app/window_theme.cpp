@@ -14,6 +14,7 @@
 #include "theme/colour_qt.h"
 #include "theme/picture.h"
 #include "theme/placement.h"
+#include "theme/theme_list.h"
 
 namespace yb::app {
 
@@ -156,7 +157,8 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
         return false;
     }
     theme::ThemeReadOptions o;
-    o.ThemeFolder = settings_.Dirs.Themes;
+    o.ThemeFolder =
+        theme::ThemeFolderOf(builtIn ? std::string() : file.toStdString(), settings_.Dirs.Themes);
     o.FileName = builtIn ? std::string() : file.toStdString();
     o.BuiltIn = builtIn;
     // The design is scaled to the window's client area (on the desktop the

@@ -110,7 +110,10 @@ QImage ThemePreview(const tThemeFileInfo& info, const std::string& builtInBytes,
         QImage frame;
         if (picture && !c.Pictures.empty()) {
             QImage whole = LoadPicture(QFromBig5(c.Pictures.front().Path), 1.0);
-            if (!whole.isNull()) frame = SplitPicture(whole, c.Pictures.front().Split).front();
+            if (!whole.isNull()) {
+                const std::vector<QImage> frames = SplitPicture(whole, c.Pictures.front().Split);
+                if (!frames.empty()) frame = frames.front();
+            }
             if (place.Width < 0) place.Width = frame.width();
             if (place.Height < 0) place.Height = frame.height();
         }
@@ -146,8 +149,12 @@ QImage ThemePreview(const tThemeFileInfo& info, const std::string& builtInBytes,
                 if (c.Name == "LB_BOOK") text = QFromUtf8("唐詩三百首");
                 if (c.Name == "LB_TITLE") text = QFromUtf8("登高");
                 if (c.Name == "LB_AUTHOR") text = QFromUtf8("杜甫");
-                font.setPixelSize(
-                    std::clamp(std::min(rect.height(), rect.width()) * 2 / 3, 6, 200));
+                // A vertical label reads top to bottom, one character a line.
+                const int count = std::max<int>(1, static_cast<int>(text.size()));
+                const int side = c.Horizontal ? std::min(rect.height(), rect.width() / count)
+                                              : std::min(rect.width(), rect.height() / count);
+                if (!c.Horizontal) text = text.split(QString(), Qt::SkipEmptyParts).join('\n');
+                font.setPixelSize(std::clamp(side * 3 / 4, 6, 200));
                 painter.setFont(font);
                 painter.setPen(ink);
                 painter.drawText(rect, Qt::AlignCenter, text);
