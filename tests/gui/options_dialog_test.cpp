@@ -7,14 +7,17 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/main_window.h"
 #include "app/options_form.h"
 #include "app/startup.h"
 #include "rhyme/rhyme_system.h"
 #include "text/codepage.h"
+#include "text/colour.h"
 #include "theme/qt_text.h"
 #include "window_fixture.h"
 
@@ -140,6 +143,44 @@ TEST_F(OptionsDialogTest, ThePreviewFollowsTheChosenTheme) {
     };
     EXPECT_LT(lightness(night) + 60, lightness(builtIn));
     form->reject();
+}
+
+// F9 and the toolbar's action open the dialog; the fonts, the poem folder and
+// the background colour chosen there reach the window's settings, and
+// "不指定字型" empties a font setting again.
+TEST_F(OptionsDialogTest, KeysFontsFolderAndColour) {
+    QAction* f9 = window_->FindAction("AC__ACTUALOPTIONS");
+    ASSERT_NE(f9, nullptr);
+    EXPECT_EQ(f9->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_TRUE(window_->FindAction("AC_OPTIONS")->isEnabled());
+    window_->FindAction("AC_OPTIONS")->trigger();
+    QPointer<TOptionForm> form = window_->findChild<TOptionForm*>();
+    ASSERT_TRUE(form);
+
+    auto* textFont = form->findChild<QComboBox*>("CB_FontText");
+    ASSERT_NE(textFont, nullptr);
+    ASSERT_GE(textFont->count(), 2);
+    EXPECT_EQ(textFont->itemText(0), QString::fromUtf8("不指定字型"));
+    const QString face = textFont->itemText(1);
+    textFont->setCurrentIndex(1);
+    EXPECT_EQ(QFromBig5(settings_.Options.TextFont), face);
+    EXPECT_EQ(QFromBig5(settings_.TextFamily.Resolved), face);
+    textFont->setCurrentIndex(0);
+    EXPECT_EQ(settings_.Options.TextFont, "");
+
+    form->ChooseFolder = [this](const QString&) { return dir_.filePath("mine"); };
+    form->findChild<QToolButton*>("SB_PoemDir")->click();
+    EXPECT_EQ(settings_.Dirs.Poems, dir_.filePath("mine").toStdString() + "/");
+
+    form->ChooseColour = [](const QColor&) { return QColor(0x10, 0x20, 0x30); };
+    form->findChild<QRadioButton*>("IM_B12")->click();
+    form->findChild<QToolButton*>("SB_Color")->click();
+    EXPECT_EQ(settings_.Options.BackgroundType, 2);
+    EXPECT_EQ(settings_.Options.Backgroundcolor, RgbColor(0x10, 0x20, 0x30));
+    form->accept();
+    const IniFile ini = Ini();
+    EXPECT_EQ(ini.ReadInteger("DEFAULTTHEME", "BackgroundType", -1), 2);
+    EXPECT_EQ(ini.ReadString("Main", "PoemBase", ""), "mine/");
 }
 
 // Regression: a settings file naming the theme by its folder ("Themes/...")
