@@ -10,7 +10,7 @@ namespace yb::app {
 
 namespace {
 
-std::string WithSlash(std::string folder) {
+std::string AsFolder(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
 }
@@ -20,7 +20,7 @@ std::string WithSlash(std::string folder) {
 std::string FindIgnoringCase(const std::string& base, const std::string& relative) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path path = fs::path(WithSlash(base));
+    fs::path path = fs::path(AsFolder(base));
     size_t start = 0;
     while (start < relative.size()) {
         size_t end = relative.find('/', start);
