@@ -174,6 +174,9 @@ class TPoemForm : public QWidget {
 
   private:
     void ConnectOptionsActions();
+    /// The start notice (menu and help keys, the theme's own message), unless
+    /// the user asked not to see it again.
+    void ShowStartNotice();
     bool SaveSettingsFile(const TOptions& before);
     std::string settingsFile_;
 

@@ -94,6 +94,11 @@ TOptionForm* TPoemForm::ShowOptions() {
         }
         s.Confirm();
         SaveSettingsFile(s.Saved());
+        // A new theme greets with its own message, as at the start.
+        const theme::tThemeHeader& h = theme_.Header;
+        if (!SameTheme(s.Saved().Theme, settings_.Options.Theme, settings_.Dirs) &&
+            (!h.HintMessage.empty() || !h.HintImage.empty()))
+            ShowStartNotice();
     });
     form->open();
     return form;

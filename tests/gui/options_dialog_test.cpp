@@ -20,6 +20,7 @@
 #include "text/colour.h"
 #include "theme/qt_text.h"
 #include "window_fixture.h"
+#include "windows/notice.h"
 
 namespace yb::app {
 namespace {
@@ -120,6 +121,7 @@ TEST_F(OptionsDialogTest, CancelRestoresEverythingAndOkKeepsAndWritesTheChoices)
     EXPECT_EQ(ini.ReadInteger("Main", "RhymeSystem", -1), rsPingyin18);
     EXPECT_EQ(ini.ReadInteger("Main", "PingyinMethod", -1), 1);
     EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    windows::HideNotice();  // the new theme's greeting, tied to this window's settings
 }
 
 TEST_F(OptionsDialogTest, ThePreviewFollowsTheChosenTheme) {
