@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -183,6 +184,35 @@ TEST_F(OptionsDialogTest, KeysFontsFolderAndColour) {
     const IniFile ini = Ini();
     EXPECT_EQ(ini.ReadInteger("DEFAULTTHEME", "BackgroundType", -1), 2);
     EXPECT_EQ(ini.ReadString("Main", "PoemBase", ""), "mine/");
+}
+
+// The chooser lists the themes the user keeps in the data folder after the
+// bundled ones; such a theme finds its pictures in its own folder.
+TEST_F(OptionsDialogTest, TheUsersOwnThemesAreListedAndLoad) {
+    const QString source = QString::fromStdString(settings_.Dirs.Themes);
+    const QString mine = dir_.filePath("data/Themes/");
+    ASSERT_TRUE(QDir().mkpath(mine + "night"));
+    ASSERT_TRUE(QFile::copy(source + "night.ptx", mine + "Lamp.ptx"));
+    for (const QString& file : QDir(source + "night").entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source + "night/" + file, mine + "night/" + file));
+    settings_.Dirs.UserData = dir_.filePath("data/").toStdString();
+
+    const std::vector<theme::tThemeFileInfo> themes = window_->ThemeChoices();
+    ASSERT_EQ(themes.size(), 3u);
+    EXPECT_EQ(themes[0].FileName, "");
+    EXPECT_EQ(themes[1].FileName, settings_.Dirs.Themes + "night.ptx");
+    EXPECT_EQ(QString::fromStdString(themes[2].FileName), mine + "Lamp.ptx");
+
+    TOptionForm* form = window_->ShowOptions();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QListWidget*>("ListBox")->setCurrentRow(2);
+    EXPECT_EQ(ThemeTitle(), "夜讀");
+    EXPECT_EQ(QString::fromStdString(window_->Theme().Header.BackgroundFile),
+              mine + "night/night.svg");
+    form->accept();
+    EXPECT_EQ(QString::fromStdString(Ini().ReadString("Main", "Theme", "")), mine + "Lamp.ptx");
+    windows::HideNotice();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 }
 
 // Regression: a settings file naming the theme by its folder ("Themes/...")
