@@ -72,7 +72,10 @@ TOptionForm::TOptionForm(std::unique_ptr<OptionSession> session,
                           "QRadioButton, QGroupBox { color: %2; }"
                           "QToolButton { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: 3px; padding: 2px 8px; }"
-                          "QToolButton:disabled, QRadioButton:disabled { color: %3; }")
+                          "QToolButton:disabled, QRadioButton:disabled { color: %3; }"
+                          // A chosen switch reads bold, in maroon.
+                          "QCheckBox:checked, QRadioButton:checked { color: #800000;"
+                          " font-weight: bold; }")
                       .arg(c.Paper.name(), c.Ink.name(), c.Line.name(), c.Selection.name(),
                            c.SelectedInk.name()));
     ChooseFolder = [this](const QString& start) {
