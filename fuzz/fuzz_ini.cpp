@@ -8,6 +8,7 @@
 
 #include "app/ini_file.cpp"
 #include "app/options.cpp"
+#include "app/options_theme_file.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);

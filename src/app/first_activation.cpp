@@ -54,14 +54,17 @@ void TPoemForm::FirstActivation() {
         writing_->OpenPoemFile(commandLine_.PoemFile);
     else if (commandLine_.Editor)
         EnterWritingMode(true);
-    if (settings_.Options.HintMsgFirst) {
-        QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
-        if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);
-        QImage picture;
-        if (!theme_.Header.HintImage.empty())
-            picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
-        windows::Notice(this);
-        windows::ShowNoticeOnce(text, QString(), &settings_.Options.HintMsgFirst, 0, picture);
-    }
+    ShowStartNotice();
+}
+
+void TPoemForm::ShowStartNotice() {
+    if (!settings_.Options.HintMsgFirst) return;
+    QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
+    if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);
+    QImage picture;
+    if (!theme_.Header.HintImage.empty())
+        picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
+    windows::Notice(this);
+    windows::ShowNoticeOnce(text, QString(), &settings_.Options.HintMsgFirst, 0, picture);
 }
 }  // namespace yb::app

@@ -47,6 +47,10 @@ class TPoemGrid : public QWidget {
     void SetHintProvider(std::function<std::string(int line, int cell)> provider) {
         hint_ = std::move(provider);
     }
+    /// The hint of a cell as the mouse over it would show it (Big5).
+    std::string HintAt(int line, int cell) const {
+        return hint_ ? hint_(line, cell) : std::string();
+    }
     /// Writing: keys, input method text and clicks go to `input` (null: reading).
     void SetInput(GridInput* input);
     /// Writing: the poem being written with the model's caret; the view stays

@@ -24,6 +24,7 @@ class IniFile {
     std::string Serialize() const;
 
     bool HasKey(std::string_view section, std::string_view key) const;
+    bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
     /// The trimmed value (one pair of surrounding quotes removed) or `def`.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view def) const;

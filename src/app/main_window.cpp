@@ -36,6 +36,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectContentsCombos();
     ConnectScriptActions();
     ConnectDictionaryActions();
+    ConnectOptionsActions();
     writing_ = std::make_unique<WritingController>(*this);
     registry_.FixRegistered();
     UpdateActions();  // no book yet: nothing to move through

@@ -39,6 +39,7 @@ class ScriptRunner;
 class WindowScriptHost;
 struct ScriptOrigin;
 class WritingController;
+class TOptionForm;
 
 /// Window modes.
 enum WindowMode : int { kModeReading = 0, kModeWriting = 1 };
@@ -161,6 +162,24 @@ class TPoemForm : public QWidget {
     // Writing mode (writing_controller.cpp and the writing_*.cpp files).
     void EnterWritingMode(bool on);
     WritingController* Writing() const { return writing_.get(); }
+
+    // The options dialog (window_options.cpp).
+    /// Where OK in the options dialog writes the settings ("": nowhere).
+    void SetSettingsFile(const std::string& path) { settingsFile_ = path; }
+    /// Opens the options dialog (modal to the window) and returns it.
+    TOptionForm* ShowOptions();
+    /// Applies a settings record as the options dialog hands it over.
+    void ApplyOptions(const TOptions& options);
+    /// The theme chooser's list: the built-in theme, the bundled and the user's themes.
+    std::vector<theme::tThemeFileInfo> ThemeChoices() const;
+
+  private:
+    void ConnectOptionsActions();
+    /// The start notice (menu and help keys, the theme's own message), unless
+    /// the user asked not to see it again.
+    void ShowStartNotice();
+    bool SaveSettingsFile(const TOptions& before);
+    std::string settingsFile_;
 
   private:
     friend class WritingController;

@@ -173,6 +173,22 @@ void ReadThemeSection(const IniFile& ini, const std::string& section, TOptions& 
     o.AdjustFontSize = std::clamp(adjust, -64, 64);
 }
 
+}  // namespace
+
+void CopyThemeFields(const TOptions& from, TOptions& to) {
+    to.BackgroundType = from.BackgroundType;
+    to.Backgroundcolor = from.Backgroundcolor;
+    to.Left = from.Left;
+    to.Top = from.Top;
+    to.ScreenMode = from.ScreenMode;
+    to.AdjustFontSize = from.AdjustFontSize;
+    for (const auto& k : kThemeStrings) to.*k.field = from.*k.field;
+    for (const auto& k : kThemeTris) to.*k.field = from.*k.field;
+    for (const auto& k : kThemeBools) to.*k.field = from.*k.field;
+}
+
+namespace {
+
 void WriteThemeSection(IniFile& ini, const std::string& section, const TOptions& o) {
     const TOptions defaults;
     ini.WriteInteger(section, "BackgroundType", o.BackgroundType);
@@ -345,6 +361,12 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         o.AllFormFont = ini.ReadString(kMain, "AllFormFont", o.AllFormFont);
         o.Theme = Big5ToUtf8(ini.ReadString(kMain, "Theme", ""));
         if (TrimBig5(o.Theme).empty()) o.Theme = kBuiltIn;
+        // Resolved once, here: later steps take the name relative to the
+        // theme folder, in the file's real case.
+        const std::string asWritten = CurrentThemeSection(s);
+        if (!IsBuiltInTheme(o.Theme)) o.Theme = StoredThemeName(ResolveThemeFile(o.Theme, d), d);
+        const std::string section = CurrentThemeSection(s);
+        ReadThemeSection(ini, ini.HasSection(section) ? section : asWritten, o);
 
         const auto& keys = BBCodeTags::Keys();
         for (size_t i = 0; i < keys.size(); ++i)
@@ -359,7 +381,6 @@ void LoadSettings(const IniFile& ini, const std::string& section, Settings& s,
         m.ShowPingYin = ini.ReadBool(kIme, "ShowPingYin", m.ShowPingYin);
         m.ShowCantonese = ini.ReadBool(kIme, "ShowCantonese", m.ShowCantonese);
         m.InputMethod = ini.ReadInteger(kIme, "InputMethod", m.InputMethod);
-        ReadThemeSection(ini, CurrentThemeSection(s), o);
     } else {
         ReadThemeSection(ini, section, o);
     }

@@ -68,7 +68,7 @@ struct TOptions {
     bool MergeImage = true;
     bool MouseWheelUnderMouse = true;
     bool TreeviewAutoExpand = true;
-    bool AutoApplyChange = false;
+    bool AutoApplyChange = true;  ///< the options dialog shows each change at once
     bool AllowBackGroundMusic = false;
     bool AutoPlayMusic = false;
     bool UseIME = false;
@@ -174,6 +174,21 @@ struct Settings {
     BBCodeTags BBCode;
     TFontFamily SystemFamily, TitleFamily, TextFamily;
 };
+
+/// The file a `Theme` setting names, resolved once: "" for the built-in theme;
+/// an absolute name as it is; a relative one inside the theme folder, else
+/// (as older settings wrote "Themes/night.ptx") inside the data or settings
+/// folder. Each step of the path is matched without case when the exact
+/// name is missing, so the result carries the file's real case. A name found
+/// nowhere resolves against the theme folder.
+std::string ResolveThemeFile(const std::string& theme, const Folders& folders);
+/// How a theme file is kept in `Theme`: relative to the theme folder when it
+/// lies inside it, else absolute; "DEFAULTTHEME" for the built-in theme ("").
+std::string StoredThemeName(const std::string& file, const Folders& folders);
+
+/// Copies the fields each theme keeps in its own INI section (background,
+/// position, screen mode, fonts, display switches).
+void CopyThemeFields(const TOptions& from, TOptions& to);
 
 /// The name of the INI section of a theme: "DEFAULTTHEME" for the built-in one.
 std::string ThemeSectionName(const std::string& theme);

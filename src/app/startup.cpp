@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/media_player.h"
 #include "app/options.h"
+#include "app/options_form.h"
 #include "app/user_folders.h"
 #include "app/writing_controller.h"
 #include "books/bookmarks.h"
@@ -107,6 +108,10 @@ void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
             windows::TAboutBox box(windows::DefaultApplicationInfo(), &window);
             box.show();
             overlay(box, shot.rect().center() - box.rect().center());
+        } else if (what == "options") {
+            TOptionForm* form = window.ShowOptions();
+            form->adjustSize();
+            overlay(*form, shot.rect().center() - form->rect().center());
         } else if (what == "message") {
             windows::TMessageForm form(
                 QString::fromUtf8(
@@ -299,6 +304,7 @@ int RunProgram(int argc, char** argv) {
     windows::MouseWheelRouter wheel;
     wheel.SetUnderMouse(settings.Options.MouseWheelUnderMouse);
     TPoemForm window(settings, line);
+    window.SetSettingsFile(iniPath);
     window.ApplyThemeFromSettings(&ini);
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
         window.move(settings.Options.Left, settings.Options.Top);

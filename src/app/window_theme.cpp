@@ -14,6 +14,7 @@
 #include "theme/colour_qt.h"
 #include "theme/picture.h"
 #include "theme/placement.h"
+#include "theme/theme_list.h"
 
 namespace yb::app {
 
@@ -150,13 +151,14 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     const bool builtIn = IsBuiltInTheme(themeName);
     std::string bytes;
     QString file = builtIn ? QStringLiteral(":/theme/DefaultTheme.xml")
-                           : QString::fromStdString(ResolveFile(themeName, settings_.Dirs.Themes));
+                           : QString::fromStdString(ResolveThemeFile(themeName, settings_.Dirs));
     if (!ReadAll(file, bytes, 16 * 1024 * 1024)) {
         if (error) *error = QString::fromUtf8("無法讀取畫面主題文件：%1").arg(file);
         return false;
     }
     theme::ThemeReadOptions o;
-    o.ThemeFolder = settings_.Dirs.Themes;
+    o.ThemeFolder =
+        theme::ThemeFolderOf(builtIn ? std::string() : file.toStdString(), settings_.Dirs.Themes);
     o.FileName = builtIn ? std::string() : file.toStdString();
     o.BuiltIn = builtIn;
     // The design is scaled to the window's client area (on the desktop the
@@ -460,7 +462,7 @@ void TPoemForm::ApplyThemeFromSettings(const IniFile* ini) {
     QString error;
     if (ApplyTheme(settings_.Options.Theme, &error)) return;
     const QString file =
-        QString::fromStdString(ResolveFile(settings_.Options.Theme, settings_.Dirs.Themes));
+        QString::fromStdString(ResolveThemeFile(settings_.Options.Theme, settings_.Dirs));
     if (!error.isEmpty()) Message(error.contains(file) ? error : file + ":\n" + error);
     settings_.Options.Theme = "DEFAULTTHEME";
     // The built-in theme's section as the file keeps it: reading an empty one

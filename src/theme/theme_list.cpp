@@ -21,6 +21,11 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 
 }  // namespace
 
+std::string ThemeFolderOf(const std::string& file, const std::string& themeFolder) {
+    if (file.empty() || file.rfind(themeFolder, 0) == 0) return themeFolder;
+    return std::filesystem::path(file).parent_path().string() + "/";
+}
+
 tThemeFileInfo DescribeThemeBytes(const std::string& bytes, const std::string& fileName,
                                   const std::string& themeFolder, bool builtIn) {
     ThemeReadOptions options;

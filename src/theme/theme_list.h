@@ -15,6 +15,10 @@ tThemeFileInfo DescribeTheme(const std::string& file, const std::string& themeFo
 tThemeFileInfo DescribeThemeBytes(const std::string& bytes, const std::string& fileName,
                                   const std::string& themeFolder, bool builtIn);
 
+/// The folder a theme file's own folders and pictures are resolved against:
+/// the theme folder for the themes inside it, else the file's own folder.
+std::string ThemeFolderOf(const std::string& file, const std::string& themeFolder);
+
 /// Entries: the built-in theme first (FileName ""), then every "*.ptx" file of
 /// the folder in name order, then `current` (a path) when not yet listed.
 /// Themes whose summary fails are left out.

@@ -208,7 +208,10 @@ void TMessageBox::paintEvent(QPaintEvent*) {
 
 TMessageBox& Notice(QWidget* mainWindow) {
     static TMessageBox* box = nullptr;
-    if (!box) box = new TMessageBox(mainWindow);
+    if (!box)
+        box = new TMessageBox(mainWindow);
+    else if (mainWindow)
+        box->SetMainWindow(mainWindow);
     return *box;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -22,6 +23,8 @@ class TMessageBox : public QWidget {
     void ShowNotice(const QString& text, const QString& link, const QImage& picture, int seconds,
                     bool* noMore = nullptr);
     void HideNotice();
+    /// The window the notice is placed against (it may close before the notice).
+    void SetMainWindow(QWidget* mainWindow) { main_ = mainWindow; }
     NoticeMachine& Machine() { return machine_; }
     QLabel* Message() const { return message_; }
     QLabel* Link() const { return link_; }
@@ -41,7 +44,7 @@ class TMessageBox : public QWidget {
   private:
     void CloseBy(NoticeState why);
     void Draw(const NoticeTick& tick);
-    QWidget* main_;
+    QPointer<QWidget> main_;
     NoticeMachine machine_;
     QTimer timer_;
     QImage background_;

@@ -1,10 +1,14 @@
 // The message dialog's sizes and keys, and the notice's timing.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <Qt>
+#include <memory>
 #include <vector>
 
 #include "windows/message_layout.h"
+#include "windows/notice.h"
 #include "windows/notice_logic.h"
 #include "windows/wheel_router.h"
 
@@ -150,6 +154,22 @@ TEST(Notice, IconKeepsItsAspect) {
     // Smaller: its own size.
     QRect small = NoticeIconRect(QSize(286, 139), 60, 0, QSize(20, 10));
     EXPECT_EQ(small.size(), QSize(20, 10));
+}
+
+// Regression: the notice kept the first window that asked for it and placed
+// itself against that window after it had gone (a crash when a second window,
+// as in a test after another, showed a notice).
+TEST(Notice, OutlivesTheWindowItFirstBelongedTo) {
+    auto first = std::make_unique<QWidget>();
+    first->resize(300, 200);
+    Notice(first.get());
+    first.reset();
+    ShowNotice(QString::fromUtf8("夜讀"), QString(), QImage(), 1);
+    HideNotice();
+    QWidget second;
+    Notice(&second);
+    ShowNotice(QString::fromUtf8("文房"), QString(), QImage(), 1);
+    HideNotice();
 }
 
 TEST(Wheel, GridStopsAtTheLastRowsAndTheFixedRows) {
