@@ -33,6 +33,7 @@ class TShowform;
 
 namespace yb::app {
 
+class ImeController;
 class MediaPlayer;
 class ScriptRunner;
 class WindowScriptHost;
@@ -160,10 +161,14 @@ class TPoemForm : public QWidget {
     // Writing mode (writing_controller.cpp and the writing_*.cpp files).
     void EnterWritingMode(bool on);
     WritingController* Writing() const { return writing_.get(); }
+    /// The program's own input method (ime_actions.cpp).
+    ImeController* InputMethod() const { return ime_.get(); }
 
   private:
     friend class WritingController;
     std::unique_ptr<WritingController> writing_;
+    void ConnectImeActions();
+    std::unique_ptr<ImeController> ime_;
     void ConnectReaderActions();
     void ConnectReaderLabelsAndGrid();
     void ConnectContentsCombos();
