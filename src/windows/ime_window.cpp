@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chars/char_database.h"
 #include "text/big5_literal.h"
@@ -60,7 +62,7 @@ TIMEform::TIMEform(QWidget* owner)
     method_->setPopupMode(QToolButton::InstantPopup);
     method_->setMenu(menu_);
     QFont big = method_->font();
-    big.setPointSizeF(big.pointSizeF() * 1.3);
+    big.setPointSizeF(std::max(15.0, big.pointSizeF() * 1.5));
     method_->setFont(big);
     code_ = new QLabel(this);
     code_->setObjectName("IMECode");
@@ -161,6 +163,12 @@ QString TIMEform::CodeText() const { return code_->text(); }
 
 QString TIMEform::CandidateText(int cell) const {
     return cell >= 0 && cell < TInputMethod::kPageSize ? cells_[cell]->text() : QString();
+}
+
+void TIMEform::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QColor(0x8f, 0x1f, 0x18));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TIMEform::mousePressEvent(QMouseEvent* event) {

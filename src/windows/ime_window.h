@@ -38,6 +38,7 @@ class TIMEform : public QWidget {
     void pageClicked(int delta);
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
