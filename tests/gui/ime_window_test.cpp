@@ -4,9 +4,11 @@
 #include "windows/ime_window.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include "app/ime_controller.h"
+#include "windows/search_window.h"
 #include "writing_fixture.h"
 
 namespace yb::app {
@@ -139,6 +141,29 @@ TEST_F(ImeWindowTest, BesideASystemInputMethod) {
     letter.ignore();
     QCoreApplication::sendEvent(window_->PoemGrid(), &letter);
     EXPECT_FALSE(letter.isAccepted());
+}
+
+TEST_F(ImeWindowTest, WhileReadingTheSearchBoxTakesTheText) {
+    Trigger("AC_USE_IME");
+    ASSERT_TRUE(Ime()->Enabled());
+    // The reading grid takes no text: its keys are not the method's.
+    Type("nomrt ");
+    EXPECT_TRUE(Ime()->State().Code().empty());
+    EXPECT_FALSE(Ime()->Window()->isVisible());
+
+    windows::TSearchForm* search = window_->SearchWindow();
+    search->show();
+    QLineEdit* box = search->QueryBox();
+    QApplication::setActiveWindow(search);
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }));
+    QTest::keyClicks(box, "nomrt ");
+    EXPECT_EQ(box->text(), QString::fromUtf8("登"));
+    EXPECT_TRUE(Ime()->Window()->isVisible());
+    // A key the method does not take reaches the box as it is.
+    QTest::keyClicks(box, "A");
+    EXPECT_EQ(box->text(), QString::fromUtf8("登A"));
+    search->hide();
 }
 
 }  // namespace
