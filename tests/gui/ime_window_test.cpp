@@ -44,7 +44,13 @@ TEST_F(ImeWindowTest, F12AndCangjieTypeDengGaoIntoTheGrid) {
     ASSERT_NE(use, nullptr);
     EXPECT_EQ(use->shortcut(), QKeySequence(Qt::Key_F12));
     ASSERT_FALSE(Ime()->Enabled());
-    Trigger("AC_USE_IME");
+    // F12 pressed in the grid of the active window.
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    window_->PoemGrid()->setFocus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return QApplication::focusWidget() == window_->PoemGrid(); }));
+    QTest::keyClick(window_->PoemGrid(), Qt::Key_F12);
     ASSERT_TRUE(Ime()->Enabled()) << messages_.join("\n").toStdString();
     EXPECT_TRUE(use->isChecked());
     EXPECT_EQ(Ime()->Method(), TImeMethod::kCangjie);
@@ -69,8 +75,9 @@ TEST_F(ImeWindowTest, F12AndCangjieTypeDengGaoIntoTheGrid) {
     EXPECT_EQ(form->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
 
-    // F12 again: off, and a letter is typed as it is.
-    Trigger("AC_USE_IME");
+    // F12 again (the method lets it through to its shortcut): off, and a
+    // letter is typed as it is.
+    QTest::keyClick(window_->PoemGrid(), Qt::Key_F12);
     EXPECT_FALSE(Ime()->Enabled());
     EXPECT_FALSE(form->isVisible());
     Type("a");
