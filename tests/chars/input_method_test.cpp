@@ -250,6 +250,21 @@ TEST_F(InputMethodTest, MissingDataIsNamed) {
     EXPECT_FALSE(LoadImeMethodData(TImeMethod::kCangjie, path, message));
     EXPECT_NE(message.find("Cangji"), std::string::npos) << U(message);
     EXPECT_TRUE(LoadImeMethodData(TImeMethod::kPinyin, path, message));
+    // A Cangji block of the wrong size is named and the scheme refused.
+    ResetCharDatabase();
+    TCharDatabaseBuilder cut;
+    std::string shortBlock = cut.FileBytes();
+    const std::size_t at = shortBlock.size() - 6 - CharBlockSize(cbCangji);  // the last block
+    ASSERT_EQ(static_cast<int>(static_cast<unsigned char>(shortBlock[at - 6])), cbCangji);
+    shortBlock[at - 4] = static_cast<char>(static_cast<unsigned char>(shortBlock[at - 4]) - 4);
+    shortBlock.erase(at, 4);
+    f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(shortBlock.data(), 1, shortBlock.size(), f);
+    std::fclose(f);
+    message.clear();
+    EXPECT_FALSE(LoadImeMethodData(TImeMethod::kCangjie, path, message));
+    EXPECT_NE(message.find("Different data sizes: Cangji"), std::string::npos) << U(message);
     message.clear();
     EXPECT_FALSE(LoadImeMethodData(TImeMethod::kCangjie, path + ".missing", message));
     EXPECT_NE(message.find(path + ".missing"), std::string::npos) << U(message);
