@@ -83,7 +83,7 @@ bool TInputMethod::Key(const TImeKeyEvent& event) {
 bool TInputMethod::KeyTyping(const TImeKeyEvent& event) {
     switch (event.key) {
         case TImeKey::kBackspace:
-            code_.pop_back();
+            if (!code_.empty()) code_.pop_back();
             if (code_.empty())
                 Clear(TInputState::kIdle);
             else
@@ -116,7 +116,7 @@ bool TInputMethod::KeyTyping(const TImeKeyEvent& event) {
 bool TInputMethod::KeyChoosing(const TImeKeyEvent& event) {
     switch (event.key) {
         case TImeKey::kBackspace:
-            code_.pop_back();
+            if (!code_.empty()) code_.pop_back();
             candidates_.clear();
             selected_ = -1;
             if (code_.empty())
