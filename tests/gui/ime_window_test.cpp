@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/ime_controller.h"
 #include "windows/search_window.h"
@@ -74,6 +75,8 @@ TEST_F(ImeWindowTest, F12AndCangjieTypeDengGaoIntoTheGrid) {
     EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(form->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_EQ(form->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(QApplication::focusWidget(), window_->PoemGrid());
+    EXPECT_EQ(QApplication::activeWindow(), window_.get());
 
     // F12 again (the method lets it through to its shortcut): off, and a
     // letter is typed as it is.
@@ -94,6 +97,13 @@ TEST_F(ImeWindowTest, CtrlISwitchesSchemesAndTheMenuOffersThem) {
     EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("登高"));
     for (int i = 0; i < 6; ++i) Trigger("AC_SWITCH_IMES");
     EXPECT_EQ(Ime()->Method(), TImeMethod::kCangjie);  // after the last, the first
+    // A click on a candidate of the window sends it to the grid.
+    Type("yrbr ");
+    auto* second = Ime()->Window()->findChild<QToolButton*>("IMECandidate1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QString::fromUtf8("2.詗"));
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("登高詗"));
     emit Ime()->Menu()->aboutToShow();
     QStringList captions;
     for (QAction* a : Ime()->Menu()->actions())
