@@ -36,6 +36,11 @@ void TPoemForm::ConnectImeActions() {
         });
         connect(ime_.get(), &ImeController::enabledChanged, use, &QAction::setChecked);
     }
+    // What a script's STARTIME runs: on, never off.
+    auto* start = new QAction(QString::fromUtf8("啟動輸入法"), this);
+    start->setObjectName("AC_START_IME");
+    actions_.push_back(start);
+    connect(start, &QAction::triggered, this, [this] { ime_->SetEnabled(true); });
     if (QAction* stop = offer("AC_STOP_IME", "關閉輸入法", {}))
         connect(stop, &QAction::triggered, this, [this] { ime_->SetEnabled(false); });
     if (QAction* next =

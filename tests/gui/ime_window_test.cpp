@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/ime_controller.h"
+#include "app/script_parser.h"
 #include "windows/search_window.h"
 #include "writing_fixture.h"
 
@@ -110,6 +111,16 @@ TEST_F(ImeWindowTest, CtrlISwitchesSchemesAndTheMenuOffersThem) {
         if (a->isCheckable() && a->isChecked()) captions << a->text();
     EXPECT_TRUE(captions.contains(QString::fromUtf8("倉頡輸入法 (&J)")))
         << captions.join("|").toStdString();
+}
+
+TEST_F(ImeWindowTest, ScriptsStartAndStopIt) {
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    for (int i = 0; i < 2; ++i) {  // STARTIME twice leaves it on
+        window_->RunScript("STARTIME", stThemeAction, true);
+        EXPECT_TRUE(Ime()->Enabled()) << i;
+    }
+    window_->RunScript("STOPIME", stThemeAction, true);
+    EXPECT_FALSE(Ime()->Enabled());
 }
 
 TEST_F(ImeWindowTest, BesideASystemInputMethod) {
