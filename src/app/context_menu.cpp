@@ -132,6 +132,7 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
     menu.addSeparator();
     if (parts.Files) add(menu, {"AC_OPEN_BOOK_DIALOG", "AC_OPEN_BOOK_MENU", "AC_SAVE_BOOK"});
     add(menu, {"AC_EDITOR", "AC_READER"});
+    add(menu, {"AC_USE_IME", "AC_SWITCH_IMES"});
     menu.addSeparator();
     add(menu, {"AC_DICTIONARY", "AC__ACTUALOPTIONS", "AC_HELP"});
     if (parts.AboutExit) add(menu, {"AC_ABOUT", "AC_MINIMIZE", "AC_EXIT"});

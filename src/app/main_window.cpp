@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/ime_controller.h"
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_runner.h"
@@ -38,6 +39,7 @@ TPoemForm::TPoemForm(Settings& settings, CommandLine commandLine, QWidget* paren
     ConnectDictionaryActions();
     ConnectOptionsActions();
     writing_ = std::make_unique<WritingController>(*this);
+    ConnectImeActions();
     registry_.FixRegistered();
     UpdateActions();  // no book yet: nothing to move through
     // The window takes the monitor's size less a strip for the panel.

@@ -34,6 +34,7 @@ class TShowform;
 
 namespace yb::app {
 
+class ImeController;
 class MediaPlayer;
 class ScriptRunner;
 class WindowScriptHost;
@@ -162,6 +163,8 @@ class TPoemForm : public QWidget {
     // Writing mode (writing_controller.cpp and the writing_*.cpp files).
     void EnterWritingMode(bool on);
     WritingController* Writing() const { return writing_.get(); }
+    /// The program's own input method (ime_actions.cpp).
+    ImeController* InputMethod() const { return ime_.get(); }
 
     // The options dialog (window_options.cpp).
     /// Where OK in the options dialog writes the settings ("": nowhere).
@@ -184,6 +187,8 @@ class TPoemForm : public QWidget {
   private:
     friend class WritingController;
     std::unique_ptr<WritingController> writing_;
+    void ConnectImeActions();
+    std::unique_ptr<ImeController> ime_;
     void ConnectReaderActions();
     void ConnectReaderLabelsAndGrid();
     void ConnectContentsCombos();

@@ -47,7 +47,7 @@ const CommandAction kCommandActions[] = {
     {scLastPoem, "AC_LAST_POEM", false},
     {scGotoEditing, "AC_GOTO_EDITING", false},
     {scShowQuickOptions, "AC_QUICK_OPTIONS", true},
-    {scStartIme, "AC_USE_IME", false},
+    {scStartIme, "AC_START_IME", false},
     {scStopIme, "AC_STOP_IME", false},
     {scSelectRhymeSystem, "AC_SELECT_RHYME_SYSTEM", true},
     {scShowBookmarkMenu, "AC_BOOKMARK_MENU", true},

@@ -19,6 +19,7 @@
 
 #include "app/command_line.h"
 #include "app/dictionary_launch.h"
+#include "app/ime_controller.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
 #include "app/media_player.h"
@@ -75,6 +76,10 @@ void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
                                                 QString::fromStdString(line.WriteCaret)))
                 qWarning("no score titled %s", line.WriteScore.c_str());
         });
+    if (what == "ime") {
+        ScreenshotInputMethod(window, line);
+        return;
+    }
     if (what == "pick") {
         QTimer::singleShot(0, &window, [&window, line] {
             QTimer::singleShot(300, &window, [&window, line] {

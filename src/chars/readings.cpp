@@ -466,4 +466,31 @@ std::string JyutpingSpelling(TReadingCode code) {
            std::to_string(ReadingTone(code));
 }
 
+std::string_view CantoneseInitialSpelling(int table, int initial) {
+    if (table < 0 || table > 1 || initial < 0 || initial >= kCantoneseInitialCount) return "";
+    return kCantoneseInitials[table][initial];
+}
+
+std::string_view CantoneseFinalSpelling(int column, int final_) {
+    if (column < 0 || column > 3 || final_ < 0 || final_ >= kCantoneseFinalCount) return "";
+    return kCantoneseFinals[final_][column];
+}
+
+std::string ZhuyinInitialText(int initial) {
+    if (initial < 1 || initial > 21) return "";
+    return Zhuyin().initials[initial];
+}
+
+std::string ZhuyinFinalText(int final_) {
+    if (final_ < 1 || final_ >= kMandarinFinalCount) return "";
+    std::string text = Zhuyin().finals[final_];
+    RemoveLeadingBlank(text, Zhuyin().blank);
+    return text;
+}
+
+std::string ZhuyinToneText(int tone) {
+    if (tone < 1 || tone > 5) return "";
+    return Zhuyin().tones[tone];
+}
+
 }  // namespace yb

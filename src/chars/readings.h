@@ -33,4 +33,14 @@ TReadingCode ParseJyutping(std::string_view syllable);
 std::string PinyinSpelling(TReadingCode code);
 std::string JyutpingSpelling(TReadingCode code);
 
+// Table entries, for the input method.  Cantonese initial tables 0 (A) and
+// 1 (B), final columns 0..3 (A Jyutping, B Yale, C, D); "" out of range.
+std::string_view CantoneseInitialSpelling(int table, int initial);
+std::string_view CantoneseFinalSpelling(int column, int final_);
+// Zhuyin symbols (Big5) of a Mandarin initial 1..21, final 1..39 (without the
+// leading blank) and tone 1..5; "" out of range.
+std::string ZhuyinInitialText(int initial);
+std::string ZhuyinFinalText(int final_);
+std::string ZhuyinToneText(int tone);
+
 }  // namespace yb
