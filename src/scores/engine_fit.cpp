@@ -6,11 +6,13 @@
 #include "scores/check.h"
 #include "scores/check_rules.h"
 #include "scores/fit_align.h"
+#include "scores/fit_shape.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
 #include "scores/score_model.h"
 #include "scores/score_names.h"
+#include "scores/score_outline.h"
 
 namespace yb {
 
@@ -185,11 +187,17 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
     return FitScoreSwitchingSystem(book, part, chapter, article, text, system, fit);
 }
 
-std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
-                                  const std::string& title, TFitOrder order, std::size_t keep) {
-    struct Candidate {
-        int part, chapter, article, system, index;
-    };
+namespace {
+
+struct Candidate {
+    int part, chapter, article, system, index;
+};
+
+using TRankedFit = std::pair<int, TScoreFit>;  // the candidate's index in book order, its fit
+
+// The scores a title picks (all when it is empty), in book order, each with the system it is
+// checked under.
+std::vector<Candidate> Candidates(const fbook& book, int system, const std::string& title) {
     std::vector<Candidate> candidates;
     const TNameMatch needed = TitleMatchNeeded(book, title);
     if (!title.empty() && needed == TNameMatch::kNone) return {};
@@ -203,25 +211,32 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
         candidates.push_back(
             {pos.part, pos.chapter, pos.article, s, static_cast<int>(candidates.size())});
     });
-    // Checking all scores of one system together keeps the tone masks built once.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
-    std::vector<std::pair<int, TScoreFit>> fits;
-    fits.reserve(candidates.size());
-    const RhymeSystemRestorer restorer;
-    // One cut for all: as much as the largest score could take.
+    return candidates;
+}
+
+const fpoem& ArticleOf(const fbook& book, const Candidate& c) {
+    return *ArticleAt(book, c.part, c.chapter, c.article);
+}
+
+// The outline of a candidate: from `outlines` when given, else read into `read`.
+const TScoreOutline& OutlineOf(const fbook& book, const Candidate& c,
+                               const TScoreOutlines* outlines, TScoreOutline& read) {
+    if (outlines != nullptr) return outlines->At(c.part, c.chapter, c.article);
+    read = OutlineScore(book, ArticleOf(book, c));
+    return read;
+}
+
+// One cut for all: as much as the largest score could take.
+TFitText BoundForAll(const fbook& book, const std::vector<Candidate>& candidates,
+                     const std::string& text) {
     int limit = 0;
-    for (const Candidate& c : candidates) {
-        limit = std::max(limit, FitLimit(*ArticleAt(book, c.part, c.chapter, c.article)));
-    }
-    const TFitText bounded = BoundText(text, limit);
-    for (const Candidate& c : candidates) {
-        TScoreFit fit;
-        if (FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system, fit)) {
-            fits.emplace_back(c.index, std::move(fit));
-        }
-    }
-    auto key = [order](const std::pair<int, TScoreFit>& f) {
+    for (const Candidate& c : candidates) limit = std::max(limit, FitLimit(ArticleOf(book, c)));
+    return BoundText(text, limit);
+}
+
+// The order of RankScores; every two fits differ, by book order at the least.
+bool RanksBefore(TFitOrder order, const TRankedFit& x, const TRankedFit& y) {
+    auto key = [order](const TRankedFit& f) {
         const TScoreFit& s = f.second;
         const int exact = s.Exact() ? 0 : 1;
         const int regulated = s.form_mismatch >= 0 && s.Exact() ? 0 : 1;
@@ -232,11 +247,160 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
                    : std::make_tuple(form, s.wrong, exact, 0, 0, s.mismatches,
                                      s.empty + s.left_over, f.first);
     };
+    return key(x) < key(y);
+}
+
+// Fits the candidates `chosen` picks and gathers those that may rank among the first `keep`
+// (all when `keep` is 0) into `fits`.  One fit is filled at a time; a fit that cannot rank
+// that high gives its grid back for the next.
+void FitCandidates(const fbook& book, const std::vector<Candidate>& candidates,
+                   const std::vector<bool>& chosen, const TFitText& bounded, TFitOrder order,
+                   std::size_t keep, std::vector<TRankedFit>& fits) {
+    TRankedFit scratch;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!chosen[i]) continue;
+        const Candidate& c = candidates[i];
+        if (!FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system,
+                            scratch.second)) {
+            continue;
+        }
+        scratch.first = c.index;
+        if (keep == 0 || fits.size() < keep) {
+            fits.push_back(std::move(scratch));
+            scratch = TRankedFit{};
+            continue;
+        }
+        auto worst = std::max_element(fits.begin(), fits.end(), [&](const auto& x, const auto& y) {
+            return RanksBefore(order, x, y);
+        });
+        if (RanksBefore(order, scratch, *worst)) std::swap(scratch, *worst);
+    }
+}
+
+// Checking all scores of one system together keeps the tone masks built once.
+void SortBySystem(std::vector<Candidate>& candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
+}
+
+}  // namespace
+
+std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
+                                  const std::string& title, TFitOrder order, std::size_t keep,
+                                  const TScoreOutlines* outlines) {
+    std::vector<Candidate> candidates = Candidates(book, system, title);
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    std::vector<TRankedFit> fits;
+    fits.reserve(keep > 0 ? std::min(keep, candidates.size()) : candidates.size());
+    std::vector<bool> chosen(candidates.size(), true);
+    if (order == TFitOrder::kBestFit && keep > 0 && bounded.beyond == 0) {
+        // Exact fills rank before all others, and among them the regulated verse forms: when
+        // the scores whose size the text could fill exactly give enough of them, no other
+        // score needs a paste and a check.
+        const TPasteCounts counts = CountPaste(bounded.text);
+        std::vector<bool> regulated(candidates.size()), others(candidates.size());
+        TScoreOutline read;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const fpoem& score = ArticleOf(book, candidates[i]);
+            const bool may = MayFillExactly(OutlineOf(book, candidates[i], outlines, read), counts);
+            const bool form = ScoreKind(static_cast<std::uint32_t>(score.UniqueId)) == 0;
+            regulated[i] = may && form;
+            others[i] = may && !form;
+            chosen[i] = !may;
+        }
+        auto enough = [&](bool regulated_only) {
+            const auto count = std::count_if(fits.begin(), fits.end(), [&](const TRankedFit& f) {
+                return f.second.Exact() && (!regulated_only || f.second.form_mismatch >= 0);
+            });
+            return static_cast<std::size_t>(count) >= keep;
+        };
+        FitCandidates(book, candidates, regulated, bounded, order, keep, fits);
+        if (!enough(true)) FitCandidates(book, candidates, others, bounded, order, keep, fits);
+        if (enough(false)) chosen.assign(candidates.size(), false);
+    }
+    FitCandidates(book, candidates, chosen, bounded, order, keep, fits);
     std::sort(fits.begin(), fits.end(),
-              [&](const auto& x, const auto& y) { return key(x) < key(y); });
+              [&](const auto& x, const auto& y) { return RanksBefore(order, x, y); });
     if (keep > 0 && fits.size() > keep) fits.resize(keep);
     std::vector<TScoreFit> result;
     result.reserve(fits.size());
+    for (auto& f : fits) result.push_back(std::move(f.second));
+    return result;
+}
+
+std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text, int system,
+                                     std::size_t count, const TScoreOutlines* outlines) {
+    std::vector<Candidate> candidates = Candidates(book, system, {});
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    const std::vector<int> text_shape = TextShape(text);
+    const std::vector<int> phrases = PhraseLengths(bounded.text);
+    const int phrase_hanzi = std::accumulate(phrases.begin(), phrases.end(), 0);
+    const bool markup = bounded.text.find('<') != std::string::npos;
+    const int hanzi = CountPasteHanzi(bounded.text);
+    // Each score's distance from the text, read from its outline where it has one (the fill
+    // changes a plain score's shape only by doubling the tune), else from a whole fit.
+    std::vector<int> distance(candidates.size());
+    std::vector<TRankedFit> fits;
+    std::vector<bool> fitted(candidates.size(), false);
+    TScoreOutline read;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        const TScoreOutline& outline = OutlineOf(book, c, outlines, read);
+        if (outline.known) {
+            const std::vector<int> shape = OutlineShape(outline, false);
+            // As FillByPhrase decides: it fills line by line, and never doubles.
+            const bool by_phrase = !markup && !outline.padding && shape.size() >= 2 &&
+                                   shape.size() == phrases.size() &&
+                                   outline.character_cells != phrase_hanzi;
+            const bool doubled =
+                !by_phrase && outline.may_double && outline.fillable_cells > 0 &&
+                static_cast<long>(hanzi) * 10 >= static_cast<long>(outline.fillable_cells) * 19;
+            distance[i] = ShapeDistance(text_shape, doubled ? OutlineShape(outline, true) : shape);
+            continue;
+        }
+        TRankedFit fit;
+        if (!FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system, fit.second)) {
+            distance[i] = -1;
+            continue;
+        }
+        fit.first = c.index;
+        distance[i] = ShapeDistance(text_shape, ScoreShape(fit.second.poem));
+        fits.push_back(std::move(fit));
+        fitted[i] = true;
+    }
+    // Only the scores as near as the count-th nearest can be among the nearest.
+    std::vector<int> sorted;
+    for (const int d : distance) {
+        if (d >= 0) sorted.push_back(d);
+    }
+    if (sorted.empty() || count == 0) return {};
+    const std::size_t nth = std::min(count, sorted.size()) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth),
+                     sorted.end());
+    const int farthest = sorted[nth];
+    std::vector<bool> chosen(candidates.size(), false);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        chosen[i] = !fitted[i] && distance[i] >= 0 && distance[i] <= farthest;
+    }
+    FitCandidates(book, candidates, chosen, bounded, TFitOrder::kBestFit, 0, fits);
+    std::vector<int> distance_of(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        distance_of[static_cast<std::size_t>(candidates[i].index)] = distance[i];
+    std::erase_if(fits, [&](const TRankedFit& f) {
+        return distance_of[static_cast<std::size_t>(f.first)] > farthest;
+    });
+    std::sort(fits.begin(), fits.end(),
+              [](const auto& x, const auto& y) { return RanksBefore(TFitOrder::kBestFit, x, y); });
+    std::stable_sort(fits.begin(), fits.end(), [&](const auto& x, const auto& y) {
+        return distance_of[static_cast<std::size_t>(x.first)] <
+               distance_of[static_cast<std::size_t>(y.first)];
+    });
+    if (fits.size() > count) fits.resize(count);
+    std::vector<TScoreFit> result;
     for (auto& f : fits) result.push_back(std::move(f.second));
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include "books/book.h"
 #include "scores/poem.h"
+#include "scores/score_outline.h"
 
 namespace yb {
 
@@ -72,8 +73,16 @@ enum class TFitOrder {
 // (scores/score_names.h) -- ranked; at most `keep` results (0: all).  Ties keep
 // book order.
 // Like FitScore, it leaves the process-wide rhyme system as it found it.
+// `outlines`, when given, are the book's (TScoreOutlines), read once for many texts.
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
-                                  const std::string& title, TFitOrder order, std::size_t keep);
+                                  const std::string& title, TFitOrder order, std::size_t keep,
+                                  const TScoreOutlines* outlines = nullptr);
+
+// The `count` scores whose line shape after the fill (ScoreShape) is nearest the text's
+// (TextShape, ShapeDistance), nearest first and, at equal distance, in the order of
+// RankScores with kBestFit: what to show when no score takes a text within reason.
+std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text, int system,
+                                     std::size_t count, const TScoreOutlines* outlines = nullptr);
 
 // Name of a status for machine-readable output ("correct", "wrong_tone" ...).
 const char* CellStatusName(TCellStatus status);
