@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -335,22 +336,27 @@ int CheckOne(const fbook& book, const TScoreOutlines& outlines, const Options& o
     const std::string* title = o.has_score               ? &o.score
                                : !v.heading.tune.empty() ? &v.heading.tune
                                                          : nullptr;
-    TScoreFit fit;
-    if (!BestFit(book, v.heading.body, o.system, title, fit, error, &outlines)) {
-        return InputError(o, input, error);
+    // Without a title, the best fit is the verdict only when it is within reason.
+    std::optional<TScoreFit> fit;
+    if (title != nullptr) {
+        fit.emplace();
+        if (!BestFit(book, v.heading.body, o.system, title, *fit, error, &outlines))
+            return InputError(o, input, error);
+    } else if (!BestFitWithinReason(book, v.heading.body, o.system, fit, &outlines)) {
+        return InputError(o, input, "譜書中沒有譜");
     }
     if (many && !o.json) std::printf("== %s ==\n", input.c_str());
     int status = kExitOk;
-    if (!title && !FitsWithinReason(fit)) {
+    if (!fit) {
         status = PrintNoFit(book, outlines, v.heading.body, o.system, o.json, input, v.note);
     } else {
-        SetRhymeSystem(fit.system);  // the rule texts name groups of the fit's system
+        SetRhymeSystem(fit->system);  // the rule texts name groups of the fit's system
         if (o.json) {
-            PrintCheckJson(book, fit, v);
+            PrintCheckJson(book, *fit, v);
         } else {
-            PrintCheckText(book, fit, v);
+            PrintCheckText(book, *fit, v);
         }
-        status = Faults(fit) > 0 ? kExitFaults : kExitOk;
+        status = Faults(*fit) > 0 ? kExitFaults : kExitOk;
     }
     if (many && !o.json) std::printf("\n");
     std::fflush(stdout);

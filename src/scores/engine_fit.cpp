@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "scores/check.h"
 #include "scores/check_rules.h"
@@ -283,6 +284,73 @@ void SortBySystem(std::vector<Candidate>& candidates) {
                      [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
 }
 
+// A fit that ranks (kBestFit) before every fit that is neither exact nor within reason.
+bool RanksBeforeUnreasonable(const TScoreFit& f) {
+    return f.Exact() || (f.form_mismatch <= 0 && f.WithinReason());
+}
+
+enum class TFirstFits {
+    kFound,             // `fits` hold the first `keep` of all
+    kNoneWithinReason,  // the first fit of all is not within reason
+    kNeedsTheRest,      // the candidates left must be fitted as well
+};
+
+// Fits the candidates that can rank first, in order of their chances, until the first `keep`
+// fits of all (kBestFit) are known: exact fills rank before all others, the regulated verse
+// forms first among them, then fits within reason.  The outlines tell which scores a text
+// could fill exactly or within reason.  `chosen` is left marking the candidates not fitted.
+// With `verdict`, stops as well once the first fit surely is not within reason.
+TFirstFits FitLikelyFirst(const fbook& book, const std::vector<Candidate>& candidates,
+                          const TFitText& bounded, std::size_t keep, const TScoreOutlines* outlines,
+                          bool verdict, std::vector<bool>& chosen, std::vector<TRankedFit>& fits) {
+    const TPasteCounts counts = CountPaste(bounded.text, bounded.beyond);
+    const std::size_t n = candidates.size();
+    std::vector<bool> regulated(n), others(n), reasonable(n);
+    TScoreOutline read;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TScoreOutline& outline = OutlineOf(book, candidates[i], outlines, read);
+        const bool exact = MayFillExactly(outline, counts);
+        const bool form =
+            ScoreKind(static_cast<std::uint32_t>(ArticleOf(book, candidates[i]).UniqueId)) == 0;
+        regulated[i] = exact && form;
+        others[i] = exact && !form;
+        reasonable[i] = !exact && MayFitWithinReason(outline, counts);
+        chosen[i] = !exact && !reasonable[i];
+    }
+    auto enough = [&](auto&& good) {
+        return static_cast<std::size_t>(std::count_if(fits.begin(), fits.end(), [&](const auto& f) {
+                   return good(f.second);
+               })) >= keep;
+    };
+    FitCandidates(book, candidates, regulated, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough([](const TScoreFit& f) { return f.Exact() && f.form_mismatch >= 0; }))
+        return TFirstFits::kFound;
+    FitCandidates(book, candidates, others, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough([](const TScoreFit& f) { return f.Exact(); })) return TFirstFits::kFound;
+    FitCandidates(book, candidates, reasonable, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough(RanksBeforeUnreasonable)) return TFirstFits::kFound;
+    if (verdict) {
+        // The candidates left are not within reason; neither is the best fitted one, unless
+        // it only lost to them by its regulated form (then they must be fitted to know).
+        const auto best = std::min_element(
+            fits.begin(), fits.end(),
+            [](const auto& x, const auto& y) { return RanksBefore(TFitOrder::kBestFit, x, y); });
+        if (best == fits.end() || !best->second.WithinReason())
+            return TFirstFits::kNoneWithinReason;
+    }
+    return TFirstFits::kNeedsTheRest;
+}
+
+std::vector<TScoreFit> Sorted(std::vector<TRankedFit>& fits, TFitOrder order, std::size_t keep) {
+    std::sort(fits.begin(), fits.end(),
+              [&](const auto& x, const auto& y) { return RanksBefore(order, x, y); });
+    if (keep > 0 && fits.size() > keep) fits.resize(keep);
+    std::vector<TScoreFit> result;
+    result.reserve(fits.size());
+    for (auto& f : fits) result.push_back(std::move(f.second));
+    return result;
+}
+
 }  // namespace
 
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
@@ -295,39 +363,33 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
     std::vector<TRankedFit> fits;
     fits.reserve(keep > 0 ? std::min(keep, candidates.size()) : candidates.size());
     std::vector<bool> chosen(candidates.size(), true);
-    if (order == TFitOrder::kBestFit && keep > 0 && bounded.beyond == 0) {
-        // Exact fills rank before all others, and among them the regulated verse forms: when
-        // the scores whose size the text could fill exactly give enough of them, no other
-        // score needs a paste and a check.
-        const TPasteCounts counts = CountPaste(bounded.text);
-        std::vector<bool> regulated(candidates.size()), others(candidates.size());
-        TScoreOutline read;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const fpoem& score = ArticleOf(book, candidates[i]);
-            const bool may = MayFillExactly(OutlineOf(book, candidates[i], outlines, read), counts);
-            const bool form = ScoreKind(static_cast<std::uint32_t>(score.UniqueId)) == 0;
-            regulated[i] = may && form;
-            others[i] = may && !form;
-            chosen[i] = !may;
-        }
-        auto enough = [&](bool regulated_only) {
-            const auto count = std::count_if(fits.begin(), fits.end(), [&](const TRankedFit& f) {
-                return f.second.Exact() && (!regulated_only || f.second.form_mismatch >= 0);
-            });
-            return static_cast<std::size_t>(count) >= keep;
-        };
-        FitCandidates(book, candidates, regulated, bounded, order, keep, fits);
-        if (!enough(true)) FitCandidates(book, candidates, others, bounded, order, keep, fits);
-        if (enough(false)) chosen.assign(candidates.size(), false);
+    if (order == TFitOrder::kBestFit && keep > 0 &&
+        FitLikelyFirst(book, candidates, bounded, keep, outlines, false, chosen, fits) ==
+            TFirstFits::kFound) {
+        return Sorted(fits, order, keep);
     }
     FitCandidates(book, candidates, chosen, bounded, order, keep, fits);
-    std::sort(fits.begin(), fits.end(),
-              [&](const auto& x, const auto& y) { return RanksBefore(order, x, y); });
-    if (keep > 0 && fits.size() > keep) fits.resize(keep);
-    std::vector<TScoreFit> result;
-    result.reserve(fits.size());
-    for (auto& f : fits) result.push_back(std::move(f.second));
-    return result;
+    return Sorted(fits, order, keep);
+}
+
+bool BestFitWithinReason(const fbook& book, const std::string& text, int system,
+                         std::optional<TScoreFit>& fit, const TScoreOutlines* outlines) {
+    fit.reset();
+    std::vector<Candidate> candidates = Candidates(book, system, {});
+    if (candidates.empty()) return false;
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    std::vector<TRankedFit> fits;
+    std::vector<bool> chosen(candidates.size(), true);
+    const TFirstFits found =
+        FitLikelyFirst(book, candidates, bounded, 1, outlines, true, chosen, fits);
+    if (found == TFirstFits::kNoneWithinReason) return true;
+    if (found == TFirstFits::kNeedsTheRest)
+        FitCandidates(book, candidates, chosen, bounded, TFitOrder::kBestFit, 1, fits);
+    std::vector<TScoreFit> first = Sorted(fits, TFitOrder::kBestFit, 1);
+    if (!first.empty() && first.front().WithinReason()) fit = std::move(first.front());
+    return true;
 }
 
 std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text, int system,
@@ -337,10 +399,7 @@ std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text,
     const RhymeSystemRestorer restorer;
     const TFitText bounded = BoundForAll(book, candidates, text);
     const std::vector<int> text_shape = TextShape(text);
-    const std::vector<int> phrases = PhraseLengths(bounded.text);
-    const int phrase_hanzi = std::accumulate(phrases.begin(), phrases.end(), 0);
-    const bool markup = bounded.text.find('<') != std::string::npos;
-    const int hanzi = CountPasteHanzi(bounded.text);
+    const TPasteCounts counts = CountPaste(bounded.text, bounded.beyond);
     // Each score's distance from the text, read from its outline where it has one (the fill
     // changes a plain score's shape only by doubling the tune), else from a whole fit.
     std::vector<int> distance(candidates.size());
@@ -351,15 +410,8 @@ std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text,
         const Candidate& c = candidates[i];
         const TScoreOutline& outline = OutlineOf(book, c, outlines, read);
         if (outline.known) {
-            const std::vector<int> shape = OutlineShape(outline, false);
-            // As FillByPhrase decides: it fills line by line, and never doubles.
-            const bool by_phrase = !markup && !outline.padding && shape.size() >= 2 &&
-                                   shape.size() == phrases.size() &&
-                                   outline.character_cells != phrase_hanzi;
-            const bool doubled =
-                !by_phrase && outline.may_double && outline.fillable_cells > 0 &&
-                static_cast<long>(hanzi) * 10 >= static_cast<long>(outline.fillable_cells) * 19;
-            distance[i] = ShapeDistance(text_shape, doubled ? OutlineShape(outline, true) : shape);
+            distance[i] =
+                ShapeDistance(text_shape, OutlineShape(outline, PlanFill(outline, counts).doubled));
             continue;
         }
         TRankedFit fit;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,13 @@ enum class TFitOrder {
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
                                   const std::string& title, TFitOrder order, std::size_t keep,
                                   const TScoreOutlines* outlines = nullptr);
+
+// The first fit of RankScores(book, text, system, {}, kBestFit, 1) into `fit` when it is
+// within reason (TScoreFit::WithinReason), else nothing: the verdict on a poem, found without
+// pasting the scores that could not be within reason when the first one is not.  False when
+// the book has no scores.
+bool BestFitWithinReason(const fbook& book, const std::string& text, int system,
+                         std::optional<TScoreFit>& fit, const TScoreOutlines* outlines = nullptr);
 
 // The `count` scores whose line shape after the fill (ScoreShape) is nearest the text's
 // (TextShape, ShapeDistance), nearest first and, at equal distance, in the order of

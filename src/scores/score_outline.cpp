@@ -1,9 +1,13 @@
 #include "scores/score_outline.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "books/article_text.h"
 #include "chars/char_database.h"
 #include "rhyme/score_symbol.h"
 #include "scores/check_tone_mask.h"
+#include "scores/fit_align.h"
 #include "scores/poem.h"
 #include "scores/poem_paste.h"
 
@@ -62,6 +66,7 @@ TScoreOutline OutlineScore(const fbook& book, const fpoem& score) {
             ++outline.other_cells;
         }
     }
+    outline.lines = static_cast<int>(OutlineShape(outline, false).size());
     outline.known = true;
     return outline;
 }
@@ -106,9 +111,15 @@ std::vector<int> OutlineShape(const TScoreOutline& outline, bool doubled) {
     return shape;
 }
 
-TPasteCounts CountPaste(std::string_view text) {
+TPasteCounts CountPaste(std::string_view text, int beyond) {
     TPasteCounts counts;
+    counts.beyond = beyond;
     counts.hanzi = CountPasteHanzi(text);
+    counts.markup = text.find('<') != std::string_view::npos;
+    for (const int length : PhraseLengths(text)) {
+        ++counts.phrases;
+        counts.phrase_hanzi += length;
+    }
     const std::string normal = NormalizePasteText(text);
     for (std::size_t i = 0; i < normal.size();) {
         const auto lead = static_cast<unsigned char>(normal[i]);
@@ -122,17 +133,49 @@ TPasteCounts CountPaste(std::string_view text) {
     return counts;
 }
 
+TFillPlan PlanFill(const TScoreOutline& outline, const TPasteCounts& counts) {
+    TFillPlan plan;
+    // As FillByPhrase decides: as many phrases as score lines (two at least), not as many
+    // hanzi as character cells, no padding anywhere.
+    plan.by_phrase = !counts.markup && !outline.padding && outline.lines >= 2 &&
+                     outline.lines == counts.phrases &&
+                     outline.character_cells != counts.phrase_hanzi;
+    // Doubled as PasteWithDoubleTuneEx doubles: the copy has as many cells of each kind.
+    plan.doubled =
+        !plan.by_phrase && outline.may_double && outline.fillable_cells > 0 &&
+        static_cast<long>(counts.hanzi) * 10 >= static_cast<long>(outline.fillable_cells) * 19;
+    const int times = plan.doubled ? 2 : 1;
+    plan.character_cells = times * outline.character_cells;
+    plan.other_cells = times * outline.other_cells;
+    return plan;
+}
+
+namespace {
+
+// The fewest empty and left-over cells a fit of the plan can have.  Each stored character
+// takes one cell of its own; only characters fill character cells; a character finding no
+// cell is left over.
+int LeastMissing(const TScoreOutline& outline, const TPasteCounts& counts) {
+    const TFillPlan plan = PlanFill(outline, counts);
+    if (plan.by_phrase)
+        return std::abs(counts.phrase_hanzi - outline.character_cells) + counts.beyond;
+    const int cells = plan.character_cells;
+    return std::max(cells - counts.characters, 0) +
+           std::max(counts.characters - cells - plan.other_cells, 0) + counts.beyond;
+}
+
+}  // namespace
+
 bool MayFillExactly(const TScoreOutline& outline, const TPasteCounts& counts) {
     if (!outline.known || !counts.plain) return true;
-    // Doubled as PasteWithDoubleTuneEx doubles: the copy has as many cells of each kind.
-    const bool doubled =
-        outline.may_double && outline.fillable_cells > 0 &&
-        static_cast<long>(counts.hanzi) * 10 >= static_cast<long>(outline.fillable_cells) * 19;
-    const int times = doubled ? 2 : 1;
-    // Each stored character takes one cell of its own; only characters fill character
-    // cells, and a character finding no cell is left over.
-    return counts.characters >= times * outline.character_cells &&
-           counts.characters <= times * (outline.character_cells + outline.other_cells);
+    // A fill by phrase is never exact (it is tried only when the counts differ).
+    return !PlanFill(outline, counts).by_phrase && LeastMissing(outline, counts) == 0;
+}
+
+bool MayFitWithinReason(const TScoreOutline& outline, const TPasteCounts& counts) {
+    if (!outline.known || !counts.plain) return true;
+    const int cells = PlanFill(outline, counts).character_cells;
+    return LeastMissing(outline, counts) <= std::max(2, cells / 10);
 }
 
 }  // namespace yb

@@ -22,6 +22,7 @@ struct TScoreOutline {
     int fillable_cells = 0;   // score cells that are not punctuation (CountFillableCells)
     bool padding = false;     // a padding (襯字) cell
     bool may_double = false;  // the tune may be sung twice (score option D)
+    int lines = 0;            // runs of character cells between punctuation cells
     // The cells that make the score's line shape, in order: 'c' a character cell, 'p' a
     // punctuation cell.
     std::string shape_cells;
@@ -44,20 +45,37 @@ class TScoreOutlines {
 // The line lengths (ScoreShape) of the grid of `outline`, or of its doubled tune.
 std::vector<int> OutlineShape(const TScoreOutline& outline, bool doubled);
 
-// What a (bounded) text brings to a paste, read once for all scores.
+// What a (bounded) text brings to a fit, read once for all scores.
 struct TPasteCounts {
     // Only hanzi, punctuation symbols and ASCII outside markup: no blanks, no padding
     // markup, nothing that a paste turns into a blank.
     bool plain = false;
-    int characters = 0;  // characters a paste stores in a cell (all but the symbols)
-    int hanzi = 0;       // CountPasteHanzi
+    int characters = 0;   // characters a paste stores in a cell (all but the symbols)
+    int hanzi = 0;        // CountPasteHanzi
+    bool markup = false;  // "<" somewhere: no fill by phrase
+    int phrases = 0;      // phrases and their hanzi, as FillByPhrase counts them
+    int phrase_hanzi = 0;
+    int beyond = 0;  // characters beyond the bounded text, left over for every score
 };
 
-TPasteCounts CountPaste(std::string_view text);
+TPasteCounts CountPaste(std::string_view text, int beyond = 0);
 
-// Whether a paste of a text with `counts` could fill the score of `outline` exactly (every
-// character cell filled, nothing left over, nothing inserted).  False only when it surely
-// cannot; true as well when the outline is not known.
+// How a fit fills a score of a known outline: line by line (FillByPhrase) or by a paste that
+// may double the tune first.
+struct TFillPlan {
+    bool by_phrase = false;
+    bool doubled = false;
+    int character_cells = 0;  // of the grid as filled
+    int other_cells = 0;
+};
+
+TFillPlan PlanFill(const TScoreOutline& outline, const TPasteCounts& counts);
+
+// Whether a fit of a text with `counts` could fill the score of `outline` exactly (every
+// character cell filled, nothing left over, nothing inserted), or be within reason
+// (TScoreFit::WithinReason) by its counts of empty and left-over cells.  False only when it
+// surely cannot; true as well when the outline or the text is not plain.
 bool MayFillExactly(const TScoreOutline& outline, const TPasteCounts& counts);
+bool MayFitWithinReason(const TScoreOutline& outline, const TPasteCounts& counts);
 
 }  // namespace yb

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,11 @@ constexpr std::string_view kTexts[] = {
     "春眠不覺曉，處處聞啼鳥。夜來風雨聲，花落知多少？床前明月光。",
     "白日依山盡，黃河入海流。欲窮千里目，更上一層?。",
     "日日日日日日日日日日",
+    "明月幾時有？把酒問青天。不知天上宮闕，今夕是何年。我欲乘風歸去，又恐瓊樓玉宇，"
+    "高處不勝寒。起舞弄清影，何似在人間。轉朱閣，低綺戶，照無眠。不應有恨，何事長向別時？"
+    "人有悲歡離合，月有陰晴圓缺，此事古難全。但願人長久，千里共嬋娟。",
+    "風急天高猿嘯哀，渚清沙白鳥飛迴。無邊落木蕭蕭下，不盡長江滾滾來。"
+    "萬里悲秋常作客，百年多病獨登臺。艱難苦恨繁霜鬢，潦倒新停濁酒。",
 };
 
 TEST_F(ScoreRankingTest, BestFitsAreThoseOfTheWholeRanking) {
@@ -167,6 +173,14 @@ TEST_F(ScoreRankingTest, BestFitsAreThoseOfTheWholeRanking) {
                 Summaries(RankScores(book_, text, -1, {}, TFitOrder::kBestFit, keep, &outlines),
                           keep),
                 Summaries(all, keep));
+        }
+        // The verdict: the best fit when it is within reason, else none.
+        for (const TScoreOutlines* given :
+             {static_cast<const TScoreOutlines*>(nullptr), &outlines}) {
+            std::optional<TScoreFit> verdict;
+            ASSERT_TRUE(BestFitWithinReason(book_, text, -1, verdict, given));
+            EXPECT_EQ(verdict.has_value(), all[0].WithinReason());
+            if (verdict) EXPECT_EQ(Summary(*verdict), Summary(all[0]));
         }
         // The nearest shapes, as a reader whose poem fits nothing is shown them.
         const std::vector<int> shape = TextShape(text);
