@@ -60,12 +60,13 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
     return ids;
 }
 
-// The hidden start-up timing switch: the program quits once the poem grid has been painted.
+// The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
 class QuitAfterFirstPaint : public QObject {
   public:
     using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_ &&
+            !static_cast<const TPoemGrid*>(watched)->Poem().lines.empty()) {
             done_ = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
