@@ -8,7 +8,8 @@
 #   ./yunbi.sh build     install and build only
 #   ./yunbi.sh install [PREFIX]  build, then install into PREFIX (default /usr/local)
 #   ./yunbi.sh package   build, then make the Debian package (build/packages/yunbi_*.deb)
-#   ./yunbi.sh bench     build and run the benchmarks (build-bench/)
+#   ./yunbi.sh bench     build and run the benchmarks (build-bench/, the shipped build's
+#                        flags), each printing its ratio to a named reference
 #   ./yunbi.sh fuzz [SECONDS [TARGET]]  build the libFuzzer targets with clang (build-fuzz/),
 #                        run each (or only TARGET) and merge what it found into fuzz/corpus/
 #
@@ -120,7 +121,8 @@ case "$command" in
     ;;
   bench)
     install_packages "${RUNTIME_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-    build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+    # With the flags of the build that ships (./yunbi.sh build, the package): RelWithDebInfo.
+    build build-bench -DYUNBI_BENCH=ON -DYUNBI_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
     # 唐詩三百首 repeated 1, 10 and 172 times (the last has 55,040 articles).
     bench/make_big_book.sh data/books/ts300.pbx build-bench/bench-data build-bench/bin/yunbi-cli \
       1 10 172
@@ -129,6 +131,12 @@ case "$command" in
       echo "== $(basename "$program")"
       (cd build-bench/bin && "./$(basename "$program")" "$@")
     done
+    # Whole processes: yunbi-cli against its --version run, the desktop program's start
+    # against a bare Qt window.
+    echo "== cli.sh"
+    bench/cli.sh build-bench/bin build-bench/bench-data
+    echo "== startup.sh"
+    bench/startup.sh build-bench/bin
     ;;
   fuzz)
     install_packages "${RUNTIME_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"

@@ -54,6 +54,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                 line.WriteText = arg.substr(13);
             } else if (StartsWith(arg, "--write-caret=")) {
                 line.WriteCaret = arg.substr(14);
+            } else if (arg == "--quit-at-first-paint") {
+                line.QuitAtFirstPaint = true;
             } else if (StartsWith(arg, "--config=")) {
                 line.ConfigFolder = ResolveFolder(arg.substr(9), workingFolder);
             }

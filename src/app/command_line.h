@@ -8,17 +8,19 @@
 namespace yb::app {
 
 struct CommandLine {
-    bool Dictionary = false;   ///< "/D", "/DICT", -d, --dict
-    bool Editor = false;       ///< "/E", "/EDITOR", any other "/..." switch, -e, --editor
-    std::string ScoreBook;     ///< "/S:name", -s name, --score=name; "" keeps score.pbz
-    std::string BookFile;      ///< absolute; the leftmost book given
-    std::string PoemFile;      ///< absolute; the leftmost poem collection given
-    std::string Screenshot;    ///< --screenshot=FILE: grab the window, write it, quit
-    std::string ScreenshotOf;  ///< --screenshot-of=main|writing|pick|about|message|notice|hint
-    std::string WriteScore;    ///< --write-score=TITLE: writing mode on that score (UTF-8)
-    std::string WriteText;     ///< --write-text=TEXT: typed into it (UTF-8)
-    std::string WriteCaret;    ///< --write-caret=CHAR: the caret on the first cell holding it
-    std::string ConfigFolder;  ///< --config=DIR: settings folder used instead of the usual one
+    bool Dictionary = false;        ///< "/D", "/DICT", -d, --dict
+    bool Editor = false;            ///< "/E", "/EDITOR", any other "/..." switch, -e, --editor
+    std::string ScoreBook;          ///< "/S:name", -s name, --score=name; "" keeps score.pbz
+    std::string BookFile;           ///< absolute; the leftmost book given
+    std::string PoemFile;           ///< absolute; the leftmost poem collection given
+    std::string Screenshot;         ///< --screenshot=FILE: grab the window, write it, quit
+    std::string ScreenshotOf;       ///< --screenshot-of=main|writing|pick|about|message|notice|hint
+    std::string WriteScore;         ///< --write-score=TITLE: writing mode on that score (UTF-8)
+    std::string WriteText;          ///< --write-text=TEXT: typed into it (UTF-8)
+    std::string WriteCaret;         ///< --write-caret=CHAR: the caret on the first cell holding it
+    std::string ConfigFolder;       ///< --config=DIR: settings folder used instead of the usual one
+    bool QuitAtFirstPaint = false;  ///< --quit-at-first-paint: quit once the poem is drawn (for
+                                    ///< timing the start); settings are not written
 };
 
 /// Reads the arguments (without the program name) from the last to the first.

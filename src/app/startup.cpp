@@ -19,6 +19,7 @@
 
 #include "app/command_line.h"
 #include "app/dictionary_launch.h"
+#include "app/grid_widget.h"
 #include "app/ime_controller.h"
 #include "app/ini_file.h"
 #include "app/main_window.h"
@@ -62,6 +63,23 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
     }
     return ids;
 }
+
+// The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
+class QuitAfterFirstPaint : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !done_ &&
+            !static_cast<const TPoemGrid*>(watched)->Poem().lines.empty()) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;  // the paint itself goes on
+    }
+
+  private:
+    bool done_ = false;
+};
 
 // The hidden screenshot switch: draws the chosen view and writes it.
 void TakeScreenshot(TPoemForm& window, const CommandLine& line) {
@@ -319,13 +337,17 @@ int RunProgram(int argc, char** argv) {
         window.SetMessageSink([](const QString& text) { qWarning("%s", qPrintable(text)); });
         if (line.ScreenshotOf != "notice") settings.Options.HintMsgFirst = false;
     }
+    QuitAfterFirstPaint quitter;
+    if (line.QuitAtFirstPaint) {
+        if (auto* grid = window.findChild<TPoemGrid*>()) grid->installEventFilter(&quitter);
+    }
     window.show();
     if (!window.Warnings().isEmpty() && !screenshot)
         QTimer::singleShot(0, &window,
                            [&window] { windows::ShowThemedMessage(window.Warnings().join('\n')); });
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
-    if (!screenshot && !SaveExitSettings(iniPath, settings))
+    if (!screenshot && !line.QuitAtFirstPaint && !SaveExitSettings(iniPath, settings))
         std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
     for (int id : fonts) QFontDatabase::removeApplicationFont(id);
     return code;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -293,21 +294,10 @@ std::string ShapeJson(const std::vector<int>& shape) {
 
 // No score takes the text within reason: say so, with the closest scores
 // and how their shape differs from the text's.  Exit 1.
-int PrintNoFit(const fbook& book, const std::string& text, int system, bool json,
-               const std::string& file, const std::string& note) {
-    std::vector<TScoreFit> fits = RankScores(book, text, system, {}, TFitOrder::kBestFit, 0);
+int PrintNoFit(const fbook& book, const TScoreOutlines& outlines, const std::string& text,
+               int system, bool json, const std::string& file, const std::string& note) {
     const std::vector<int> shape = TextShape(text);
-    std::vector<std::pair<int, std::size_t>> by_shape;
-    for (std::size_t i = 0; i < fits.size(); ++i) {
-        by_shape.emplace_back(ShapeDistance(shape, ScoreShape(fits[i].poem)), i);
-    }
-    std::stable_sort(by_shape.begin(), by_shape.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    std::vector<TScoreFit> closest;
-    for (std::size_t k = 0; k < by_shape.size() && k < 3; ++k) {
-        closest.push_back(std::move(fits[by_shape[k].second]));
-    }
-    fits = std::move(closest);
+    const std::vector<TScoreFit> fits = ClosestScores(book, text, system, 3, &outlines);
     std::string out;
     if (json) {
         out = "{\"file\":" + JsonString(file) + ",\"normalized\":" + JsonString(note) +
@@ -335,7 +325,8 @@ int PrintNoFit(const fbook& book, const std::string& text, int system, bool json
 }
 
 // Checks one input; the exit status it earns.
-int CheckOne(const fbook& book, const Options& o, const std::string& input, bool many) {
+int CheckOne(const fbook& book, const TScoreOutlines& outlines, const Options& o,
+             const std::string& input, bool many) {
     std::string text, error;
     Verdict v;
     v.file = input;
@@ -345,22 +336,27 @@ int CheckOne(const fbook& book, const Options& o, const std::string& input, bool
     const std::string* title = o.has_score               ? &o.score
                                : !v.heading.tune.empty() ? &v.heading.tune
                                                          : nullptr;
-    TScoreFit fit;
-    if (!BestFit(book, v.heading.body, o.system, title, fit, error)) {
-        return InputError(o, input, error);
+    // Without a title, the best fit is the verdict only when it is within reason.
+    std::optional<TScoreFit> fit;
+    if (title != nullptr) {
+        fit.emplace();
+        if (!BestFit(book, v.heading.body, o.system, title, *fit, error, &outlines))
+            return InputError(o, input, error);
+    } else if (!BestFitWithinReason(book, v.heading.body, o.system, fit, &outlines)) {
+        return InputError(o, input, "譜書中沒有譜");
     }
     if (many && !o.json) std::printf("== %s ==\n", input.c_str());
     int status = kExitOk;
-    if (!title && !FitsWithinReason(fit)) {
-        status = PrintNoFit(book, v.heading.body, o.system, o.json, input, v.note);
+    if (!fit) {
+        status = PrintNoFit(book, outlines, v.heading.body, o.system, o.json, input, v.note);
     } else {
-        SetRhymeSystem(fit.system);  // the rule texts name groups of the fit's system
+        SetRhymeSystem(fit->system);  // the rule texts name groups of the fit's system
         if (o.json) {
-            PrintCheckJson(book, fit, v);
+            PrintCheckJson(book, *fit, v);
         } else {
-            PrintCheckText(book, fit, v);
+            PrintCheckText(book, *fit, v);
         }
-        status = Faults(fit) > 0 ? kExitFaults : kExitOk;
+        status = Faults(*fit) > 0 ? kExitFaults : kExitOk;
     }
     if (many && !o.json) std::printf("\n");
     std::fflush(stdout);
@@ -374,10 +370,12 @@ int RunCheck(const Arguments& args) {
     fbook book;
     if (!Prepare("check", o, book)) return kExitError;
     SetStrictRhymeCheck(o.strict);
-    // One engine for all inputs; the worst verdict is the exit status.
+    // One engine for all inputs, the score book's outlines read once; the worst verdict is
+    // the exit status.
+    const TScoreOutlines outlines(book);
     int status = kExitOk;
     for (const std::string& input : o.inputs) {
-        status = std::max(status, CheckOne(book, o, input, o.inputs.size() > 1));
+        status = std::max(status, CheckOne(book, outlines, o, input, o.inputs.size() > 1));
     }
     return status;
 }

@@ -198,10 +198,11 @@ bool LoadEngine(const std::string& path, fbook& score_book, std::string& error) 
 }
 
 bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
-             TScoreFit& fit, std::string& error) {
+             TScoreFit& fit, std::string& error, const TScoreOutlines* outlines) {
     const std::vector<TScoreFit> fits =
-        title == nullptr ? RankScores(score_book, text, system, {}, TFitOrder::kBestFit, 1)
-                         : RankScores(score_book, text, system, *title, TFitOrder::kFewestWrong, 1);
+        title == nullptr
+            ? RankScores(score_book, text, system, {}, TFitOrder::kBestFit, 1, outlines)
+            : RankScores(score_book, text, system, *title, TFitOrder::kFewestWrong, 1, outlines);
     if (fits.empty()) {
         error = title == nullptr ? std::string("譜書中沒有譜")
                                  : "譜書中沒有名為「" + Big5ToUtf8(*title) + "」的譜";

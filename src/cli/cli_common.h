@@ -71,9 +71,9 @@ bool LoadEngine(const std::string& path, fbook& score_book, std::string& error);
 // The score that fits a Big5 text best: with a title (Big5), among the scores
 // that title names (also by another name) the one with the fewest wrong cells;
 // without (nullptr), the best fit of the whole book.  `system` -1 takes each score kind's default.
-// False with the reason in `error`.
+// False with the reason in `error`.  `outlines`, when given, are the score book's.
 bool BestFit(const fbook& score_book, const std::string& text, int system, const std::string* title,
-             TScoreFit& fit, std::string& error);
+             TScoreFit& fit, std::string& error, const TScoreOutlines* outlines = nullptr);
 
 // The one-character mark of a wrong or doubtful cell in text output (UTF-8):
 // 聲 tone, 疊 repeat, 定 fixed character, 韻 rhyme, 疑 doubtful; a blank else.

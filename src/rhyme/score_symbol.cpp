@@ -268,8 +268,16 @@ const tFormatCode& FormatCode(int code) {
 
 const std::string& SymbolGlyph(int code) { return FormatCode(code).glyph; }
 const std::string& SymbolPrompt(int code) { return FormatCode(code).prompt; }
-std::uint32_t SymbolMask(int code) { return FormatCode(code).mask; }
-int SymbolRhymeNumber(int code) { return FormatCode(code).rhymeNumber; }
+// A symbol's mask and rhyme number never change: read from the fixed table, they cost the
+// checker (which asks for them for every cell) no look at the display state.
+std::uint32_t SymbolMask(int code) {
+    if (!IsSymbolCode(code)) code = kSymbolInvalid;
+    return kRows[code - kFirstSymbolCode].mask;
+}
+int SymbolRhymeNumber(int code) {
+    if (!IsSymbolCode(code)) code = kSymbolInvalid;
+    return kRows[code - kFirstSymbolCode].rhymeNumber;
+}
 
 TSymbolCode SymbolOfGlyph(std::string_view ch, int textType, bool rhymeMark) {
     if (ch.size() < 2) return kSymbolInvalid;

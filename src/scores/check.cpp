@@ -1,5 +1,6 @@
 #include "scores/check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -134,19 +135,26 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
         const int index = pair.Group + (pair.Tone - 1) * kVoteClassStep * sign;
         return index < -kVoteCounterLimit || index > kVoteCounterLimit ? 0 : index;
     };
+    // The counters a number's votes touched, so that only those are read and
+    // cleared again (all others stay 0).
+    std::vector<int> touched;
     for (int n = 1; n <= kRhymeNumbers; ++n) {
-        counters.fill(0);
+        for (int index : touched) counter(index) = 0;
+        touched.clear();
         for (const Vote& vote : votes) {
             if (vote.number != n) continue;
             for (const TToneRhyme& pair : vote.pairs) {
-                if (const int index = vote_index(vote, pair); index != 0)
+                if (const int index = vote_index(vote, pair); index != 0) {
+                    if (counter(index) == 0) touched.push_back(index);
                     counter(index) += vote.weight;
+                }
             }
         }
+        std::sort(touched.begin(), touched.end());
         int best = 0;
         int best_count = 0;
         // Only a strictly greater count wins: among equals the lowest index.
-        for (int index = -kVoteCounterLimit; index <= kVoteCounterLimit; ++index) {
+        for (int index : touched) {
             if (counter(index) > best_count) {
                 best = index;
                 best_count = counter(index);

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "scores/check.h"
 #include "scores/check_rules.h"
 #include "scores/fit_align.h"
+#include "scores/fit_shape.h"
 #include "scores/poem_build.h"
 #include "scores/poem_layout.h"
 #include "scores/poem_paste.h"
 #include "scores/score_model.h"
 #include "scores/score_names.h"
+#include "scores/score_outline.h"
 
 namespace yb {
 
@@ -185,11 +188,17 @@ bool FitScore(const fbook& book, int part, int chapter, int article, const std::
     return FitScoreSwitchingSystem(book, part, chapter, article, text, system, fit);
 }
 
-std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
-                                  const std::string& title, TFitOrder order, std::size_t keep) {
-    struct Candidate {
-        int part, chapter, article, system, index;
-    };
+namespace {
+
+struct Candidate {
+    int part, chapter, article, system, index;
+};
+
+using TRankedFit = std::pair<int, TScoreFit>;  // the candidate's index in book order, its fit
+
+// The scores a title picks (all when it is empty), in book order, each with the system it is
+// checked under.
+std::vector<Candidate> Candidates(const fbook& book, int system, const std::string& title) {
     std::vector<Candidate> candidates;
     const TNameMatch needed = TitleMatchNeeded(book, title);
     if (!title.empty() && needed == TNameMatch::kNone) return {};
@@ -203,25 +212,32 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
         candidates.push_back(
             {pos.part, pos.chapter, pos.article, s, static_cast<int>(candidates.size())});
     });
-    // Checking all scores of one system together keeps the tone masks built once.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
-    std::vector<std::pair<int, TScoreFit>> fits;
-    fits.reserve(candidates.size());
-    const RhymeSystemRestorer restorer;
-    // One cut for all: as much as the largest score could take.
+    return candidates;
+}
+
+const fpoem& ArticleOf(const fbook& book, const Candidate& c) {
+    return *ArticleAt(book, c.part, c.chapter, c.article);
+}
+
+// The outline of a candidate: from `outlines` when given, else read into `read`.
+const TScoreOutline& OutlineOf(const fbook& book, const Candidate& c,
+                               const TScoreOutlines* outlines, TScoreOutline& read) {
+    if (outlines != nullptr) return outlines->At(c.part, c.chapter, c.article);
+    read = OutlineScore(book, ArticleOf(book, c));
+    return read;
+}
+
+// One cut for all: as much as the largest score could take.
+TFitText BoundForAll(const fbook& book, const std::vector<Candidate>& candidates,
+                     const std::string& text) {
     int limit = 0;
-    for (const Candidate& c : candidates) {
-        limit = std::max(limit, FitLimit(*ArticleAt(book, c.part, c.chapter, c.article)));
-    }
-    const TFitText bounded = BoundText(text, limit);
-    for (const Candidate& c : candidates) {
-        TScoreFit fit;
-        if (FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system, fit)) {
-            fits.emplace_back(c.index, std::move(fit));
-        }
-    }
-    auto key = [order](const std::pair<int, TScoreFit>& f) {
+    for (const Candidate& c : candidates) limit = std::max(limit, FitLimit(ArticleOf(book, c)));
+    return BoundText(text, limit);
+}
+
+// The order of RankScores; every two fits differ, by book order at the least.
+bool RanksBefore(TFitOrder order, const TRankedFit& x, const TRankedFit& y) {
+    auto key = [order](const TRankedFit& f) {
         const TScoreFit& s = f.second;
         const int exact = s.Exact() ? 0 : 1;
         const int regulated = s.form_mismatch >= 0 && s.Exact() ? 0 : 1;
@@ -232,11 +248,211 @@ std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, in
                    : std::make_tuple(form, s.wrong, exact, 0, 0, s.mismatches,
                                      s.empty + s.left_over, f.first);
     };
+    return key(x) < key(y);
+}
+
+// Fits the candidates `chosen` picks and gathers those that may rank among the first `keep`
+// (all when `keep` is 0) into `fits`.  One fit is filled at a time; a fit that cannot rank
+// that high gives its grid back for the next.
+void FitCandidates(const fbook& book, const std::vector<Candidate>& candidates,
+                   const std::vector<bool>& chosen, const TFitText& bounded, TFitOrder order,
+                   std::size_t keep, std::vector<TRankedFit>& fits) {
+    TRankedFit scratch;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!chosen[i]) continue;
+        const Candidate& c = candidates[i];
+        if (!FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system,
+                            scratch.second)) {
+            continue;
+        }
+        scratch.first = c.index;
+        if (keep == 0 || fits.size() < keep) {
+            fits.push_back(std::move(scratch));
+            scratch = TRankedFit{};
+            continue;
+        }
+        auto worst = std::max_element(fits.begin(), fits.end(), [&](const auto& x, const auto& y) {
+            return RanksBefore(order, x, y);
+        });
+        if (RanksBefore(order, scratch, *worst)) std::swap(scratch, *worst);
+    }
+}
+
+// Checking all scores of one system together keeps the tone masks built once.
+void SortBySystem(std::vector<Candidate>& candidates) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.system < y.system; });
+}
+
+// A fit that ranks (kBestFit) before every fit that is neither exact nor within reason.
+bool RanksBeforeUnreasonable(const TScoreFit& f) {
+    return f.Exact() || (f.form_mismatch <= 0 && f.WithinReason());
+}
+
+enum class TFirstFits {
+    kFound,             // `fits` hold the first `keep` of all
+    kNoneWithinReason,  // the first fit of all is not within reason
+    kNeedsTheRest,      // the candidates left must be fitted as well
+};
+
+// Fits the candidates that can rank first, in order of their chances, until the first `keep`
+// fits of all (kBestFit) are known: exact fills rank before all others, the regulated verse
+// forms first among them, then fits within reason.  The outlines tell which scores a text
+// could fill exactly or within reason.  `chosen` is left marking the candidates not fitted.
+// With `verdict`, stops as well once the first fit surely is not within reason.
+TFirstFits FitLikelyFirst(const fbook& book, const std::vector<Candidate>& candidates,
+                          const TFitText& bounded, std::size_t keep, const TScoreOutlines* outlines,
+                          bool verdict, std::vector<bool>& chosen, std::vector<TRankedFit>& fits) {
+    const TPasteCounts counts = CountPaste(bounded.text, bounded.beyond);
+    const std::size_t n = candidates.size();
+    std::vector<bool> regulated(n), others(n), reasonable(n);
+    TScoreOutline read;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TScoreOutline& outline = OutlineOf(book, candidates[i], outlines, read);
+        const bool exact = MayFillExactly(outline, counts);
+        const bool form =
+            ScoreKind(static_cast<std::uint32_t>(ArticleOf(book, candidates[i]).UniqueId)) == 0;
+        regulated[i] = exact && form;
+        others[i] = exact && !form;
+        reasonable[i] = !exact && MayFitWithinReason(outline, counts);
+        chosen[i] = !exact && !reasonable[i];
+    }
+    auto enough = [&](auto&& good) {
+        return static_cast<std::size_t>(std::count_if(fits.begin(), fits.end(), [&](const auto& f) {
+                   return good(f.second);
+               })) >= keep;
+    };
+    FitCandidates(book, candidates, regulated, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough([](const TScoreFit& f) { return f.Exact() && f.form_mismatch >= 0; }))
+        return TFirstFits::kFound;
+    FitCandidates(book, candidates, others, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough([](const TScoreFit& f) { return f.Exact(); })) return TFirstFits::kFound;
+    FitCandidates(book, candidates, reasonable, bounded, TFitOrder::kBestFit, keep, fits);
+    if (enough(RanksBeforeUnreasonable)) return TFirstFits::kFound;
+    if (verdict) {
+        // The candidates left are not within reason; neither is the best fitted one, unless
+        // it only lost to them by its regulated form (then they must be fitted to know).
+        const auto best = std::min_element(
+            fits.begin(), fits.end(),
+            [](const auto& x, const auto& y) { return RanksBefore(TFitOrder::kBestFit, x, y); });
+        if (best == fits.end() || !best->second.WithinReason())
+            return TFirstFits::kNoneWithinReason;
+    }
+    return TFirstFits::kNeedsTheRest;
+}
+
+std::vector<TScoreFit> Sorted(std::vector<TRankedFit>& fits, TFitOrder order, std::size_t keep) {
     std::sort(fits.begin(), fits.end(),
-              [&](const auto& x, const auto& y) { return key(x) < key(y); });
+              [&](const auto& x, const auto& y) { return RanksBefore(order, x, y); });
     if (keep > 0 && fits.size() > keep) fits.resize(keep);
     std::vector<TScoreFit> result;
     result.reserve(fits.size());
+    for (auto& f : fits) result.push_back(std::move(f.second));
+    return result;
+}
+
+}  // namespace
+
+std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
+                                  const std::string& title, TFitOrder order, std::size_t keep,
+                                  const TScoreOutlines* outlines) {
+    std::vector<Candidate> candidates = Candidates(book, system, title);
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    std::vector<TRankedFit> fits;
+    fits.reserve(keep > 0 ? std::min(keep, candidates.size()) : candidates.size());
+    std::vector<bool> chosen(candidates.size(), true);
+    if (order == TFitOrder::kBestFit && keep > 0 &&
+        FitLikelyFirst(book, candidates, bounded, keep, outlines, false, chosen, fits) ==
+            TFirstFits::kFound) {
+        return Sorted(fits, order, keep);
+    }
+    FitCandidates(book, candidates, chosen, bounded, order, keep, fits);
+    return Sorted(fits, order, keep);
+}
+
+bool BestFitWithinReason(const fbook& book, const std::string& text, int system,
+                         std::optional<TScoreFit>& fit, const TScoreOutlines* outlines) {
+    fit.reset();
+    std::vector<Candidate> candidates = Candidates(book, system, {});
+    if (candidates.empty()) return false;
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    std::vector<TRankedFit> fits;
+    std::vector<bool> chosen(candidates.size(), true);
+    const TFirstFits found =
+        FitLikelyFirst(book, candidates, bounded, 1, outlines, true, chosen, fits);
+    if (found == TFirstFits::kNoneWithinReason) return true;
+    if (found == TFirstFits::kNeedsTheRest)
+        FitCandidates(book, candidates, chosen, bounded, TFitOrder::kBestFit, 1, fits);
+    std::vector<TScoreFit> first = Sorted(fits, TFitOrder::kBestFit, 1);
+    if (!first.empty() && first.front().WithinReason()) fit = std::move(first.front());
+    return true;
+}
+
+std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text, int system,
+                                     std::size_t count, const TScoreOutlines* outlines) {
+    std::vector<Candidate> candidates = Candidates(book, system, {});
+    SortBySystem(candidates);
+    const RhymeSystemRestorer restorer;
+    const TFitText bounded = BoundForAll(book, candidates, text);
+    const std::vector<int> text_shape = TextShape(text);
+    const TPasteCounts counts = CountPaste(bounded.text, bounded.beyond);
+    // Each score's distance from the text, read from its outline where it has one (the fill
+    // changes a plain score's shape only by doubling the tune), else from a whole fit.
+    std::vector<int> distance(candidates.size());
+    std::vector<TRankedFit> fits;
+    std::vector<bool> fitted(candidates.size(), false);
+    TScoreOutline read;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        const TScoreOutline& outline = OutlineOf(book, c, outlines, read);
+        if (outline.known) {
+            distance[i] =
+                ShapeDistance(text_shape, OutlineShape(outline, PlanFill(outline, counts).doubled));
+            continue;
+        }
+        TRankedFit fit;
+        if (!FitBoundedText(book, c.part, c.chapter, c.article, bounded, c.system, fit.second)) {
+            distance[i] = -1;
+            continue;
+        }
+        fit.first = c.index;
+        distance[i] = ShapeDistance(text_shape, ScoreShape(fit.second.poem));
+        fits.push_back(std::move(fit));
+        fitted[i] = true;
+    }
+    // Only the scores as near as the count-th nearest can be among the nearest.
+    std::vector<int> sorted;
+    for (const int d : distance) {
+        if (d >= 0) sorted.push_back(d);
+    }
+    if (sorted.empty() || count == 0) return {};
+    const std::size_t nth = std::min(count, sorted.size()) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(nth),
+                     sorted.end());
+    const int farthest = sorted[nth];
+    std::vector<bool> chosen(candidates.size(), false);
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        chosen[i] = !fitted[i] && distance[i] >= 0 && distance[i] <= farthest;
+    }
+    FitCandidates(book, candidates, chosen, bounded, TFitOrder::kBestFit, 0, fits);
+    std::vector<int> distance_of(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        distance_of[static_cast<std::size_t>(candidates[i].index)] = distance[i];
+    std::erase_if(fits, [&](const TRankedFit& f) {
+        return distance_of[static_cast<std::size_t>(f.first)] > farthest;
+    });
+    std::sort(fits.begin(), fits.end(),
+              [](const auto& x, const auto& y) { return RanksBefore(TFitOrder::kBestFit, x, y); });
+    std::stable_sort(fits.begin(), fits.end(), [&](const auto& x, const auto& y) {
+        return distance_of[static_cast<std::size_t>(x.first)] <
+               distance_of[static_cast<std::size_t>(y.first)];
+    });
+    if (fits.size() > count) fits.resize(count);
+    std::vector<TScoreFit> result;
     for (auto& f : fits) result.push_back(std::move(f.second));
     return result;
 }

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "books/book.h"
 #include "scores/poem.h"
+#include "scores/score_outline.h"
 
 namespace yb {
 
@@ -72,8 +74,23 @@ enum class TFitOrder {
 // (scores/score_names.h) -- ranked; at most `keep` results (0: all).  Ties keep
 // book order.
 // Like FitScore, it leaves the process-wide rhyme system as it found it.
+// `outlines`, when given, are the book's (TScoreOutlines), read once for many texts.
 std::vector<TScoreFit> RankScores(const fbook& book, const std::string& text, int system,
-                                  const std::string& title, TFitOrder order, std::size_t keep);
+                                  const std::string& title, TFitOrder order, std::size_t keep,
+                                  const TScoreOutlines* outlines = nullptr);
+
+// The first fit of RankScores(book, text, system, {}, kBestFit, 1) into `fit` when it is
+// within reason (TScoreFit::WithinReason), else nothing: the verdict on a poem, found without
+// pasting the scores that could not be within reason when the first one is not.  False when
+// the book has no scores.
+bool BestFitWithinReason(const fbook& book, const std::string& text, int system,
+                         std::optional<TScoreFit>& fit, const TScoreOutlines* outlines = nullptr);
+
+// The `count` scores whose line shape after the fill (ScoreShape) is nearest the text's
+// (TextShape, ShapeDistance), nearest first and, at equal distance, in the order of
+// RankScores with kBestFit: what to show when no score takes a text within reason.
+std::vector<TScoreFit> ClosestScores(const fbook& book, const std::string& text, int system,
+                                     std::size_t count, const TScoreOutlines* outlines = nullptr);
 
 // Name of a status for machine-readable output ("correct", "wrong_tone" ...).
 const char* CellStatusName(TCellStatus status);

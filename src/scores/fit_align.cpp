@@ -85,4 +85,11 @@ bool FillByPhrase(tpoem& poem, std::string_view text, int& left_over) {
     return true;
 }
 
+std::vector<int> PhraseLengths(std::string_view text) {
+    std::vector<int> lengths;
+    for (const std::vector<std::string>& phrase : TextPhrases(text))
+        lengths.push_back(static_cast<int>(phrase.size()));
+    return lengths;
+}
+
 }  // namespace yb

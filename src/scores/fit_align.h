@@ -5,6 +5,7 @@
 // checked where it stands.
 
 #include <string_view>
+#include <vector>
 
 #include "scores/poem.h"
 
@@ -19,5 +20,8 @@ namespace yb {
 // the poem unchanged, when the shapes do not allow it (other phrase counts,
 // padding markup, padding cells, or an exact fill).
 bool FillByPhrase(tpoem& poem, std::string_view text, int& left_over);
+
+// The lengths of the text's phrases, as FillByPhrase counts them.
+std::vector<int> PhraseLengths(std::string_view text);
 
 }  // namespace yb

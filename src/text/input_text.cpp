@@ -128,6 +128,12 @@ bool IsCjk(char32_t c) { return c >= 0x2E80; }
 // traditional table knows, and more characters only the simplified script has than
 // characters only the traditional one has.
 bool LooksSimplified(const std::u32string& text) {
+    // Without a character Big5 lacks the answer is no, and the script tables (slow to load)
+    // are not needed.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char32_t c) { return IsCjk(c) && !HasBig5Form(c); })) {
+        return false;
+    }
     int lacking = 0, simplified = 0, traditional = 0;
     for (const char32_t c : text) {
         if (!IsCjk(c)) continue;

@@ -47,4 +47,18 @@ if (trap '' XFSZ; ulimit -f 1; "$cli" render "$work/t.pbx" --png "$work/keep.png
 fi
 cmp -s "$work/out--vertical.png" "$work/keep.png" ||
     { echo "FAIL: a failed render damaged the older PNG" >&2; fail=1; }
+# Drawing is a program of its own: yunbi-cli loads no Qt, and without the drawing program
+# beside it render says so instead of failing silently.
+if command -v ldd >/dev/null && ldd "$cli" | grep -q 'libQt'; then
+    echo "FAIL: yunbi-cli links Qt: $(ldd "$cli" | grep libQt | head -1)" >&2
+    fail=1
+fi
+mkdir "$work/alone"
+cp "$cli" "$work/alone/"
+out=$("$work/alone/$(basename "$cli")" render "$work/t.pbx" --png "$work/alone.png" 2>&1)
+status=$?
+if [[ $status -ne 2 || "$out" != *yunbi-render* || -e "$work/alone.png" ]]; then
+    echo "FAIL: render without the drawing program: exit $status, '$out'" >&2
+    fail=1
+fi
 exit $fail
