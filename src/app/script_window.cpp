@@ -198,6 +198,7 @@ void TPoemForm::RunCellScripts(int line, int cell, bool matches, bool twice) {
 windows::TShowform* TPoemForm::Preview() {
     if (!preview_) {
         preview_ = new windows::TShowform(this);
+        preview_->OnDrop = [this](const QStringList& files) { OpenDroppedFiles(files); };
         SetPreviewRect(previewRect_);
     }
     return preview_;

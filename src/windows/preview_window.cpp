@@ -1,14 +1,17 @@
 #include "windows/preview_window.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -194,11 +197,23 @@ TShowform::TShowform(QWidget* mainWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     OnZoom = [this](const QString& file) { ShowPicture(parentWidget(), file); };
+    setAcceptDrops(true);
     animation_ = new theme::FrameAnimation(this);
     connect(animation_, &theme::FrameAnimation::frameChanged, this, [this] {
         image_ = animation_->Current();
         update();
     });
+}
+
+void TShowform::dragEnterEvent(QDragEnterEvent* event) {
+    if (OnDrop && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TShowform::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+    if (OnDrop) OnDrop(files);
+    event->acceptProposedAction();
 }
 
 void TShowform::showEvent(QShowEvent* event) {

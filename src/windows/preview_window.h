@@ -85,6 +85,8 @@ class TShowform : public QWidget {
     const theme::FrameAnimation& Animation() const { return *animation_; }
     /// Where a zoom goes (the modal zoom window unless replaced).
     std::function<void(const QString& file)> OnZoom;
+    /// Files dropped on the box go to the main window's drop handling.
+    std::function<void(const QStringList& files)> OnDrop;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -94,6 +96,8 @@ class TShowform : public QWidget {
     void mouseReleaseEvent(QMouseEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
   private:
     void Lay();

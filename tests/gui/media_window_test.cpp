@@ -386,6 +386,15 @@ TEST_F(MediaWindowTest, DroppedFiles) {
     QApplication::sendEvent(window.get(), &drop);
     EXPECT_EQ(QFileInfo(window->Preview()->PictureFile()).canonicalFilePath(),
               Canonical("moon.png"));
+    // Files dropped on the preview box go the same way.
+    windows::TShowform* box = window->Preview();
+    data.setUrls({QUrl::fromLocalFile(folder + "/anim.gif")});
+    QDragEnterEvent boxEnter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &boxEnter);
+    QDropEvent boxDrop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &boxDrop);
+    EXPECT_EQ(QFileInfo(box->PictureFile()).canonicalFilePath().toStdString(),
+              Canonical("anim.gif").toStdString());
     // The next article forgets the dropped picture with its own.
     window->ShowArticle(1);
     EXPECT_EQ(window->Scripts().PictureInForce(), "");
@@ -454,6 +463,15 @@ TEST_F(MediaWindowTest, TheMediaMenuHasRadioItems) {
     EXPECT_EQ(window->Player()->MediaName(), Canonical("song.wav").toUpper());
     EXPECT_EQ(items(), (QStringList{"AC_MEDIA_PLAYPAUSE", "AC_MEDIA_STOP", "( ) (&1) Tune",
                                     "(*) (&2) song.wav"}));
+    // The context menu carries the same menu.
+    {
+        QMenu context;
+        window->FillContextMenu(context, MenuPlace::Window, nullptr);
+        QStringList titles;
+        for (QAction* a : context.actions())
+            if (a->menu()) titles << a->text();
+        EXPECT_TRUE(titles.contains(QString::fromUtf8("音樂"))) << titles.join(',').toStdString();
+    }
     // Stop unchecks every piece.
     window->FindAction("AC_MEDIA_STOP")->trigger();
     EXPECT_EQ(items(), (QStringList{"AC_MEDIA_PLAYPAUSE", "AC_MEDIA_STOP", "( ) (&1) Tune",
