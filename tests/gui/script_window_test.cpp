@@ -520,6 +520,8 @@ TEST_F(ScriptWindowTest, TheProgramStartsWithoutASoundDevice) {
     const QString config = scratch.path() + "/config";
     QDir().mkpath(config);
     QDir().mkpath(scratch.path() + "/run");
+    QFile::setPermissions(scratch.path() + "/run",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     WriteFile(config + "/yunbi.ini", "[Main]\r\nAllowBackGroundMusic=1\r\nAutoPlayMusic=1\r\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_MEDIA_BACKEND");
