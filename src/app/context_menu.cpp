@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "app/script_host_window.h"
 #include "app/writing_controller.h"
 
 namespace yb::app {
@@ -75,6 +76,12 @@ void TPoemForm::FillContextMenu(QMenu& menu, MenuPlace place, QWidget* over) {
     submenu("資料", {"AC_SHOW_TRANSLATION", "AC_SHOW_POEM_COMMENT", "AC_SHOW_TITLE_NOTE",
                      "AC_SHOW_AUTHOR_INFO", "AC_SHOW_BOOK_COMMENT", "AC_SHOW_THEME_COMMENT",
                      "AC_BOOK_FACTS"});
+    // The article's music, while it has any.
+    if (scriptHost_ && !scriptHost_->MediaItems().empty()) {
+        auto* media = new QMenu(QString::fromUtf8("音樂"), &menu);
+        FillMediaMenu(*media);
+        menu.addMenu(media);
+    }
     // Writing mode's own (their actions are off while reading).
     {
         auto* writing = new QMenu(QString::fromUtf8("寫作"), &menu);

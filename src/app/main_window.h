@@ -252,6 +252,18 @@ class TPoemForm : public QWidget {
     /// Background music in force (empty: none), unless other media plays.
     void ApplyBackgroundMusic(const std::string& file);
     MediaPlayer* Player();
+    /// The media menu: play or pause, stop, then the article's pieces as
+    /// radio items, the one playing checked.
+    void FillMediaMenu(QMenu& menu);
+    /// Shift+F12: the picture dialog previews each picture under the cursor;
+    /// the chosen one becomes the current preview, cancel brings back the old.
+    void ChoosePreviewPicture();
+    /// The picture dialog (replaceable for tests): starts in `folder`, calls
+    /// `preview` for each file the cursor rests on, returns the chosen file
+    /// or "" on cancel.
+    std::function<QString(const QString& folder,
+                          const std::function<void(const QString&)>& preview)>
+        PicturePicker;
 
   private:
     friend class WindowScriptHost;

@@ -10,6 +10,7 @@
 #include "app/dictionary_launch.h"
 #include "app/grid_hint.h"
 #include "app/main_window.h"
+#include "app/script_host_window.h"
 #include "app/writing_controller.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
@@ -18,6 +19,7 @@
 #include "scores/poem_build.h"
 #include "theme/qt_text.h"
 #include "windows/contents_window.h"
+#include "windows/preview_window.h"
 #include "windows/search_window.h"
 
 namespace yb::app {
@@ -412,6 +414,11 @@ bool TPoemForm::OpenDroppedFiles(const QStringList& files) {
         return false;
     }
     if (files.first().isEmpty()) return false;
+    // A picture becomes the current preview; its header says so, not its name.
+    if (windows::IsPreviewPicture(files.first())) {
+        scriptHost_->SetCurrentPreview(files.first().toStdString());
+        return true;
+    }
     if (mode_ != kModeReading) SetMode(kModeReading);
     QString error;
     if (!OpenBookFile(files.first().toStdString(), &error)) {

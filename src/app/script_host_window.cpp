@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "app/script_parser.h"
@@ -55,6 +56,27 @@ const CommandAction kCommandActions[] = {
     {scShowExampleMenu, "AC_EXAMPLE_MENU", true},
     {scMediaMenuShow, "AC_MEDIA_MENU", true},
 };
+
+// Why a program, document or address was refused, in words for the user.
+QString RefusalReason(const std::string& why) {
+    static const struct {
+        const char* why;
+        const char* text;
+    } kReasons[] = {
+        {"absolute path", "檔案只能在書籍或畫面主題自己的資料夾裡，不能寫絕對路徑"},
+        {"path leaves the folder", "檔案不在書籍或畫面主題自己的資料夾裡"},
+        {"file not found", "找不到這個檔案"},
+        {"not a file", "這不是一個檔案"},
+        {"no file named", "沒有指明檔案"},
+        {"no folder", "這個書籍或畫面主題沒有自己的資料夾"},
+        {"a program, not a document", "這是一個程式，不是文件"},
+        {"not a plain command line", "命令行含有外殼（shell）的符號"},
+        {"scheme not allowed", "只能打開 http、https、mailto 和 ftp 網址"},
+    };
+    for (const auto& r : kReasons)
+        if (why == r.why) return QFromUtf8(r.text);
+    return QFromUtf8("網址無效");
+}
 
 }  // namespace
 
@@ -138,11 +160,27 @@ void WindowScriptHost::ShowImage(const std::string& file) {
 void WindowScriptHost::SetPreview(int level, const std::string& file) {
     if (level < 0 || level >= 16) return;
     pictures_[static_cast<size_t>(level)] = file;
-    window_.ShowPreviewPicture(QString::fromStdString(PictureInForce()), true);
+    appliedPicture_ = PictureInForce();
+    window_.ShowPreviewPicture(QString::fromStdString(appliedPicture_), true);
+}
+
+void WindowScriptHost::SetCurrentPreview(const std::string& file) {
+    int level = stArticle;
+    for (int l = 15; l >= stBook; --l)
+        if (l != stThemeAction && !pictures_[static_cast<size_t>(l)].empty()) {
+            level = l;
+            break;
+        }
+    SetPreview(level, file);
 }
 
 void WindowScriptHost::ReapplyMedia() {
-    window_.ShowPreviewPicture(QString::fromStdString(PictureInForce()), false);
+    // Only a change of the picture in force reaches the box: a picture a
+    // script showed, or a box the user hid, stays as it is.
+    if (PictureInForce() != appliedPicture_) {
+        appliedPicture_ = PictureInForce();
+        window_.ShowPreviewPicture(QString::fromStdString(appliedPicture_), false);
+    }
     window_.ApplyBackgroundMusic(MusicInForce());
 }
 
@@ -197,8 +235,22 @@ void WindowScriptHost::Command(int command) {
         case scUpdateActions:
             window_.UpdateActions();
             break;
+        case scShowInsertMenu:
+            QTimer::singleShot(0, &window_, [this] {
+                if (!window_.writing_) return;
+                QMenu menu(&window_);
+                window_.writing_->FillInsertMenu(menu);
+                if (!menu.isEmpty()) menu.exec(QCursor::pos());
+            });
+            break;
+        case scExportToClipboard:
+        case scExportBBCodeToClipboard:
+            if (window_.writing_)
+                window_.writing_->CopyExport(command == scExportToClipboard
+                                                 ? TExportFormat::kUtf8Text
+                                                 : TExportFormat::kBBCode);
+            break;
         default:
-            // The insert menu and the exports belong to writing mode's poem.
             break;
     }
 }
@@ -386,6 +438,16 @@ void WindowScriptHost::ConfirmOpenUrl(const std::string& address, const ScriptOr
 void WindowScriptHost::Refused(const std::string& command, const std::string& why) {
     refused_ << QString::fromStdString(command + ": " + why);
     while (refused_.size() > 64) refused_.removeFirst();
+    // A program, document or address refused for a click of the user is
+    // explained; what a book or theme tries on its own is only noted.
+    static const char* const kOutside[] = {"EXECUTE", "OPENFILE", "HTTP", "MAILTO", "FTP", "URL"};
+    const bool outside = std::find_if(std::begin(kOutside), std::end(kOutside), [&](const char* c) {
+                             return command == c;
+                         }) != std::end(kOutside);
+    if (!outside || why == "not a click of the user") return;
+    window_.Message(
+        QFromUtf8("腳本命令 %1 已被拒絕：%2。")
+            .arg(QString::fromStdString(command == "URL" ? "HTTP" : command), RefusalReason(why)));
 }
 
 }  // namespace yb::app

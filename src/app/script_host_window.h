@@ -41,6 +41,10 @@ class WindowScriptHost : public ScriptHost {
     /// The preview picture in force: that of the deepest level that has one.
     std::string PictureInForce() const;
     const std::vector<std::pair<std::string, QString>>& MediaItems() const { return items_; }
+    /// A picture the user chose or dropped becomes the current preview: it
+    /// takes the place of the picture in force (a book's level, else the
+    /// article's) and shows at once.
+    void SetCurrentPreview(const std::string& file);
 
     void CopyTo(const ScriptContext& c, int offset) override;
     void ToneRule(const ScriptContext& c, int command, int offset) override;
@@ -86,6 +90,7 @@ class WindowScriptHost : public ScriptHost {
     TPoemForm& window_;
     std::array<std::string, 16> music_{};
     std::array<std::string, 16> pictures_{};
+    std::string appliedPicture_;  // the picture in force last given to the preview box
     std::vector<std::pair<std::string, QString>> items_;
     QStringList refused_;
 };

@@ -41,12 +41,10 @@ void TPoemForm::ConnectScriptActions() {
     offer("AC_MEDIA_MENU", QString::fromUtf8("音樂"), [this] {
         if (scriptHost_->MediaItems().empty()) return;
         QMenu menu(this);
-        for (const auto& [file, name] : scriptHost_->MediaItems()) {
-            const std::string path = file;
-            menu.addAction(name, this, [this, path] { PlayMediaFile(path); });
-        }
+        FillMediaMenu(menu);
         menu.exec(QCursor::pos());
     });
+    offer("AC_SET_PREVIEW", QString::fromUtf8("選擇圖片..."), [this] { ChoosePreviewPicture(); });
     if (QAction* a = FindAction("AC_TOGGLE_ALLOW_SCRIPTS")) {
         a->setText(QString::fromUtf8("容許腳本"));
         a->setToolTip(a->text());
@@ -62,6 +60,8 @@ void TPoemForm::ConnectScriptActions() {
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     if (QAction* a = FindAction("AC_MEDIA_MENU"))
         a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    if (QAction* a = FindAction("AC_SET_PREVIEW"))
+        a->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
 }
 
 QAction* TPoemForm::PictureAction(const theme::TControlPlacement& placement) {
@@ -198,6 +198,7 @@ void TPoemForm::RunCellScripts(int line, int cell, bool matches, bool twice) {
 windows::TShowform* TPoemForm::Preview() {
     if (!preview_) {
         preview_ = new windows::TShowform(this);
+        preview_->OnDrop = [this](const QStringList& files) { OpenDroppedFiles(files); };
         SetPreviewRect(previewRect_);
     }
     return preview_;

@@ -259,10 +259,39 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
     const double scale = c.Resize ? theme_.Header.ScaleFactor : 1.0;
     std::vector<QImage> pictures;
     QSize designSize;
+    theme::PictureFrames animation;
     for (const theme::ThemePicture& p : c.Pictures) {
         QString loadError;
-        QImage image =
-            theme::LoadPicture(Text(p.Path), scale, &loadError, theme::ScreenPixelRatio());
+        const QString path = Text(p.Path);
+        const QByteArray format = theme::PictureFormat(path);
+        QImage image;
+        if (format == "gif") {
+            // A GIF of several frames is a list of pictures (gifimagelist) or,
+            // as the control's only picture, an animation; frames are drawn
+            // stretched to the control, never scaled one by one.
+            theme::PictureFrames frames = theme::LoadPictureFrames(path, &loadError);
+            if (frames.Animated() && (p.GifImageList || c.Pictures.size() == 1)) {
+                if (designSize.isEmpty()) designSize = frames.Frames.front().size();
+                if (p.GifImageList) {
+                    for (QImage& frame : frames.Frames) pictures.push_back(std::move(frame));
+                } else {
+                    pictures.push_back(frames.Frames.front());
+                    animation = std::move(frames);
+                }
+                continue;
+            }
+        }
+        if (theme::IsColourKeyFormat(format) && p.Transparent == 1) {
+            // The colour key is read from the picture's own pixels, before scaling.
+            image = theme::ColourKeyed(theme::LoadPicture(path, 1.0, &loadError));
+            if (!image.isNull() && std::abs(scale - 1.0) >= 0.00001)
+                image =
+                    image.scaled(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
+                                 std::max(1, static_cast<int>(std::lround(image.height() * scale))),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else {
+            image = theme::LoadPicture(path, scale, &loadError, theme::ScreenPixelRatio());
+        }
         if (image.isNull()) {
             delete button;
             if (error) *error = loadError;
@@ -278,6 +307,7 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
         }
     }
     button->SetPictures(pictures);
+    if (animation.Animated()) button->SetAnimation(std::move(animation));
     button->SetKind(c.HideShow            ? theme::kHoverOnly
                     : pictures.size() > 1 ? theme::kPictureList
                                           : theme::kSinglePicture);

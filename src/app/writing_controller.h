@@ -125,6 +125,9 @@ class WritingController : public QObject, public GridInput {
     /// The insert-score menu: one item per tune found in the score book;
     /// choosing one appends that tune after the last section.
     void FillInsertScoreMenu(QMenu& menu);
+    /// The insert menu: the structure actions that apply at the caret and the
+    /// tunes that may follow; empty outside editing.
+    void FillInsertMenu(QMenu& menu);
     /// Opens the insert-score menu at the mouse; enabled while tunes may follow.
     QAction* InsertScoreAction() const { return insertScoreAction_; }
 

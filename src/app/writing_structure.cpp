@@ -153,6 +153,24 @@ void WritingController::FillInsertScoreMenu(QMenu& menu) {
     }
 }
 
+void WritingController::FillInsertMenu(QMenu& menu) {
+    if (!modes_.Editing()) return;
+    UpdateStructureActions();
+    for (const char* name :
+         {"AC_INSERT_PUNCTUATION", "AC_INSERT_CHAR", "AC_DELETE_CHAR", "AC_INSERT_LINE",
+          "AC_DELETE_LINE", "AC_INSERT_EMPTY_LINE", "AC_DELETE_EMPTY_LINE"})
+        if (QAction* a = window_.FindAction(name); a && a->isEnabled()) menu.addAction(a);
+    // The tunes that may follow, while the insert-score action is on.
+    if (insertScoreAction_ && insertScoreAction_->isEnabled() && insertScoreAction_->isVisible()) {
+        auto* tunes = new QMenu(insertScoreAction_->text(), &menu);
+        FillInsertScoreMenu(*tunes);
+        if (tunes->isEmpty())
+            delete tunes;
+        else
+            menu.addMenu(tunes);
+    }
+}
+
 void WritingController::EnterCaretSection() {
     // A caret that enters the lines of another score runs that score's
     // section script, which names the tunes that may follow it.

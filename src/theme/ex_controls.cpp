@@ -62,7 +62,31 @@ bool PictureButton::IsDown() const {
     return action_ && action_->isCheckable() ? action_->isChecked() : down_;
 }
 
+void PictureButton::SetAnimation(PictureFrames frames) {
+    if (!animation_) {
+        animation_ = new FrameAnimation(this);
+        connect(animation_, &FrameAnimation::frameChanged, this, [this] { update(); });
+    }
+    if (!frames.Frames.empty()) pictures_ = {frames.Frames.front()};
+    animation_->SetFrames(std::move(frames));
+    animation_->SetRunning(isVisible());
+    state_ = kStateUnset;
+    Refresh();
+}
+
+void PictureButton::showEvent(QShowEvent* event) {
+    if (animation_) animation_->SetRunning(true);
+    QWidget::showEvent(event);
+}
+
+void PictureButton::hideEvent(QHideEvent* event) {
+    if (animation_) animation_->SetRunning(false);
+    QWidget::hideEvent(event);
+}
+
 QImage PictureButton::Current() const {
+    if (animation_ && pictures_.size() == 1 && !animation_->Frames().Frames.empty())
+        return animation_->Current();
     if (pictures_.empty()) return {};
     int index = PictureForState(static_cast<int>(pictures_.size()),
                                 state_ == kStateUnset ? kStateNormal : state_);

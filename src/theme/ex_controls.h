@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "theme/animation.h"
 #include "theme/theme_model.h"
 
 namespace yb::theme {
@@ -42,6 +43,10 @@ class PictureButton : public QWidget {
 
     void SetPictures(std::vector<QImage> pictures);
     const std::vector<QImage>& Pictures() const { return pictures_; }
+    /// An animated picture (the frames of a GIF) in place of a single one: it
+    /// runs while the button is shown and stops while it is hidden.
+    void SetAnimation(PictureFrames frames);
+    const FrameAnimation* Animation() const { return animation_; }
     void SetAction(QAction* action);
     QAction* Action() const { return action_; }
     void SetKind(PictureKind kind) {
@@ -72,10 +77,13 @@ class PictureButton : public QWidget {
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void changeEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
   private:
     void SetHot(bool hot);
     std::vector<QImage> pictures_;
+    FrameAnimation* animation_ = nullptr;
     QPointer<QAction> action_;
     PictureKind kind_ = kSinglePicture;
     ButtonState state_ = kStateUnset;

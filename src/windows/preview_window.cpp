@@ -1,14 +1,17 @@
 #include "windows/preview_window.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -65,9 +68,31 @@ QImage LoadPreviewPicture(const QString& file) {
     QImageReader reader(path);
     // A picture of absurd size is not decoded at all.
     const QSize size = reader.size();
-    if (size.isValid() && static_cast<qint64>(size.width()) * size.height() > 100'000'000LL)
+    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > 100'000'000LL)
         return QImage();
-    return reader.read();
+    const QByteArray format = reader.format().toLower();
+    QImage image = reader.read();
+    return theme::IsColourKeyFormat(format) ? theme::ColourKeyed(image) : image;
+}
+
+theme::PictureFrames LoadPreviewFrames(const QString& file) {
+    if (theme::PictureFormat(file) == "gif") {
+        theme::PictureFrames frames = theme::LoadPictureFrames(file);
+        if (!frames.Frames.empty()) return frames;
+    }
+    theme::PictureFrames still;
+    QImage image = LoadPreviewPicture(file);
+    if (!image.isNull()) {
+        still.Frames.push_back(std::move(image));
+        still.Delays.push_back(0);
+    }
+    return still;
+}
+
+bool IsPreviewPicture(const QString& file) {
+    static const QList<QByteArray> kFormats = {"bmp", "dib", "gif", "jpeg", "png",
+                                               "ico", "svg", "ppm", "pgm",  "pbm"};
+    return kFormats.contains(theme::PictureFormat(file));
 }
 
 TMediaForm::TMediaForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
@@ -172,6 +197,33 @@ TShowform::TShowform(QWidget* mainWindow)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     OnZoom = [this](const QString& file) { ShowPicture(parentWidget(), file); };
+    setAcceptDrops(true);
+    animation_ = new theme::FrameAnimation(this);
+    connect(animation_, &theme::FrameAnimation::frameChanged, this, [this] {
+        image_ = animation_->Current();
+        update();
+    });
+}
+
+void TShowform::dragEnterEvent(QDragEnterEvent* event) {
+    if (OnDrop && event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TShowform::dropEvent(QDropEvent* event) {
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) files << url.toLocalFile();
+    if (OnDrop) OnDrop(files);
+    event->acceptProposedAction();
+}
+
+void TShowform::showEvent(QShowEvent* event) {
+    animation_->SetRunning(true);
+    QWidget::showEvent(event);
+}
+
+void TShowform::hideEvent(QHideEvent* event) {
+    animation_->SetRunning(false);
+    QWidget::hideEvent(event);
 }
 
 void TShowform::SetBounds(const QRect& rect, const QColor& fill, const QColor& frame) {
@@ -186,16 +238,17 @@ void TShowform::ShowPreview(const QString& file, bool show) {
     if (file != file_) {
         file_ = file;
         if (file.isEmpty()) {
-            image_ = QImage();
+            animation_->SetFrames({});
             hide();
             return;
         }
-        image_ = LoadPreviewPicture(file);
+        animation_->SetFrames(LoadPreviewFrames(file));
+        animation_->SetRunning(isVisible());
         Lay();
         update();
         if (!show) return;
-    } else if (file.isEmpty() || isVisible()) {
-        return;
+    } else if (file.isEmpty() || isVisible() || !show) {
+        return;  // a box the user hid stays hidden until asked for
     }
     if (!image_.isNull()) QWidget::show();
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "theme/animation.h"
 #include "windows/wheel_router.h"
 
 class QLabel;
@@ -28,8 +29,14 @@ struct ZoomGeometry {
 };
 ZoomGeometry ZoomSize(QSize picture, int zoom, QSize screen);
 
-/// Loads a picture file or a "RES:" picture of the program.
+/// Loads a picture file or a "RES:" picture of the program; bitmaps are
+/// drawn transparent (their colour key taken out).
 QImage LoadPreviewPicture(const QString& file);
+/// The same, with every frame of an animated GIF.
+theme::PictureFrames LoadPreviewFrames(const QString& file);
+/// Whether a file holds a picture the preview box can show (read from its
+/// content, not its name).
+bool IsPreviewPicture(const QString& file);
 
 class TMediaForm : public QDialog {
     Q_OBJECT
@@ -74,8 +81,12 @@ class TShowform : public QWidget {
     void ZoomPreview();
     const QString& PictureFile() const { return file_; }
     QRect PictureRect() const { return pictureRect_; }
+    /// The picture's frames; an animated one runs while the box is shown.
+    const theme::FrameAnimation& Animation() const { return *animation_; }
     /// Where a zoom goes (the modal zoom window unless replaced).
     std::function<void(const QString& file)> OnZoom;
+    /// Files dropped on the box go to the main window's drop handling.
+    std::function<void(const QStringList& files)> OnDrop;
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -83,11 +94,16 @@ class TShowform : public QWidget {
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
   private:
     void Lay();
     QString file_;
     QImage image_;
+    theme::FrameAnimation* animation_ = nullptr;
     QRect pictureRect_;
     QColor fill_ = Qt::white, frame_ = Qt::black;
     QPoint dragFrom_;

@@ -4,17 +4,24 @@
 // their screenshots, and music on a machine without an audio device.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/media_player.h"
@@ -22,7 +29,9 @@
 #include "app/script_parser.h"
 #include "theme/ex_controls.h"
 #include "window_fixture.h"
+#include "windows/contents_window.h"
 #include "windows/preview_window.h"
+#include "windows/search_window.h"
 
 namespace yb::app {
 namespace {
@@ -122,6 +131,7 @@ class ScriptWindowTest : public ::testing::Test {
 TEST_F(ScriptWindowTest, OpeningAHostileBookRunsNothingOutside) {
     Open();
     EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
     const QStringList refused = window->Scripts().RefusedLog();
@@ -163,6 +173,17 @@ TEST_F(ScriptWindowTest, AClickAsksFirstAndNeverUsesAShell) {
     EXPECT_TRUE(questions.isEmpty()) << questions.join('\n').toStdString();
     EXPECT_TRUE(launched.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
+    // The user who clicked is told, for each one, what was refused and why.
+    const char* const refusedCommands[] = {"EXECUTE",  "EXECUTE", "OPENFILE",
+                                           "OPENFILE", "HTTP",    "HTTP"};
+    ASSERT_EQ(messages.size(), 6) << messages.join('\n').toStdString();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(messages[i].startsWith(
+            QString::fromUtf8("腳本命令 %1 已被拒絕：").arg(refusedCommands[i])))
+            << messages[i].toStdString();
+    EXPECT_TRUE(messages[2].contains(QString::fromUtf8("不在書籍或畫面主題自己的資料夾裡")));
+    EXPECT_TRUE(messages[4].contains("http"));
+    messages.clear();
 
     // A document and an address open after a yes, and not after a no.
     window->RunScript(
@@ -360,6 +381,163 @@ TEST_F(ScriptWindowTest, MusicNeverBlocksTheWindow) {
     window->RunScript("MEDIASTOP", stClick, true);
     EXPECT_TRUE(window->Player()->MediaName().isEmpty());
     EXPECT_EQ(MediaUrl("RES:tune.wav").scheme(), "qrc");
+}
+
+// Closes every menu and dialog a command opens and notes its class.
+class Closer {
+  public:
+    Closer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                seen << popup->metaObject()->className();
+                popup->close();
+            } else if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen << modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+  private:
+    QTimer timer_;
+};
+
+// Every command of the language through the real window, in the order a
+// reader meets them: what each one does to the window, and that menus and
+// dialogs open after the script and never hold it up.
+TEST_F(ScriptWindowTest, EveryCommandActsOnTheWindow) {
+    Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Closer closer;
+    QGuiApplication::clipboard()->setText("kept");
+    struct Row {
+        const char* script;
+        int trigger;
+        std::function<void()> check;
+    };
+    auto song = [this] { return Canonical("song.wav").toUpper(); };
+    const Row rows[] = {
+        // Whether the machine can play sound or not, the player answers at once.
+        {"PLAYMEDIA(song.wav);MEDIAPAUSE;MEDIARESUME;MEDIARESET;MEDIAPLAY;MEDIAPAUSEPLAY", stClick,
+         [&] { EXPECT_NE(window->Player(), nullptr); }},
+        {"MEDIASTOP", stThemeAction, [&] { EXPECT_NE(window->Player()->MediaName(), song()); }},
+        {"SETBGMUSIC(song.wav)", stClick,
+         [&] { EXPECT_EQ(window->Scripts().MusicInForce(), Canonical("song.wav").toStdString()); }},
+        {"MEDIAMENUCLEAR", stClick, [&] { EXPECT_TRUE(window->Scripts().MediaItems().empty()); }},
+        {"MEDIAMENUADD(song.wav,Song);MEDIAMENUADD(tune.wav)", stClick,
+         [&] { EXPECT_EQ(window->Scripts().MediaItems().size(), 2u); }},
+        {"MEDIAMENUSHOW", stClick, [&] { EXPECT_TRUE(closer.seen.contains("QMenu")); }},
+        {"SHOWIMAGE(moon.png)", stClick, [&] { EXPECT_TRUE(window->Preview()->isVisible()); }},
+        {"HIDEPREVIEW", stClick, [&] { EXPECT_FALSE(window->Preview()->isVisible()); }},
+        {"SETPREVIEW(moon.png)", stNote,
+         [&] {
+             EXPECT_EQ(window->Scripts().PictureInForce(), Canonical("moon.png").toStdString());
+         }},
+        {"HIDEPREVIEW;SHOWPREVIEW", stClick, [&] { EXPECT_TRUE(window->Preview()->isVisible()); }},
+        {"SETPREVIEWPOSITION(10,20,100,80)", stThemeAction,
+         [&] { EXPECT_EQ(window->Preview()->size(), QSize(102, 82)); }},
+        {"ZOOMPREVIEW", stClick,
+         [&] {
+             EXPECT_TRUE(closer.seen.contains("yb::windows::TMediaForm"))
+                 << closer.seen.join(',').toStdString();
+         }},
+        {"SHOWMESSAGE('a/Rb')", stClick,
+         [&] {
+             ASSERT_FALSE(messages.isEmpty());
+             EXPECT_EQ(messages.last().split(QRegularExpression("\r?\n")), (QStringList{"a", "b"}));
+         }},
+        {"SHOWMEMOTEXT(memo)", stClick, [&] { EXPECT_EQ(window->MemoKind(), mkGivenText); }},
+        {"SHOWTHEMECOMMENT", stThemeAction, [&] { EXPECT_EQ(window->MemoKind(), mkThemeComment); }},
+        {"SHOWTOC", stClick, [&] { EXPECT_TRUE(window->Contents()->isVisible()); }},
+        {"SETTOCPOSITION(30,40)", stThemeAction,
+         [&] { EXPECT_EQ(window->Contents()->pos(), window->mapToGlobal(QPoint(30, 40))); }},
+        {"HIDETOC", stClick, [&] { EXPECT_FALSE(window->Contents()->isVisible()); }},
+        {"SHOWSEARCH", stClick, [&] { EXPECT_TRUE(window->SearchWindow()->isVisible()); }},
+        {"HIDESEARCH", stClick, [&] { EXPECT_FALSE(window->SearchWindow()->isVisible()); }},
+        {"NEXTPOEM", stClick, [&] { EXPECT_EQ(window->ArticleIndex(), 1); }},
+        {"LASTPOEM", stClick, [&] { EXPECT_EQ(window->ArticleIndex(), 2); }},
+        {"PREVPOEM", stClick, [&] { EXPECT_EQ(window->ArticleIndex(), 1); }},
+        {"FIRSTPOEM", stClick, [&] { EXPECT_EQ(window->ArticleIndex(), 0); }},
+        {"GOTOPOEM(P,C,Two,2nd)", stClick, [&] { EXPECT_EQ(window->ArticleIndex(), 2); }},
+        {"SHOWSCREENMENU", stClick, [&] { EXPECT_TRUE(closer.seen.contains("QMenu")); }},
+        {"SHOWQUICKOPTIONS", stClick, [&] { EXPECT_TRUE(closer.seen.contains("QMenu")); }},
+        {"SHOWABOUT", stClick,
+         [&] { EXPECT_TRUE(closer.seen.contains("yb::windows::TAboutBox")); }},
+        {"SHOWBOOKFACTS", stClick, [&] { EXPECT_EQ(messages.size(), 1); }},
+        // Writing mode's own commands do nothing while reading.
+        {"SHOWINSERTMENU;EXPORTTOCLIPBOARD;EXPORTBBCODETOCLIPBOARD", stClick,
+         [&] {
+             EXPECT_TRUE(closer.seen.isEmpty()) << closer.seen.join(',').toStdString();
+             EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+         }},
+        {"HIDECONTROL(LB_TITLE)", stThemeAction,
+         [&] { EXPECT_TRUE(window->Control("LB_TITLE")->isHidden()); }},
+        {"TOGGLECONTROL(LB_TITLE)", stThemeAction,
+         [&] { EXPECT_FALSE(window->Control("LB_TITLE")->isHidden()); }},
+        {"SCREENMODE(1)", stThemeAction, [&] { EXPECT_EQ(window->ScreenMode(), 1); }},
+        {"SCREENMODE(0)", stThemeAction, [&] { EXPECT_EQ(window->ScreenMode(), 0); }},
+        {"SETRHYMESYSTEM(2);UPDATEACTIONS;SETGRIDLINEWIDTH(0);SETSCOREFIRST(1);SETSHOWSCORE(1)",
+         stThemeAction,
+         [&] { EXPECT_FALSE(window->FindAction("AC_TOGGLE_SHOW_GRIDLINE")->isChecked()); }},
+    };
+    for (const Row& row : rows) {
+        closer.seen.clear();
+        messages.clear();
+        window->RunScript(row.script, row.trigger, true);
+        QTest::qWait(150);  // menus and dialogs open after the script
+        SCOPED_TRACE(row.script);
+        row.check();
+    }
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+// The end of a piece comes from the player: the book's background music
+// follows a second later, whether or not the machine can play sound.
+TEST_F(ScriptWindowTest, TheEndOfAPieceBringsBackTheBackgroundMusic) {
+    Open();
+    QSignalSpy ended(window->Player(), &MediaPlayer::finished);
+    window->RunScript("PLAYMEDIA(song.wav)", stClick, true);
+    EXPECT_EQ(window->Player()->MediaName(), Canonical("song.wav").toUpper());
+    ASSERT_TRUE(ended.wait(8000));
+    QTest::qWait(1300);
+    EXPECT_EQ(window->Player()->MediaName(), Canonical("tune.wav").toUpper());
+}
+
+// The program itself starts, opens a book whose music plays at once, and
+// draws its window on a machine with no sound server, without being told
+// which media backend to use.
+TEST_F(ScriptWindowTest, TheProgramStartsWithoutASoundDevice) {
+    const QString program = QString(YUNBI_APP_DIR) + "/yunbi";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the program is not built";
+    const QString config = scratch.path() + "/config";
+    QDir().mkpath(config);
+    QDir().mkpath(scratch.path() + "/run");
+    QFile::setPermissions(scratch.path() + "/run",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteFile(config + "/yunbi.ini", "[Main]\r\nAllowBackGroundMusic=1\r\nAutoPlayMusic=1\r\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_MEDIA_BACKEND");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PULSE_SERVER", "unix:" + scratch.path() + "/run/none");
+    env.insert("XDG_RUNTIME_DIR", scratch.path() + "/run");
+    env.insert("HOME", scratch.path());
+    QProcess yunbi;
+    yunbi.setProcessEnvironment(env);
+    const QString shot = scratch.path() + "/shot.png";
+    yunbi.start(program, {"--config=" + config, "--screenshot=" + shot, folder + "/hostile.pbx"});
+    ASSERT_TRUE(yunbi.waitForFinished(60000)) << "the program did not finish";
+    EXPECT_EQ(yunbi.exitStatus(), QProcess::NormalExit)
+        << yunbi.readAllStandardError().toStdString();
+    EXPECT_EQ(yunbi.exitCode(), 0) << yunbi.readAllStandardError().toStdString();
+    EXPECT_FALSE(QImage(shot).isNull());
 }
 
 }  // namespace
