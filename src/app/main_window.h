@@ -238,7 +238,8 @@ class TPoemForm : public QWidget {
     /// Runs script `index` of the book's script list.
     void RunBookScript(int index, int trigger, bool user, int line = -1, int cell = -1);
     /// Runs script `index` of the score book's script list (writing mode).
-    void RunScoreBookScript(const fbook& scoreBook, int index, int trigger);
+    void RunScoreBookScript(const fbook& scoreBook, int index, int trigger, bool user = false,
+                            int line = -1, int cell = -1);
     WindowScriptHost& Scripts() { return *scriptHost_; }
     void ShowPreviewPicture(const QString& file, bool show);
     void HidePreview();

@@ -92,12 +92,22 @@ WindowScriptHost::WindowScriptHost(TPoemForm& window) : window_(window) {
 }
 
 // Score commands act on the poem being written; writing mode supplies them.
-void WindowScriptHost::CopyTo(const ScriptContext&, int) {}
-void WindowScriptHost::ToneRule(const ScriptContext&, int, int) {}
-void WindowScriptHost::BestFit(const ScriptContext&, const std::array<std::string, 4>&) {}
-void WindowScriptHost::SetInsertion(const ScriptContext&, const std::string&, int, int,
-                                    const std::string&) {}
-void WindowScriptHost::SetPoemScore(const ScriptContext&, int) {}
+void WindowScriptHost::CopyTo(const ScriptContext& c, int offset) {
+    if (window_.writing_) window_.writing_->ScriptCopyTo(c, offset);
+}
+void WindowScriptHost::ToneRule(const ScriptContext& c, int command, int offset) {
+    if (window_.writing_) window_.writing_->ScriptToneRule(c, command, offset);
+}
+void WindowScriptHost::BestFit(const ScriptContext& c, const std::array<std::string, 4>& patterns) {
+    if (window_.writing_) window_.writing_->ScriptBestFit(c, patterns);
+}
+void WindowScriptHost::SetInsertion(const ScriptContext& c, const std::string& form, int unit,
+                                    int most, const std::string& prompt) {
+    if (window_.writing_) window_.writing_->ScriptSetInsertion(c, form, unit, most, prompt);
+}
+void WindowScriptHost::SetPoemScore(const ScriptContext& c, int couplets) {
+    if (window_.writing_) window_.writing_->ScriptSetPoemScore(c, couplets);
+}
 void WindowScriptHost::SetNextScore(const ScriptContext&, bool append,
                                     const std::array<int, 4>& score) {
     if (window_.writing_)

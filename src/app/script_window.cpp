@@ -129,12 +129,13 @@ void TPoemForm::RunBookScript(int index, int trigger, bool user, int line, int c
                             settings_.Options.AllowScripts);
 }
 
-void TPoemForm::RunScoreBookScript(const fbook& scoreBook, int index, int trigger) {
+void TPoemForm::RunScoreBookScript(const fbook& scoreBook, int index, int trigger, bool user,
+                                   int line, int cell) {
     if (!scriptRunner_) return;
-    ScriptContext c;
-    c.Trigger = trigger;
-    c.Origin.Name = scoreBook.Title;
-    scriptRunner_->RunIndex(scoreBook.Scripts, index, c, settings_.Options.AllowScripts);
+    ScriptOrigin origin;
+    origin.Name = scoreBook.Title;
+    scriptRunner_->RunIndex(scoreBook.Scripts, index, ContextOf(trigger, user, line, cell, origin),
+                            settings_.Options.AllowScripts);
 }
 
 void TPoemForm::RunArticleScripts(int previous, bool bookOpened) {

@@ -11,6 +11,7 @@
 #include "app/grid_hint.h"
 #include "app/grid_layout.h"
 #include "app/main_window.h"
+#include "app/script_parser.h"
 #include "books/packed_book.h"
 #include "chars/char_database.h"
 #include "collections/collection_views.h"
@@ -28,6 +29,10 @@ namespace yb::app {
 namespace {}  // namespace
 
 WritingController::WritingController(TPoemForm& window) : QObject(&window), window_(window) {
+    // A cell's change script runs as the writer's character lands in it.
+    editor_.SetCellScriptRunner([this](int script, TCellPos cell) {
+        window_.RunScoreBookScript(scoreBook_, script, stCell, true, cell.line, cell.cell);
+    });
     ConnectActions();
     ConnectTextControls();
     if (auto* side = qobject_cast<CandidateGrid*>(window_.Control("SG_WIZARD")))
@@ -168,6 +173,7 @@ bool WritingController::PickScore(TPickPage page) {
         }
         editor_.SetClock([] { return NowDays(); });
         chosen = editor_.NewFromScore(scoreBook_, e->Part, e->Chapter, e->Article, Width(), -1);
+        if (chosen) RunScoreLoadedScript();
         break;
     }
     toc->OnTocAction = previousCommands.first;
@@ -318,6 +324,7 @@ void WritingController::GridCommit(const QString& text) {
 void WritingController::GridClick(TCellPos cell, bool extend) {
     if (!modes_.Editing()) return;
     editor_.PlaceCaret(cell, extend);
+    if (!extend) RunCellClickScript(cell);
     Refresh();
 }
 

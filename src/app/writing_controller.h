@@ -6,11 +6,13 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
 
 #include "app/grid_input.h"
+#include "app/script_host.h"
 #include "books/book.h"
 #include "collections/poem_collection.h"
 #include "scores/poem_editor.h"
@@ -131,6 +133,16 @@ class WritingController : public QObject, public GridInput {
     /// Opens the insert-score menu at the mouse; enabled while tunes may follow.
     QAction* InsertScoreAction() const { return insertScoreAction_; }
 
+    /// The score commands of the score book's scripts (score loaded, a
+    /// cell's character changed, a cell clicked), on the poem being written
+    /// at the script's cell.
+    void ScriptCopyTo(const ScriptContext& c, int offset);
+    void ScriptToneRule(const ScriptContext& c, int command, int offset);
+    void ScriptBestFit(const ScriptContext& c, const std::array<std::string, 4>& patterns);
+    void ScriptSetInsertion(const ScriptContext& c, const std::string& form, int unit, int most,
+                            const std::string& prompt);
+    void ScriptSetPoemScore(const ScriptContext& c, int couplets);
+
   private:
     void Leave();
     void ShowTexts();
@@ -141,6 +153,10 @@ class WritingController : public QObject, public GridInput {
     void UpdateStructureActions();
     void RunStructureAction(const std::string& name);
     void EnterCaretSection();
+    /// Runs the new poem's score script (trigger: score loaded).
+    void RunScoreLoadedScript();
+    /// Runs a cell's click script after the caret was put on it.
+    void RunCellClickScript(TCellPos cell);
     bool SaveAsNewFile();
     bool NewCollection();
     /// A collection's information (標題, 作者 ...) in the property dialog; true after OK.
@@ -162,6 +178,8 @@ class WritingController : public QObject, public GridInput {
     TPoemCollection collections_;
     TNextScores nextScores_;
     std::int32_t scriptScore_ = -1;  // the score whose section script ran last
+    TInsertionParams insertion_;     // the padding-sentence parameters last set
+    bool insertionQuiet_ = false;    // a score being loaded sets them without asking
     QAction* insertScoreAction_ = nullptr;
     QAction* undoMenuAction_ = nullptr;  // Alt+Z
     QAction* redoMenuAction_ = nullptr;  // Alt+X

@@ -105,6 +105,7 @@ bool WritingController::StartOnScore(const QString& title, const QString& text,
                 if (articles[static_cast<size_t>(a)].Title != wanted) continue;
                 editor_.SetClock([] { return NowDays(); });
                 if (!editor_.NewFromScore(scoreBook_, p, c, a, Width(), -1)) continue;
+                RunScoreLoadedScript();
                 if (!modes_.InWritingMode()) {
                     modes_.EnterWriting(true, true, true);
                     window_.SetMode(kModeWriting);
