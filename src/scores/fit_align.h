@@ -20,4 +20,9 @@ namespace yb {
 // padding markup, padding cells, or an exact fill).
 bool FillByPhrase(tpoem& poem, std::string_view text, int& left_over);
 
+// Whether the text has twice as many phrases as the score has lines: a ci
+// of a 重頭 tune written out with both stanzas, whatever characters it misses
+// or adds.
+bool TextSingsScoreTwice(const tpoem& poem, std::string_view text);
+
 }  // namespace yb
