@@ -22,6 +22,19 @@ int ToneClassOf(TReadingCode code) {
     return tone == 1 || tone == 4 ? 1 : 2;
 }
 
+// Whether characters [first, first + count) of a phrase of `length` run
+// across one of its pauses: 二三 for five characters, 二二三 for seven, and
+// pairs for four and six.  The word 聞人 is not read in 但聞人語響, nor 知心
+// in 不知心恨誰.
+bool CrossesPause(std::size_t length, std::size_t first, std::size_t count) {
+    if (length < 4 || length > 7) return false;
+    const std::size_t last = length >= 6 ? 4 : 2;
+    for (std::size_t pause = 2; pause <= last; pause += 2) {
+        if (first < pause && first + count > pause) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
@@ -50,6 +63,7 @@ TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
             for (std::size_t k = 0; k + 2 <= word.size() && k <= offset; k += 2) {
                 if (word.compare(k, 2, ch) != 0) continue;
                 if (text.substr(offset - k, word.size()) != word) continue;
+                if (CrossesPause(phrase.size() / 2, (offset - k) / 2, word.size() / 2)) continue;
                 tones |= tone;
                 if (word.size() > found.word.size()) {
                     found.word = word;

@@ -201,6 +201,9 @@ TEST_F(CheckRulesTest, TheWordSettlesAReading) {
         // ... and in an oblique one (三 of 三思 is saam3) doubtful, as
         // without the word.
         {Replace(kWujue, "欲窮千里目", "欲窮千三月"), "三", "", TCellStatus::csVague, ""},
+        // A word across the pause of the line (但聞｜人山盡) is not read: 聞
+        // stays doubtful, though 聞人 is man6 (oblique) like the place.
+        {Replace(kWujue, "白日依山盡", "但聞人山盡"), "聞", "", TCellStatus::csVague, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
