@@ -181,6 +181,19 @@ void FollowCouplets(std::vector<Verse>& verses) {
                 key = Opposite(key);
                 want = PatternOf(key, v.last, n);
             }
+        } else if (i > 0 && n == 7 && v.tones[1] == X) {
+            // A 多音 second character does not decide by itself: when the
+            // fourth and sixth both keep the other pattern, the line follows
+            // it, and the second is read as the tone that breaks 粘對 (罷 in
+            // 朝罷須裁五色詔, read bà, not pí).
+            const std::vector<Tone> other = PatternOf(Opposite(key), v.last, n);
+            if (Breaks(v.tones[3], want[3]) && Breaks(v.tones[5], want[5]) &&
+                !Breaks(v.tones[3], other[3]) && !Breaks(v.tones[5], other[5])) {
+                Mark(v, 1, i % 2 == 1 ? TCellRule::crLossOfOpposition : TCellRule::crLossOfAdhesion,
+                     true);
+                key = Opposite(key);
+                want = other;
+            }
         }
         v.key = key;
         v.want = std::move(want);

@@ -138,6 +138,11 @@ TEST_F(CheckRulesTest, RegulatedVerseFaultsAreNamedAndRescuesAccepted) {
          "雀:lonely_level"},
         {Replace(kQijue, "不盡長江滾滾來", "禮徹佛名百部來"), "七言絕句（仄起，首句入韻", 1,
          "佛:lonely_level"},
+        // 罷 (bà, also pí) in the second place does not keep the line in its
+        // pattern when the fourth and sixth follow the other: one 失粘, not
+        // a 拗 and a 失對 after it.
+        {Replace(kQijue, "無邊落木蕭蕭下，不盡長江滾滾來", "朝罷須裁五色詔，江邊草色不同來"),
+         "七言絕句（仄起，首句入韻", 1, "罷:loss_of_adhesion"},
         // 首句用鄰韻: 開 (上平十灰)'s neighbour 佳 in the first line only.
         {Replace(kQijue, "猿嘯哀", "猿嘯街"), "七言絕句（仄起，首句入韻", 0, "街:neighbour_rhyme"},
         {Replace(kQijue, "鳥飛迴", "鳥飛街"), "七言絕句（仄起，首句入韻", 1, "街:out_of_rhyme"},
