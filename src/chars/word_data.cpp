@@ -170,16 +170,17 @@ bool ReadCantoneseWords(std::string_view ch, std::vector<TReadingWords>& out) {
 
 }  // namespace
 
-std::vector<TReadingWords> CantoneseReadingWords(std::string_view ch) {
+const std::vector<TReadingWords>& CantoneseReadingWords(std::string_view ch) {
+    static const std::vector<TReadingWords> kNone;
     const int index = HanziIndexOf(ch);
-    if (index < 0) return {};
+    if (index < 0) return kNone;
     WordFiles& files = Files();
     std::lock_guard<std::mutex> lock(files.cacheMutex);
     const auto found = files.cantonese.find(index);
     if (found != files.cantonese.end()) return found->second;
     std::vector<TReadingWords> words;
-    if (ReadCantoneseWords(ch, words)) files.cantonese.emplace(index, words);
-    return words;
+    if (!ReadCantoneseWords(ch, words)) return kNone;
+    return files.cantonese.emplace(index, std::move(words)).first->second;
 }
 
 void SetWordDataFolder(const std::string& folder) {

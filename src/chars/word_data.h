@@ -40,8 +40,9 @@ struct TReadingWords {
 // database's order.  Empty for a character outside the hanzi space, without
 // Cantonese readings, or when the files cannot be read.  The answer is kept
 // for the next call (the checker asks for the same characters again and
-// again); changing the folder or closing the files forgets it.
-std::vector<TReadingWords> CantoneseReadingWords(std::string_view ch);
+// again); changing the folder or closing the files forgets it, and with it
+// the vector returned.
+const std::vector<TReadingWords>& CantoneseReadingWords(std::string_view ch);
 
 // Releases both files.
 void CloseWordFiles();

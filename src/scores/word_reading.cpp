@@ -39,7 +39,7 @@ bool CrossesPause(std::size_t length, std::size_t first, std::size_t count) {
 
 TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
     if (at >= cells.size() || !InPhrase(cells[at])) return {};
-    const std::vector<TReadingWords> readings = CantoneseReadingWords(cells[at].ch);
+    const std::vector<TReadingWords>& readings = CantoneseReadingWords(cells[at].ch);
     if (readings.empty()) return {};
     // The phrase around the cell, and the cell's byte offset in it.
     std::size_t first = at;
