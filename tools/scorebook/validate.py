@@ -185,10 +185,12 @@ def neighbour_bu(result):
 
 
 def accepted(result):
-    """The cells the checker accepted by a named rule (拗而能救, 首句用鄰韻 ...)."""
+    """The cells the checker accepted by a named rule (拗而能救, 首句用鄰韻 ...); a 多音
+    character its word settles (依詞定讀) breaks no rule and is not listed."""
     return '；'.join('%s：%s' % (c.get('char', ''), c.get('rule_name', ''))
                     for c in (result or {}).get('cells', [])
-                    if c.get('rule') and c.get('status') not in WRONG)
+                    if c.get('rule') and c.get('rule') != 'word_reading'
+                    and c.get('status') not in WRONG)
 
 
 def main():
