@@ -240,10 +240,10 @@ void DoubleTune(tpoemText& lines) {
 TPasteResult PasteWithDoubleTuneEx(tpoem& poem, std::string_view text, bool* doubled) {
     const int hanzi = CountPasteHanzi(text);
     const int cells = CountFillableCells(poem.lines);
-    const bool twice = TextSingsScoreTwice(poem, text);
+    const bool may_double = cells > 0 && (poem.score_options & kScoreOptionD) != 0;
+    const bool twice = may_double && TextSingsScoreTwice(poem, text);
     const bool doubling =
-        cells > 0 && (static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 || twice) &&
-        (poem.score_options & kScoreOptionD) != 0;
+        may_double && (static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 || twice);
     if (doubling) DoubleTune(poem.lines);
     if (doubled != nullptr) *doubled = doubling;
     // Both stanzas written out, one phrase to each line of the doubled
