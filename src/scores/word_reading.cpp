@@ -58,6 +58,7 @@ TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
     int tones = 0;
     for (const TReadingWords& reading : readings) {
         const int tone = ToneClassOf(reading.reading);
+        if (tone == 0) continue;
         for (const std::string& word : reading.words) {
             // Every place of the character in the word, at two-byte steps.
             for (std::size_t k = 0; k + 2 <= word.size() && k <= offset; k += 2) {
