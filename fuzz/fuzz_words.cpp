@@ -1,5 +1,5 @@
 // Word records: an index entry and a word file from the input, read through
-// WordReadings and WordRecord.
+// WordReadings, CantoneseReadingWords and WordRecord.
 #include <unistd.h>
 
 #include <cstddef>
@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         yb::SetCantoneseStyle(style * 5);
         yb::WordReadings(kChar, 0, true);
         yb::WordReadings(kChar, 2, true);
+        yb::CantoneseReadingWords(kChar);
     }
     for (std::size_t i = 0; i + 4 <= head; i += 4) {
         std::int32_t offset = 0;

@@ -1,7 +1,9 @@
 #include "chars/word_data.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "chars/char_database.h"
@@ -26,6 +28,8 @@ struct WordFiles {
     FilePtr words;
     std::int64_t indexSize = 0;
     std::int64_t wordsSize = 0;
+    std::mutex cacheMutex;
+    std::map<int, std::vector<TReadingWords>> cantonese;  // by hanzi index
 };
 
 WordFiles& Files() {
@@ -117,7 +121,67 @@ bool ReadRecord(std::int64_t offset, std::string& text) {
     return true;
 }
 
+// Splits a record at the list separator 、 (Big5 A1 42), stepping by whole
+// characters so that a trail byte is never taken for a lead byte.
+std::vector<std::string> SplitWords(const std::string& record) {
+    std::vector<std::string> out;
+    std::string word;
+    for (std::size_t i = 0; i < record.size();) {
+        const auto lead = static_cast<unsigned char>(record[i]);
+        const std::size_t n = lead >= 0x81 && i + 1 < record.size() ? 2 : 1;
+        if (n == 2 && lead == 0xA1 && static_cast<unsigned char>(record[i + 1]) == 0x42) {
+            if (!word.empty()) out.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.append(record, i, n);
+        }
+        i += n;
+    }
+    if (!word.empty()) out.push_back(std::move(word));
+    return out;
+}
+
+// False when the readings or the files are not there (nothing to keep).
+bool ReadCantoneseWords(std::string_view ch, std::vector<TReadingWords>& out) {
+    out.clear();
+    const int index = HanziIndexOf(ch);
+    if (index < 0 || !IsBlockLoaded(cbCantonese) || !EnsureOpen()) return false;
+    const auto lead = static_cast<unsigned char>(ch[0]);
+    const auto trail = static_cast<unsigned char>(ch[1]);
+    WordFiles& files = Files();
+    unsigned char entry[words::kIndexEntryBytes];
+    const std::int64_t entryPos =
+        static_cast<std::int64_t>(FullBlockIndex(lead, trail)) * words::kIndexEntryBytes;
+    if (!ReadAt(files.index.get(), files.indexSize, entryPos, entry, sizeof entry)) return true;
+    const auto readings = TCharDatabase::Cantonese(index);
+    for (std::size_t slot = 0; slot < readings.size(); ++slot) {
+        if (!readings[slot]) continue;
+        const std::int32_t offset = words::DecodeOffset(
+            Le32(entry + 4 * (words::kCantoneseValue0 + static_cast<int>(slot))));
+        std::string record;
+        if (offset < 0 || !ReadRecord(offset, record)) continue;
+        TReadingWords reading;
+        reading.reading = readings[slot];
+        reading.words = SplitWords(record);
+        if (!reading.words.empty()) out.push_back(std::move(reading));
+    }
+    return true;
+}
+
 }  // namespace
+
+const std::vector<TReadingWords>& CantoneseReadingWords(std::string_view ch) {
+    static const std::vector<TReadingWords> kNone;
+    const int index = HanziIndexOf(ch);
+    if (index < 0) return kNone;
+    WordFiles& files = Files();
+    std::lock_guard<std::mutex> lock(files.cacheMutex);
+    const auto found = files.cantonese.find(index);
+    if (found != files.cantonese.end()) return found->second;
+    std::vector<TReadingWords> words;
+    if (!ReadCantoneseWords(ch, words)) return kNone;
+    return files.cantonese.emplace(index, std::move(words)).first->second;
+}
 
 void SetWordDataFolder(const std::string& folder) {
     WordFiles& files = Files();
@@ -180,6 +244,8 @@ void CloseWordFiles() {
     files.index.reset();
     files.words.reset();
     files.indexSize = files.wordsSize = 0;
+    std::lock_guard<std::mutex> lock(files.cacheMutex);
+    files.cantonese.clear();
 }
 
 }  // namespace yb

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "chars/char_database.h"
 
 namespace yb {
 
@@ -25,6 +28,21 @@ std::string WordRecord(std::int64_t offset);
 // Without `withWords`, for other kinds, or when the files cannot be read,
 // this is ReadingsText(ch, kind).
 std::string WordReadings(std::string_view ch, int kind, bool withWords);
+
+// One Cantonese reading of a character with its example words (Big5, the
+// separators taken out).
+struct TReadingWords {
+    TReadingCode reading = 0;
+    std::vector<std::string> words;
+};
+
+// The Cantonese readings of a character that have example words, in the
+// database's order.  Empty for a character outside the hanzi space, without
+// Cantonese readings, or when the files cannot be read.  The answer is kept
+// for the next call (the checker asks for the same characters again and
+// again); changing the folder or closing the files forgets it, and with it
+// the vector returned.
+const std::vector<TReadingWords>& CantoneseReadingWords(std::string_view ch);
 
 // Releases both files.
 void CloseWordFiles();

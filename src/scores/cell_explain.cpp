@@ -7,6 +7,7 @@
 #include "scores/check_rules.h"
 #include "scores/check_tone_mask.h"
 #include "scores/poem_caret.h"
+#include "scores/word_reading.h"
 #include "text/big5.h"
 #include "text/big5_literal.h"
 
@@ -146,6 +147,13 @@ std::string CellRuleText(const tpoem& poem, int line, int cell) {
                    Big5Literal("是") +
                    (wanted == Big5Literal("平聲") ? Big5Literal("仄聲") : Big5Literal("平聲")) +
                    Big5Literal("。");
+        }
+        case TCellRule::crWordReading: {
+            const std::string word = WordReadingText(
+                c->ch, WordReadingAt(poem.lines[static_cast<std::size_t>(line)].cells,
+                                     static_cast<std::size_t>(cell)));
+            return name + (word.empty() ? Quoted(c->ch) + Big5Literal("依所在的詞定讀") : word) +
+                   Big5Literal("，合本位。");
         }
         case TCellRule::crLossOfAdhesion:
             return name + Big5Literal("本句與上句平仄不相粘（第") +

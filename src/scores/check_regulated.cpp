@@ -21,6 +21,7 @@
 #include "scores/check.h"
 #include "scores/check_rules.h"
 #include "scores/check_tone_mask.h"
+#include "scores/word_reading.h"
 
 namespace yb {
 
@@ -61,6 +62,7 @@ struct Verse {
     std::vector<tPoemChar*> cells;
     std::vector<Tone> tones;  // as read, index 0 = first character
     std::vector<bool> rare;   // read by its common reading though another would fit
+    std::vector<int> word;    // a 多音 character's tone as its word settles it (0 none)
     Tone last = N;            // the tone the score wants at the end
     bool rhymed = false;
     Tone key = N;            // the second character's tone the verse should have
@@ -80,7 +82,8 @@ std::vector<Verse> VersesOf(tpoem& poem) {
         current = Verse{};
     };
     for (tLine& line : poem.lines) {
-        for (tPoemChar& cell : line.cells) {
+        for (std::size_t at = 0; at < line.cells.size(); ++at) {
+            tPoemChar& cell = line.cells[at];
             if (cell.IsFiller()) continue;
             if ((cell.flags & (cfInserted | cfInsertedLine)) != 0) return {};
             const std::uint32_t mask = SymbolMask(cell.symbol);
@@ -90,6 +93,9 @@ std::vector<Verse> VersesOf(tpoem& poem) {
             }
             if ((mask & (sfLocked | sfFixed | sfFixedPlain | sfAny)) != 0) return {};
             current.cells.push_back(&cell);
+            const bool many =
+                !cell.IsEmpty() && IsHanzi(cell.ch) && ToneOfMask(CharToneMask(cell.ch)) == X;
+            current.word.push_back(many ? WordReadingAt(line.cells, at).tone : 0);
         }
         close();
     }
@@ -97,11 +103,13 @@ std::vector<Verse> VersesOf(tpoem& poem) {
     const std::size_t n = verses[0].cells.size();
     for (Verse& v : verses) {
         if (v.cells.size() != n || (n != 5 && n != 7)) return {};
-        for (tPoemChar* c : v.cells) {
+        for (std::size_t p = 0; p < n; ++p) {
+            const tPoemChar* c = v.cells[p];
             Tone t = c->IsEmpty() || !IsHanzi(c->ch) ? N : ToneOfMask(CharToneMask(c->ch));
             // A 多音 character is read by its living readings when they are
             // all on one side; the rules judge that reading, and a fault it
-            // makes is one only a rare reading would avoid.
+            // makes is one only a rare reading would avoid (unless the word
+            // it stands in has that reading: see JudgeCell).
             const int living = t == X ? LivingToneClass(c->ch) : 0;
             v.rare.push_back(living == 1 || living == 2);
             if (living == 1) t = P;
@@ -172,6 +180,19 @@ void FollowCouplets(std::vector<Verse>& verses) {
                 }
                 key = Opposite(key);
                 want = PatternOf(key, v.last, n);
+            }
+        } else if (i > 0 && n == 7 && v.tones[1] == X) {
+            // A 多音 second character does not decide by itself: when the
+            // fourth and sixth both keep the other pattern, the line follows
+            // it, and the second is read as the tone that breaks 粘對 (罷 in
+            // 朝罷須裁五色詔, read bà, not pí).
+            const std::vector<Tone> other = PatternOf(Opposite(key), v.last, n);
+            if (Breaks(v.tones[3], want[3]) && Breaks(v.tones[5], want[5]) &&
+                !Breaks(v.tones[3], other[3]) && !Breaks(v.tones[5], other[5])) {
+                Mark(v, 1, i % 2 == 1 ? TCellRule::crLossOfOpposition : TCellRule::crLossOfAdhesion,
+                     true);
+                key = Opposite(key);
+                want = other;
             }
         }
         v.key = key;
@@ -276,6 +297,16 @@ static void JudgeCell(tpoem& poem, int system, const Verse& v, std::size_t i, st
     }
     if (cell.status == TCellStatus::csWrongRhyme || cell.status == TCellStatus::csEmpty) return;
     cell.rule = v.rules[p];
+    const bool fixed = p % 2 == 1 || p + 1 == n;
+    // The word the character stands in has the reading the place wants.
+    const Tone word = v.word[p] == 1 ? P : v.word[p] == 2 ? Z : N;
+    const bool worded = word != N && word == v.want[p];
+    if (worded && ((v.fault[p] && v.rare[p]) ||
+                   (!v.fault[p] && fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone))) {
+        cell.status = TCellStatus::csCorrect;
+        cell.rule = TCellRule::crWordReading;
+        return;
+    }
     if (v.fault[p] && v.rare[p]) {
         // Right only by the reading the living language has lost.
         cell.status = TCellStatus::csVague;
@@ -288,7 +319,6 @@ static void JudgeCell(tpoem& poem, int system, const Verse& v, std::size_t i, st
     }
     // Accepted; a 多音 character not settled at a fixed position stays
     // doubtful.
-    const bool fixed = p % 2 == 1 || p + 1 == n;
     cell.status = fixed && v.tones[p] == X && v.rules[p] == TCellRule::crNone
                       ? TCellStatus::csVague
                       : TCellStatus::csCorrect;

@@ -8,6 +8,7 @@
 #include "chars/char_database.h"
 #include "scores/check.h"
 #include "scores/check_tone_mask.h"
+#include "scores/word_reading.h"
 #include "text/big5_literal.h"
 
 namespace yb {
@@ -71,16 +72,26 @@ constexpr std::uint32_t kLevelMask = ToneSlotsToMask(kLevelSlots);
 constexpr std::uint32_t kObliqueMask = kToneSlotBits & ~kLevelMask;
 
 // A 多音 character whose readings under the rhyme table meet and miss the
-// cell's tone: when its living readings (Cantonese keeps the old tones,
-// entering ones too) are all on the cell's side, the reading is settled and
-// the cell is right, not doubtful.
-void SettleReading(tPoemChar& cell) {
+// cell's tone.  When the word it stands in has the reading the cell wants
+// (長安 level, 生長 oblique), or its living readings (Cantonese keeps the old
+// tones, entering ones too) are all on the cell's side, the reading is
+// settled and the cell is right, not doubtful.  A word of today's speech
+// that reads the other way proves nothing against the poet: 不禁 is gam3
+// ("cannot help") in speech but 平聲 ("cannot bear") in 吳文英's 瘦不禁秋.
+void SettleReading(tchars& cells, std::size_t at) {
+    tPoemChar& cell = cells[at];
     const std::uint32_t mask = SymbolMask(cell.symbol);
     if ((mask & sfRhyme) != 0) return;  // see SettleRhymeReadings
     const std::uint32_t wanted = mask & kToneSlotBits;
     const bool level = wanted != 0 && (wanted & ~kLevelMask) == 0;
     const bool oblique = (wanted & kLevelMask) == 0 && (wanted & kObliqueMask) != 0;
     if (!level && !oblique) return;
+    const TWordReading word = WordReadingAt(cells, at);
+    if (word.tone != 0 && (word.tone == 1) == level) {
+        cell.rule = TCellRule::crWordReading;
+        Restate(cell, TCellStatus::csCorrect);
+        return;
+    }
     const int living = LivingToneClass(cell.ch);
     if (living == 0 || living == 3) return;
     // The other way round the cell stays doubtful: outside regulated verse
@@ -177,6 +188,7 @@ bool IsFaultRule(TCellRule rule) {
         case TCellRule::crSpecialForm:
         case TCellRule::crNeighbourRhyme:
         case TCellRule::crRareReading:
+        case TCellRule::crWordReading:
             return false;
         case TCellRule::crNeighbourBu:
             return g_strict_rhyme;
@@ -187,9 +199,9 @@ bool IsFaultRule(TCellRule rule) {
 
 std::string CellRuleName(TCellRule rule) {
     static const char* const kNames[kCellRuleCount] = {
-        "",         "平仄不合", "失粘",       "失對",    "孤平",       "三平尾",
-        "拗而不救", "拗而能救", "特定格式",   "出韻",    "首句用鄰韻", "韻腳相持",
-        "鄰部通押", "疊韻不合", "與定字不合", "只靠僻讀"};
+        "",         "平仄不合", "失粘",       "失對",     "孤平",       "三平尾",
+        "拗而不救", "拗而能救", "特定格式",   "出韻",     "首句用鄰韻", "韻腳相持",
+        "鄰部通押", "疊韻不合", "與定字不合", "只靠僻讀", "依詞定讀"};
     const auto index = static_cast<std::size_t>(rule);
     return index < std::size(kNames) ? Big5Literal(kNames[index]) : std::string();
 }
@@ -210,7 +222,8 @@ const char* CellRuleKey(TCellRule rule) {
                                                       "neighbour_bu",
                                                       "not_repeated",
                                                       "wrong_fixed",
-                                                      "rare_reading"};
+                                                      "rare_reading",
+                                                      "word_reading"};
     const auto index = static_cast<std::size_t>(rule);
     return index < std::size(kKeys) ? kKeys[index] : "";
 }
@@ -219,7 +232,8 @@ void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
     const int system = CurrentRhymeSystem();
     const bool pingshui_readings = system == rsPingShui || system == rsCiYun;
     for (tLine& line : poem.lines) {
-        for (tPoemChar& cell : line.cells) {
+        for (std::size_t at = 0; at < line.cells.size(); ++at) {
+            tPoemChar& cell = line.cells[at];
             switch (cell.status) {
                 case TCellStatus::csWrongTone:
                     cell.rule = TCellRule::crTone;
@@ -236,7 +250,7 @@ void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
                     break;
                 case TCellStatus::csVague:
                     cell.rule = TCellRule::crNone;
-                    if (pingshui_readings) SettleReading(cell);
+                    if (pingshui_readings) SettleReading(line.cells, at);
                     break;
                 default:
                     cell.rule = TCellRule::crNone;

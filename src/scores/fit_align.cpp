@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "chars/char_database.h"
+
 namespace yb {
 
 namespace {
@@ -11,6 +13,14 @@ bool IsPhraseCell(const tPoemChar& cell) {
     const std::uint32_t mask = SymbolMask(cell.symbol);
     return (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0 &&
            (cell.flags & cfInserted) == 0;
+}
+
+// A character the score gives (a refrain such as 舉棹): locked, and read as a
+// symbol by the paste, but part of its line.
+bool IsGivenChar(const tPoemChar& cell) {
+    const std::uint32_t mask = SymbolMask(cell.symbol);
+    return (mask & (sfLocked | sfFixed | sfFixedPlain)) != 0 && (cell.flags & cfInserted) == 0 &&
+           IsHanzi(cell.glyph);
 }
 
 // The text's phrases: runs of hanzi (two bytes each) between punctuation,
@@ -39,26 +49,74 @@ std::vector<std::vector<std::string>> TextPhrases(std::string_view text) {
     return phrases;
 }
 
+// Number of the score's lines: runs of character cells between punctuation
+// cells.
+int ScoreLineCount(const tpoem& poem) {
+    int count = 0;
+    bool open = false;
+    for (const tLine& line : poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller() || IsGivenChar(cell)) continue;
+            if ((SymbolMask(cell.symbol) & sfPunct) != 0) {
+                open = false;
+            } else if (IsPhraseCell(cell) && !open) {
+                open = true;
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 }  // namespace
+
+bool TextSingsScoreTwice(const tpoem& poem, std::string_view text) {
+    const int lines = ScoreLineCount(poem);
+    return lines >= 2 && TextPhrases(text).size() == 2 * static_cast<std::size_t>(lines);
+}
 
 bool FillByPhrase(tpoem& poem, std::string_view text, int& left_over) {
     if (text.find('<') != std::string_view::npos) return false;
     std::vector<std::vector<tPoemChar*>> lines(1);
+    // The characters each line gives (a refrain such as 舉棹, 年少).
+    std::vector<std::vector<std::string>> given(1);
     for (tLine& line : poem.lines) {
         for (tPoemChar& cell : line.cells) {
             if (cell.IsFiller()) continue;
             const std::uint32_t mask = SymbolMask(cell.symbol);
             if ((mask & sfPadding) != 0) return false;
-            if ((mask & sfPunct) != 0) {
-                if (!lines.back().empty()) lines.emplace_back();
+            if (IsGivenChar(cell)) {
+                given.back().push_back(cell.glyph);
+            } else if ((mask & sfPunct) != 0) {
+                if (!lines.back().empty()) {
+                    lines.emplace_back();
+                    given.emplace_back();
+                }
             } else if (IsPhraseCell(cell)) {
                 lines.back().push_back(&cell);
             }
         }
     }
-    if (lines.back().empty()) lines.pop_back();
-    const std::vector<std::vector<std::string>> phrases = TextPhrases(text);
+    if (lines.back().empty()) {
+        lines.pop_back();
+        given.pop_back();
+    }
+    std::vector<std::vector<std::string>> phrases = TextPhrases(text);
     if (phrases.size() != lines.size() || lines.size() < 2) return false;
+    // A phrase that writes out its line's given characters, in order, has
+    // them taken out: they fill no cell of the writer's.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string>& phrase = phrases[i];
+        std::size_t from = 0;
+        for (const std::string& g : given[i]) {
+            for (std::size_t k = from; k < phrase.size(); ++k) {
+                if (phrase[k] != g) continue;
+                phrase.erase(phrase.begin() + static_cast<std::ptrdiff_t>(k));
+                from = k;
+                break;
+            }
+        }
+    }
     // Only a text that does not fill the score exactly: one that does but is
     // punctuated otherwise is left to the plain paste.
     std::size_t cells = 0;

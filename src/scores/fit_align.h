@@ -24,4 +24,9 @@ bool FillByPhrase(tpoem& poem, std::string_view text, int& left_over);
 // The lengths of the text's phrases, as FillByPhrase counts them.
 std::vector<int> PhraseLengths(std::string_view text);
 
+// Whether the text has twice as many phrases as the score has lines: a ci
+// of a 重頭 tune written out with both stanzas, whatever characters it misses
+// or adds.
+bool TextSingsScoreTwice(const tpoem& poem, std::string_view text);
+
 }  // namespace yb

@@ -46,8 +46,9 @@ enum class TCellRule : std::uint8_t {
     crNotRepeated,       // 疊韻不合
     crWrongFixed,        // 與譜所定之字不合
     crRareReading,       // right only by a rare reading of the character
+    crWordReading,       // a 多音 character read as the word it stands in says (not a fault)
 };
-inline constexpr int kCellRuleCount = 16;
+inline constexpr int kCellRuleCount = 17;
 
 // Cell flags.
 inline constexpr std::uint16_t cfInserted = 0x0001;      // character inserted by the writer

@@ -6,6 +6,7 @@
 #include "books/book.h"
 #include "chars/char_database.h"
 #include "scores/check_tone_mask.h"
+#include "scores/fit_align.h"
 #include "scores/poem_layout.h"
 #include "text/big5_literal.h"
 
@@ -239,11 +240,23 @@ void DoubleTune(tpoemText& lines) {
 TPasteResult PasteWithDoubleTuneEx(tpoem& poem, std::string_view text, bool* doubled) {
     const int hanzi = CountPasteHanzi(text);
     const int cells = CountFillableCells(poem.lines);
-    const bool doubling = cells > 0 &&
-                          static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 &&
-                          (poem.score_options & kScoreOptionD) != 0;
+    const bool may_double = cells > 0 && (poem.score_options & kScoreOptionD) != 0;
+    const bool twice = may_double && TextSingsScoreTwice(poem, text);
+    const bool doubling =
+        may_double && (static_cast<long>(hanzi) * 10 >= static_cast<long>(cells) * 19 || twice);
     if (doubling) DoubleTune(poem.lines);
     if (doubled != nullptr) *doubled = doubling;
+    // Both stanzas written out, one phrase to each line of the doubled
+    // score: a character missed or added stays in its own line.
+    int left_over = 0;
+    if (doubling && twice && FillByPhrase(poem, text, left_over)) {
+        TPasteResult result;
+        result.filled = hanzi - left_over;
+        result.left_over = left_over;
+        result.end = {static_cast<int>(poem.lines.size()) - 1,
+                      static_cast<int>(poem.lines.back().cells.size())};
+        return result;
+    }
     return PasteTextEx(poem.lines, text, {0, 0}, true);
 }
 

@@ -96,6 +96,27 @@ TEST_F(WordFilesFixture, OneLinePerReadingWithItsWords) {
     EXPECT_EQ(WordReadings(B("東"), rkCantonese, true), "");
 }
 
+TEST_F(WordFilesFixture, CantoneseWordsPerReadingForTheChecker) {
+    Point(B("行"), 0, AddRecord(B("旅行、行動、、")));
+    Point(B("行"), 1, AddRecord(B("銀行")));
+    Save();
+    const std::vector<TReadingWords> words = CantoneseReadingWords(B("行"));
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0].reading, ParseJyutping("hang4"));
+    EXPECT_EQ(words[0].words, (std::vector<std::string>{B("旅行"), B("行動")}));
+    EXPECT_EQ(words[1].reading, ParseJyutping("hong4"));
+    EXPECT_EQ(words[1].words, (std::vector<std::string>{B("銀行")}));
+    // A reading without words is left out; a character without readings,
+    // or no word files, gives none.
+    Point(B("行"), 1, AddRecord(""));
+    Save();
+    EXPECT_EQ(CantoneseReadingWords(B("行")).size(), 1u);
+    EXPECT_TRUE(CantoneseReadingWords(B("東")).empty());
+    CloseWordFiles();
+    SetWordDataFolder(folder_ + "/missing");
+    EXPECT_TRUE(CantoneseReadingWords(B("行")).empty());
+}
+
 TEST_F(WordFilesFixture, ReadingMarkersBecomeReadingsInTheCurrentStyle) {
     const std::uint32_t offset =
         AddRecord(B("行") + "\x01" + "1104" + B("、") + "\x02" + "3B53" + "|\x01" + "12");

@@ -41,5 +41,18 @@ printf '%s\n' "$ci" | "$cli" check --strict --score '浪淘沙(定格,劉禹錫)
 rc=$?
 [ $rc -eq 1 ] || fail "鄰部通押 is a fault with --strict: exit $rc"
 
+# A 多音 character whose word has the reading its place wants is not doubtful.
+out="$(printf '國破山河在，城春草木深。感時花濺淚，恨別鳥驚心。烽火連三月，家書抵萬金。白頭搔更短，渾欲不勝簪。\n' | "$cli" check -)"
+has "依詞定讀" "$out" "第8句第4字　依詞定讀：「勝」在「不勝」讀sing1，是平聲，合本位。"
+
+# Both stanzas of a 重頭 tune on the one-stanza score, one character missing:
+# the score is doubled and the gap stays in its line.
+jcz='十年生死兩茫茫，不思量，自難忘。千里孤，無處話淒涼。縱使相逢應不識，塵滿面，鬢如霜。
+夜來幽夢忽還鄉，小軒窗，正梳妝。相顧無言，惟有淚千行。料得年年腸斷處，明月夜，短松岡。'
+out="$(printf '%s\n' "$jcz" | "$cli" check --score '江城子(格三,蘇軾,重頭)' -)"; rc=$?
+[ $rc -eq 1 ] || fail "江城子 with a character missing: exit $rc"
+has "江城子 doubled" "$out" "未填之字：1"
+[[ "$out" != *"不合之處"* ]] || fail "江城子 doubled: cells shifted: $(echo "$out" | tail -8)"
+
 [ $fails -eq 0 ] && echo ok
 exit $fails

@@ -138,6 +138,11 @@ TEST_F(CheckRulesTest, RegulatedVerseFaultsAreNamedAndRescuesAccepted) {
          "雀:lonely_level"},
         {Replace(kQijue, "不盡長江滾滾來", "禮徹佛名百部來"), "七言絕句（仄起，首句入韻", 1,
          "佛:lonely_level"},
+        // 罷 (bà, also pí) in the second place does not keep the line in its
+        // pattern when the fourth and sixth follow the other: one 失粘, not
+        // a 拗 and a 失對 after it.
+        {Replace(kQijue, "無邊落木蕭蕭下，不盡長江滾滾來", "朝罷須裁五色詔，江邊草色不同來"),
+         "七言絕句（仄起，首句入韻", 1, "罷:loss_of_adhesion"},
         // 首句用鄰韻: 開 (上平十灰)'s neighbour 佳 in the first line only.
         {Replace(kQijue, "猿嘯哀", "猿嘯街"), "七言絕句（仄起，首句入韻", 0, "街:neighbour_rhyme"},
         {Replace(kQijue, "鳥飛迴", "鳥飛街"), "七言絕句（仄起，首句入韻", 1, "街:out_of_rhyme"},
@@ -179,6 +184,57 @@ TEST_F(CheckRulesTest, ReadingsSettledOrRare) {
     }
 }
 
+// A 多音 character in a word that has the reading its place wants is not
+// doubtful, and the text says which reading was taken and why.  A word read
+// the other way in today's speech proves nothing against the poet (不禁 is
+// 平聲 in 瘦不禁秋): the cell is left as the readings leave it.
+TEST_F(CheckRulesTest, TheWordSettlesAReading) {
+    struct Case {
+        std::string text;
+        const char* ch;      // the 多音 character looked at
+        const char* rule;    // its rule key
+        TCellStatus status;  // its status
+        const char* words;   // the start of its rule text
+    };
+    const Case cases[] = {
+        // 長 in 生長 is jeung2, oblique: right in the oblique second place.
+        {Replace(kWujue, "更上一層樓", "生長一層樓"), "長", "word_reading", TCellStatus::csCorrect,
+         "依詞定讀：「長」在「生長」讀jeung2，是仄聲，合本位。"},
+        // 三 in 三月 is saam1, level: right in a level place ...
+        {Replace(kWujue, "白日依山盡", "白日春三月"), "三", "word_reading", TCellStatus::csCorrect,
+         "依詞定讀：「三」在「三月」讀saam1，是平聲，合本位。"},
+        // ... and in an oblique one (三 of 三思 is saam3) doubtful, as
+        // without the word.
+        {Replace(kWujue, "欲窮千里目", "欲窮千三月"), "三", "", TCellStatus::csVague, ""},
+        // A word across the pause of the line (但聞｜人山盡) is not read: 聞
+        // stays doubtful, though 聞人 is man6 (oblique) like the place.
+        {Replace(kWujue, "白日依山盡", "但聞人山盡"), "聞", "", TCellStatus::csVague, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TScoreFit fit = Fit(c.text, "五言絕句");
+        bool found = false;
+        for (std::size_t l = 0; l < fit.poem.lines.size(); ++l) {
+            const tchars& cells = fit.poem.lines[l].cells;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                if (cells[k].IsFiller() || U8(cells[k].ch) != c.ch) continue;
+                found = true;
+                EXPECT_EQ(CellRuleKey(cells[k].rule), std::string(c.rule));
+                EXPECT_EQ(cells[k].status, c.status);
+                const std::string text =
+                    U8(CellRuleText(fit.poem, static_cast<int>(l), static_cast<int>(k)));
+                EXPECT_EQ(text.rfind(c.words, 0), 0u) << text;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    // A word listed under readings of both tones (重疊: chung4 and chung5)
+    // settles nothing: the cell stays doubtful, as without a word.
+    const TScoreFit fit = Fit(Replace(kWujue, "更上一層樓", "更重疊層樓"), "五言絕句");
+    EXPECT_EQ(Rules(fit.poem), "");
+    EXPECT_EQ(fit.vague, 1);
+}
+
 // While the poem is written, a 拗 waits for its partner line: no fault until
 // the partner's third character is there.
 TEST_F(CheckRulesTest, ARescueMayStillCome) {
@@ -207,6 +263,73 @@ TEST_F(CheckRulesTest, AMissingCharacterStaysInItsLine) {
     EXPECT_EQ(longer.left_over, 1);
     EXPECT_EQ(longer.empty, 0);
     EXPECT_LE(longer.wrong, 1);  // only the line with the extra character
+}
+
+// 蘇軾's 江城子 written out with both stanzas on the score of one stanza of
+// the 重頭 tune: the score is doubled and filled line by line, so a missing
+// or extra character stays in its line, on the command line's fit as in the
+// writer's paste.
+TEST_F(CheckRulesTest, BothStanzasOfARepeatedTune) {
+    const std::string jiangchengzi =
+        "十年生死兩茫茫，不思量，自難忘。千里孤墳，無處話淒涼。縱使相逢應不識，塵滿面，鬢如霜。\n"
+        "夜來幽夢忽還鄉，小軒窗，正梳妝。相顧無言，惟有淚千行。料得年年腸斷處，明月夜，短松岡。";
+    const std::string title = "江城子(格三,蘇軾,重頭)";
+    struct Case {
+        std::string text;
+        int empty;
+        int left_over;
+    };
+    const Case cases[] = {
+        {jiangchengzi, 0, 0},
+        {Replace(jiangchengzi, "千里孤墳", "千里孤"), 1, 0},
+        {Replace(jiangchengzi, "短松岡", "短松岡也"), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TScoreFit fit = Fit(c.text, title);
+        EXPECT_EQ(Title(fit), title);
+        EXPECT_TRUE(fit.doubled);
+        EXPECT_EQ(fit.empty, c.empty);
+        EXPECT_EQ(fit.left_over, c.left_over);
+        EXPECT_EQ(fit.wrong, 0) << Rules(fit.poem);
+    }
+
+    // The writer's paste on the same score.
+    const auto at = FindArticle(book_, [&](const fpoem& a) { return U8(a.Title) == title; });
+    ASSERT_TRUE(at.has_value());
+    tpoem poem;
+    ASSERT_TRUE(
+        BuildScoreForWriting(book_, at->part, at->chapter, at->article, kLayoutUnwrapped, poem));
+    bool doubled = false;
+    const TPasteResult pasted =
+        PasteWithDoubleTuneEx(poem, B5(Replace(jiangchengzi, "千里孤墳", "千里孤")), &doubled);
+    EXPECT_TRUE(doubled);
+    EXPECT_EQ(pasted.left_over, 0);
+    // The second stanza starts where it should, with 夜 in its first cell.
+    std::string second;
+    bool in_second = false;
+    for (const tLine& line : poem.lines) {
+        for (const tPoemChar& cell : line.cells) {
+            if (cell.IsFiller()) continue;
+            in_second = in_second || (cell.flags & cfDoubled) != 0;
+            if (in_second && second.empty()) second = U8(cell.ch);
+        }
+    }
+    EXPECT_EQ(second, "夜");
+}
+
+// 皇甫松's 採蓮子 sings 舉棹 and 年少 after each line: the score gives them,
+// and the exemplar that writes them out fills the score exactly.
+TEST_F(CheckRulesTest, RefrainsTheScoreGives) {
+    const std::string text =
+        "菡萏香連十里陂舉棹。小姑貪戲採蓮遲年少。晚來弄水船頭濕舉棹，更脫紅裙裹鴨兒年少。";
+    const TScoreFit fit = Fit(text, "採蓮子(正體,皇甫松)");
+    EXPECT_EQ(fit.left_over, 0);
+    EXPECT_EQ(fit.empty, 0);
+    // One character missing: the refrains still find their cells.
+    const TScoreFit missing = Fit(Replace(text, "小姑貪戲", "小姑戲"), "採蓮子(正體,皇甫松)");
+    EXPECT_EQ(missing.left_over, 0);
+    EXPECT_EQ(missing.empty, 1);
 }
 
 // A 140-character 五古 is no 五言絕句 with 120 characters left over: no

@@ -77,11 +77,12 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
     EXPECT_EQ(editor.Edit().rhyme_system, rsPingShui);
     EXPECT_EQ(editor.TypeText(B5(kDengao)), 64);  // one input method commit
     EXPECT_EQ(Marked(editor.Poem()), 0);
-    // 難 in a level place is doubtful: it is also read departing.
+    // 難 is also read departing, but in 艱難 it is level: not doubtful, and
+    // the explanation says why.
     ASSERT_EQ(U8(editor.Poem().lines[6].cells[1].ch), "難");
-    EXPECT_EQ(editor.Poem().lines[6].cells[1].status, TCellStatus::csVague);
-    const std::string doubt = U8(ExplainCell(editor.Poem(), 6, 1));
-    EXPECT_NE(doubt.find("讀音存疑"), std::string::npos) << doubt;
+    EXPECT_EQ(editor.Poem().lines[6].cells[1].status, TCellStatus::csCorrect);
+    const std::string settled = U8(ExplainCell(editor.Poem(), 6, 1));
+    EXPECT_NE(settled.find("依詞定讀：「難」在「艱難」讀"), std::string::npos) << settled;
     EXPECT_EQ(editor.Poem().Rhymes[1], (TToneRhyme{1, 11}));  // 上平十灰
 
     // 哀 is the seventh cell; 東 there leaves 十灰.
@@ -107,6 +108,17 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
     ASSERT_TRUE(editor.Undo());
     EXPECT_FALSE(editor.IsModified());
     EXPECT_EQ(Marked(editor.Poem()), 64);
+
+    // 看 in its place, in no word of its own, stays doubtful: it is read
+    // both level and departing.
+    std::string kan(kDengao);
+    kan.replace(kan.find("艱難"), std::string("艱難").size(), "艱看");
+    editor.PlaceCaret({0, 0});
+    EXPECT_EQ(editor.TypeText(B5(kan)), 64);
+    ASSERT_EQ(U8(editor.Poem().lines[6].cells[1].ch), "看");
+    EXPECT_EQ(editor.Poem().lines[6].cells[1].status, TCellStatus::csVague);
+    const std::string doubt = U8(ExplainCell(editor.Poem(), 6, 1));
+    EXPECT_NE(doubt.find("讀音存疑"), std::string::npos) << doubt;
 }
 
 TEST(EditingDengaoTest, HuanxishaPastedUnderCiRhymes) {

@@ -125,5 +125,37 @@ TEST_F(PoemPasteTest, DoublesTheScoreFromNineteenTenthsOfItsCells) {
     EXPECT_EQ(U8(poem.lines[4].cells[3].ch), U8(pool.substr(36, 2)));
 }
 
+// Both stanzas written out, phrase for line, double the score even when
+// characters are missing, and each phrase fills its own line of the copy.
+TEST_F(PoemPasteTest, BothStanzasFillTheDoubledScoreLineByLine) {
+    const std::string ten = "○○○○○，\n○○○○○。";
+    struct Case {
+        const char* text;
+        bool doubled;
+        int left_over;
+        const char* second;  // the doubled stanza, as the grid shows it
+    };
+    const Case cases[] = {
+        // Two characters missing: 18 of 20, still both stanzas.
+        {"東同風紅江，窗看天日急。東同風紅，窗看天日。", true, 0, "東同風紅○，窗看天日○。"},
+        // One too many in the last phrase: counted, the rest in place.
+        {"東同風紅江，窗看天日急。東同風紅江，窗看天日急去。", true, 1, "東同風紅江，窗看天日急。"},
+        // Three phrases are not two stanzas: pasted as before, one stanza.
+        {"東同風紅江，窗看天日急。東同風紅", false, 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tpoem poem = Score(ten, kLayoutUnwrapped, 0x1641);
+        bool doubled = false;
+        const TPasteResult result = PasteWithDoubleTuneEx(poem, B5(c.text), &doubled);
+        EXPECT_EQ(doubled, c.doubled);
+        EXPECT_EQ(result.left_over, c.left_over);
+        if (!c.doubled) continue;
+        const std::vector<std::string> text = UnwrappedText(poem.lines);
+        ASSERT_EQ(text.size(), 5u);
+        EXPECT_EQ(text[3] + text[4], c.second);
+    }
+}
+
 }  // namespace
 }  // namespace yb::test

@@ -411,10 +411,13 @@ NOT_ALIASES = {'男同久'}
 
 # Slips in the exemplars of the source, by the words they stand in: 祗 (respect) printed
 # for 祇 (only; 神祇, 祇園), and the simplified-form merges 干 for 幹 in 蘇軾's 霜幹 (the
-# cypress's frosted trunk), 后 for 後, 鍾 for 鐘 and 鬆 for 松.  One character for one, so
-# the marks stay in step with the text.
+# cypress's frosted trunk), 后 for 後, 鍾 for 鐘 and 鬆 for 松; and in 吳文英's 惜秋華
+# (格二, 倩唱入、六幺聲裏) the bopomofo letter ㄠ for 幺 of 六幺, the Tang tune also written
+# 綠腰 (the source, hulbji/couyun, has ㄠ; 《欽定詞譜》 and 《夢窗詞》 read 六幺).  One
+# character for one, so the marks stay in step with the text.
 EXEMPLAR_SLIPS = [('祗', '祇'), ('霜干', '霜幹'), ('殿前殿后', '殿前殿後'),
-                  ('君王殿后', '君王殿後'), ('黃昏鍾鼓', '黃昏鐘鼓'), ('雲和鬆響', '雲和松響')]
+                  ('君王殿后', '君王殿後'), ('黃昏鍾鼓', '黃昏鐘鼓'), ('雲和鬆響', '雲和松響'),
+                  ('六ㄠ', '六幺')]
 
 
 def fix_exemplar(text):

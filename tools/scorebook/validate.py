@@ -30,6 +30,20 @@ REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 REGULATED = ('五言絕句', '七言絕句', '五言律詩', '七言律詩')
 WRONG = {3: '聲調不合', 4: '未疊前韻', 5: '與定字不符', 6: '不押韻'}
 KNOWN_AO = ('《登黃鶴樓》', '《黃鶴樓》')  # well-known 拗體
+# Our reading of each regulated 唐詩三百首 poem the checker does not pass: title, then
+# what a reader of 王力《詩詞格律》 says of its faults (one line).
+REVIEW = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'shi_review.tsv')
+
+
+def load_review(path=REVIEW):
+    review = {}
+    if os.path.exists(path):
+        for line in open(path, encoding='utf-8'):
+            line = line.rstrip('\n')
+            if line and not line.startswith('#') and '\t' in line:
+                title, reason = line.split('\t', 1)
+                review[title] = reason
+    return review
 
 
 def articles(path):
@@ -171,10 +185,12 @@ def neighbour_bu(result):
 
 
 def accepted(result):
-    """The cells the checker accepted by a named rule (拗而能救, 首句用鄰韻 ...)."""
+    """The cells the checker accepted by a named rule (拗而能救, 首句用鄰韻 ...); a 多音
+    character its word settles (依詞定讀) breaks no rule and is not listed."""
     return '；'.join('%s：%s' % (c.get('char', ''), c.get('rule_name', ''))
                     for c in (result or {}).get('cells', [])
-                    if c.get('rule') and c.get('status') not in WRONG)
+                    if c.get('rule') and c.get('rule') != 'word_reading'
+                    and c.get('status') not in WRONG)
 
 
 def main():
@@ -294,11 +310,21 @@ def write_report(args, book, table, results):
            '拗句須本句或對句相救，救了的不算錯（拗而能救），不救的算錯；首句用鄰韻不算錯；'
            '失粘、失對、三平尾、孤平是唐人也有的破格，照格律判為不合。', '']
     rows['shi-notes'] = notes
+    review = load_review()
     for kind, head in (('ci', '## 未通過的詞譜例詞'), ('shi', '## 未通過的唐詩三百首近體詩'),
                        ('shi-notes', '## 通過但有拗救或鄰韻的唐詩三百首近體詩')):
-        out += [head, '', '| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
+        out += [head, '']
+        if kind == 'shi':
+            out += ['末欄是審讀：照王力《詩詞格律》看這些錯處是否成立（`tools/scorebook/shi_review.tsv`）；'
+                    '「未審」是新出現、尚待審讀的。', '',
+                    '| 卷 | 篇 | 對照的譜 | 錯字及原因 | 審讀 |', '|---|---|---|---|---|']
+        else:
+            out += ['| 卷 | 篇 | 對照的譜 | 錯字及原因 |', '|---|---|---|---|']
         for part, title, fit, why in rows[kind]:
-            out.append('| %s | %s | %s | %s |' % (part, title, fit, why.replace('|', '／')))
+            cells = [part, title, fit, why.replace('|', '／')]
+            if kind == 'shi':
+                cells.append(review.get(title, '未審').replace('|', '／'))
+            out.append('| %s |' % ' | '.join(cells))
         out.append('')
     tmp = args.out + '.tmp'
     with open(tmp, 'w', encoding='utf-8') as f:
