@@ -59,9 +59,9 @@ inline std::string EncodeOwnText(std::string_view text) {
     return out;
 }
 
-inline std::string StripOneLf(std::string text) {
-    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+inline std::string_view StripOneLf(std::string_view text) {
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     return text;
 }
 
@@ -178,7 +178,8 @@ class tXML_Big5_PoemStructure {
         if (styles < 0) return;
         for (int child = FirstChild(styles); child >= 0; child = R(child).NextSibling) {
             if (!IsElement(child)) continue;
-            std::string name = R(child).Name == "style" ? Raw(child, "name") : R(child).Name;
+            std::string name =
+                R(child).Name == "style" ? Raw(child, "name") : std::string(R(child).Name);
             int index = FindOrAddStyle(book_, name);
             if (index < 0) continue;
             ReadStyle(child, book_.Styles[static_cast<std::size_t>(index)]);
@@ -256,7 +257,7 @@ class tXML_Big5_PoemStructure {
     void ReadContents(int contents) {
         if (contents < 0) return;
         for (int child = FirstChild(contents); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if (name == "titleformat") {
                 if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) bookFormat_ = f;
             } else if (name == "texttype") {
@@ -277,7 +278,7 @@ class tXML_Big5_PoemStructure {
         book_.Parts[index].Title = Prop(record, "title");
         partFormat_ = bookFormat_;
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             fpart& part = book_.Parts[index];
             if (name == "chapter" && IsElement(child)) {
                 ReadChapter(child, index);
@@ -306,7 +307,7 @@ class tXML_Big5_PoemStructure {
         chapters[index].Title = Prop(record, "title");
         chapterFormat_ = partFormat_;
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             fchapter& chapter = chapters[index];
             if (name == "article" && IsElement(child)) {
                 ReadArticle(child, chapter);
@@ -352,7 +353,7 @@ class tXML_Big5_PoemStructure {
         // Attributes are children too: <article texttype="text"> works like a child element.
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
             if (R(child).Kind == rkText) continue;
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if (name == "texttype") {
                 if (poem.Text.empty()) {
                     if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
@@ -378,7 +379,7 @@ class tXML_Big5_PoemStructure {
                        name == "scoreoptions" || name == "titleformat") {
                 // a comment, or a property already read
             } else if (IsElement(child)) {
-                std::string styleName = name == "style" ? Raw(child, "name") : name;
+                std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
                 int style = FindStyle(book_, styleName);
                 if (style >= 0 && poem.Text.empty()) poem.Style = style;
             }
@@ -402,7 +403,8 @@ class tXML_Big5_PoemStructure {
         if (authors < 0) return;
         for (int child = FirstChild(authors); child >= 0; child = R(child).NextSibling) {
             if (!IsElement(child)) continue;
-            std::string name = R(child).Name == "author" ? Raw(child, "name") : R(child).Name;
+            std::string name =
+                R(child).Name == "author" ? Raw(child, "name") : std::string(R(child).Name);
             std::int32_t index = 0;
             FindOrAddAuthor(book_, index, name, false);
             if (index > 0) {
@@ -435,7 +437,7 @@ class tXML_Big5_PoemStructure {
     void ReadTocItems(int parent, int level, TTOC& toc) {
         if (level > kMaxNesting) throw ReadFailure("contents nested too deeply", OffsetOf(parent));
         for (int child = FirstChild(parent); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if ((name != "root" && name != "item") || !IsElement(child)) continue;
             TTocEntry entry;
             entry.Level = level;

@@ -56,7 +56,7 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
     } else {
         text = StripOneLf(r.Value);
         NotePlainText(record, text, depth + 1);
-        text = StripOneLf(std::move(text));
+        text = std::string(StripOneLf(text));
     }
     std::string scripts;
     if (r.Kind != rkAttribute) {
@@ -96,7 +96,7 @@ std::string tXML_Big5_PoemStructure::ConvertText(int record, std::string_view op
 }
 
 std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
-    const std::string name = R(child).Name;
+    const std::string_view name = R(child).Name;
     if (int code = InlineCodeByElement(name); code >= 0) {
         const InlineCode& entry = kInlineCodes[static_cast<std::size_t>(code)];
         std::string open, close;
@@ -177,7 +177,7 @@ std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
         AppendInline(close, icEndStyle);
         return ConvertText(child, open, close, depth);
     }
-    ShowMessage("Unknown style: " + name);
+    ShowMessage("Unknown style: " + std::string(name));
     FindOrAddStyle(book_, name);
     return ConvertText(child, {}, {}, depth);
 }

@@ -4,6 +4,10 @@
 //
 // Records stand in document order (pre-order): an element, its attributes in tag order, then its
 // content.  Index 0 is the root element.  Record indexes stay valid until the next parse.
+//
+// Names and values are views into one store of text the tree owns (the decoded texts end to end,
+// never longer than the source): they stay valid, as do copies of records, until the next parse
+// or the end of the tree.
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +36,8 @@ struct tDataRecord {
     std::int32_t Parent = -1;       ///< index of the parent record, -1 for the root
     std::int32_t NextSibling = -1;  ///< next record with the same parent, -1 for the last
     TXmlRecordKind Kind = rkEmptyElement;
-    std::string Name;   ///< element or attribute name; empty for text
-    std::string Value;  ///< attribute value, text, or the text of an rkTextElement
+    std::string_view Name;   ///< element or attribute name; empty for text
+    std::string_view Value;  ///< attribute value, text, or the text of an rkTextElement
     /// Byte offset in the source of the element's tag (for an attribute, of its element's tag;
     /// for text, of the run); -1 in the default record.
     std::int64_t Offset = -1;
@@ -47,7 +51,7 @@ using tDataRecords = std::vector<tDataRecord>;
 /// The reader is set up with trailing spaces off, inner spaces on, indent mode 2 and line
 /// breaks on, so indented documents leave "\n" text runs between elements; readers of the tree
 /// trim what they take.  The tree parses at most once per source.
-class tXML_Big5_Structure {
+class tXML_Big5_Structure : private tXmlEventSink {
   public:
     tXML_Big5_Structure();
     ~tXML_Big5_Structure();
@@ -118,15 +122,22 @@ class tXML_Big5_Structure {
         int index;
         int attributes;
     };
-    TXmlTagAction HandleTag(tXML_Big5& sender, const std::string& name,
-                            const tTagParameters& attributes, TXmlTagForm form);
-    bool HandleText(tXML_Big5& sender, const std::string& text);
-    void Append(tDataRecord record);
+    void Start(std::size_t sourceBytes) override;
+    TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
+                      std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
+    bool Text(tXML_Big5& sender, std::string_view text) override;
+    std::string_view Store(std::string_view text);
+    void Append(const tDataRecord& record);
     void BuildLinks();
+    void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 
     std::unique_ptr<tXML_Big5> reader_;
     tDataRecords records_;
+    // The text store: one block as large as the source, and further blocks only should it fill.
+    std::vector<std::unique_ptr<char[]>> text_;
+    char* textFree_ = nullptr;
+    std::size_t textLeft_ = 0;
     std::vector<OpenElement> open_;
     bool parsed_ = false;
     bool parsing_ = false;
