@@ -32,6 +32,7 @@
 #include "books/book.h"
 #include "books/book_search.h"
 #include "books/book_search_index.h"
+#include "books/book_xml_reader.h"
 #include "books/packed_book.h"
 #include "text/big5.h"
 #include "text/codepage.h"
@@ -77,7 +78,16 @@ void Load(benchmark::State& state, const char* extension) {
     bench::ReportRatio(state, timer.Best(), reference);
 }
 
-// The record tree alone, from the bytes in memory.
+// The whitespace rules of the book reader and the runs it leaves out.
+void SetUpAsBookReader(yb::tXML_Big5_Structure& tree) {
+    tree.SetKeepLineBreaks(true);
+    tree.SetKeepInnerSpaces(true);
+    tree.SetIndentMode(0);
+    tree.SetKeepTrailingSpaces(false);
+    tree.SetBlankRunRule(yb::book_xml_detail::DropsBlankRuns);
+}
+
+// The record tree alone, from the bytes in memory, as the book reader builds it.
 void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
     const auto path = Book(static_cast<int>(state.range(0)), ".pbx");
     if (Missing(state, path)) return;
@@ -91,6 +101,7 @@ void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
     for (auto _ : state) {
         auto scope = timer.Start();
         yb::tXML_Big5_Structure tree;
+        SetUpAsBookReader(tree);
         tree.SetSourceText(bytes);
         if (!tree.Parse()) return state.SkipWithError(tree.ErrorMessage().c_str());
         state.counters["records"] = tree.Count();

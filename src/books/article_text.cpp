@@ -117,23 +117,33 @@ bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
-    // leading line break when anything is left.
-    std::size_t from = 0, to = 0;
-    bool leadingBreak = false;
-    {
-        TextUnitWalker walker(text);
-        bool first = true;
-        for (TextUnit u; walker.Next(u); first = false) {
-            if (first) leadingBreak = IsLineBreak(u);
-            if (!IsBlank(u) && !IsLineBreak(u)) to = u.offset + u.length;
+    // leading line break when anything is left.  One walk finds both ends and whether any note
+    // number needs rewriting; characters are stepped over without building their units.
+    std::size_t to = 0, firstLength = 0;
+    bool leadingBreak = false, notes = false;
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20) {  // a character: one byte, or two from a lead byte
+            const std::size_t length = c >= 0x80 && at + 1 < size ? 2 : 1;
+            if (at == 0) firstLength = length;
+            at += length;
+            if (c != 0x20) to = at;
+            continue;
         }
-    }
-    if (leadingBreak && to > 0) {
-        TextUnitWalker walker(text);
+        TextUnitWalker walker(text.substr(at));
         TextUnit u;
         walker.Next(u);
-        from = u.length;
+        if (at == 0) {
+            firstLength = u.length;
+            leadingBreak = IsLineBreak(u);
+        }
+        notes |= u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated;
+        at += u.length;
+        if (!IsLineBreak(u)) to = at;
     }
+    const std::size_t from = leadingBreak && to > 0 ? firstLength : 0;
+    if (!notes) return std::string(text.substr(from, to - from));
 
     // Runs of units go over as they are; only note numbers are rewritten.
     std::string out;

@@ -44,25 +44,45 @@ inline constexpr int kMaxNesting = 200;
 
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
-inline std::string EncodeOwnText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') {
+inline void AppendOwnText(std::string_view text, std::string& out) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
+        out.append(text.substr(at, end - at));
+        if (end == text.size()) break;
+        if (text[end] == '\n') {
             AppendInline(out, icLineBreak);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
         } else {
-            out += c;
+            out += ' ';
         }
+        at = end + 1;
     }
-    return out;
 }
 
 inline std::string_view StripOneLf(std::string_view text) {
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     return text;
+}
+
+// The elements that only hold others (the root, its sections, the parts, chapters and
+// articles, the tables of contents and their entries): the line breaks between their children
+// are never read, so the tree leaves them out.
+inline bool DropsBlankRuns(std::string_view parent, std::string_view name) {
+    if (parent.empty()) return true;  // the root
+    if (parent == "contents") return name == "part";
+    if (parent == "part") return name == "chapter";
+    if (parent == "chapter") return name == "article";
+    if (parent == "tocs") return name == "toc";
+    if (parent == "toc" || parent == "root" || parent == "item") {
+        return name == "root" || name == "item";
+    }
+    if (parent == "article" || parent == "info" || parent == "styles" || parent == "authors") {
+        return false;
+    }
+    // The root, whatever its name.
+    return name == "info" || name == "contents" || name == "styles" || name == "authors" ||
+           name == "tocs";
 }
 
 }  // namespace book_xml_detail
@@ -77,6 +97,7 @@ class tXML_Big5_PoemStructure {
         tree_.SetKeepInnerSpaces(true);
         tree_.SetIndentMode(0);
         tree_.SetKeepTrailingSpaces(false);
+        tree_.SetBlankRunRule(DropsBlankRuns);
         if (headerOnly_) {
             tree_.OnTag = [](tXML_Big5&, const std::string& name, const tTagParameters&,
                              TXmlTagForm form) {
@@ -367,7 +388,7 @@ class tXML_Big5_PoemStructure {
             } else if (name == "script") {
                 AddScript(book_, poem.Script, tree_.GetText(child));
             } else if (name == "text") {
-                poem.Text += ConvertText(child, {}, {}, 0);
+                ConvertText(child, {}, {}, 0, poem.Text);
             } else if (name == "optional") {
                 ConvertOptional(child, poem.Text);
             } else if (name == "titlenote") {
@@ -395,8 +416,10 @@ class tXML_Big5_PoemStructure {
     // Plain text of a record for a note (see AddNote).
     void NotePlainText(int record, std::string& out, int depth) const;
     void AddNote(std::int32_t& index, int record, bool always, int depth = 0);
-    std::string ConvertText(int record, std::string_view open, std::string_view close, int depth);
-    std::string ConvertChild(int child, int depth);
+    // Append the article text of a record (wrapped in open and close) and of a child element.
+    void ConvertText(int record, std::string_view open, std::string_view close, int depth,
+                     std::string& out);
+    void ConvertChild(int child, int depth, std::string& out);
     void ConvertOptional(int record, std::string& text);
 
     void ReadAuthors(int authors) {

@@ -74,7 +74,8 @@ std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
 }
 
 bool NeedsCleaning(std::string_view text) {
-    return text.find_first_of("\t\r") != std::string_view::npos;
+    return std::memchr(text.data(), '\r', text.size()) ||
+           std::memchr(text.data(), '\t', text.size());
 }
 
 }  // namespace
@@ -321,7 +322,11 @@ void tXML_Big5::ReadContent() {
     const std::size_t size = window_.size();
     for (;;) {
         // The pending text run: up to the next "<", checking every Big5 lead byte's trail.
-        std::size_t i = pos_;
+        const std::size_t start = pos_;
+        std::size_t i = start;
+        std::size_t breaks = 0;  // line breaks of a run that holds nothing else but spaces
+        while (i < size && (data[i] == '\n' || data[i] == ' ')) breaks += data[i++] == '\n';
+        const std::size_t blankEnd = i;
         while (i < size) {
             const auto c = static_cast<unsigned char>(data[i]);
             if (c == '<') break;
@@ -348,7 +353,11 @@ void tXML_Big5::ReadContent() {
         }
         pos_ = i;
         if (i > mark_) {
-            DeliverText(mark_, i);
+            if (i == blankEnd && start == mark_) {
+                DeliverBlank(mark_, i, breaks);
+            } else {
+                DeliverText(mark_, i);
+            }
             Discard();
         }
         if (i + 1 < size && (data[i + 1] == '!' || data[i + 1] == '?')) {
@@ -378,6 +387,18 @@ void tXML_Big5::DeliverText(std::size_t from, std::size_t to) {
     text_.clear();
     AppendXmlWhitespace(raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_},
                         text_);
+    DeliverRun(text_, false);
+}
+
+// A run of nothing but spaces and `breaks` line breaks: what the whitespace rules leave of it
+// is known without reading it again.
+void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks) {
+    if (depth_ == 0 || Mode() == xaSkip) return;
+    if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
+        return DeliverRun(window_.substr(from, to - from), false);
+    }
+    if (!keepLineBreaks_ || breaks == 0) return;
+    text_.assign(breaks, '\n');
     DeliverRun(text_, false);
 }
 

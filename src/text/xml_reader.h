@@ -180,6 +180,7 @@ class tXML_Big5 {
     void SkipInternalSubset();
     void ReadContent();
     void DeliverText(std::size_t from, std::size_t to);
+    void DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks);
     void DeliverRun(std::string_view text, bool raw);
     void ReadComment();
     void ReadInstruction();

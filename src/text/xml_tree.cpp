@@ -177,7 +177,14 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             record.Offset = offset;
             Append(record);
         }
-        if (form == xtOpen) open_.push_back({index, static_cast<int>(attributes.size())});
+        if (form == xtOpen) {
+            const bool parentDrops = open_.empty() || open_.back().dropsBlankRuns;
+            const std::string_view parent =
+                open_.empty() ? std::string_view()
+                              : records_[static_cast<std::size_t>(open_.back().index)].Name;
+            const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
+            open_.push_back({index, static_cast<int>(attributes.size()), drops});
+        }
     }
     if (!OnTag) return xaInherit;
     tTagParameters parameters;
@@ -189,6 +196,10 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
 }
 
 bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
+    if (!open_.empty() && open_.back().dropsBlankRuns &&
+        text.find_first_not_of('\n') == std::string_view::npos) {
+        return true;
+    }
     tDataRecord record;
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;

@@ -46,6 +46,12 @@ struct tDataRecord {
 /// The records of a tree; every entry is valid (size() is the record count).
 using tDataRecords = std::vector<tDataRecord>;
 
+/// Says of an element that opens inside one for which it said yes (the root's parent counts as
+/// such) whether the runs of nothing but line breaks directly inside it are left out of the tree,
+/// because no reader of the tree reads them.  `parent` is the name of the enclosing element
+/// (empty for the root).  Such an element with no other content then stands as rkEmptyElement.
+using TXmlBlankRunRule = bool (*)(std::string_view parent, std::string_view name);
+
 /// The record tree over a tXML_Big5 that it owns.
 ///
 /// The reader is set up with trailing spaces off, inner spaces on, indent mode 2 and line
@@ -73,6 +79,8 @@ class tXML_Big5_Structure : private tXmlEventSink {
     /// forwarded as it is.
     TXmlTagHandler OnTag;
     TXmlInstructionHandler OnInstruction;
+    /// Without a rule (the default) every run is kept.
+    void SetBlankRunRule(TXmlBlankRunRule rule) { blankRunRule_ = rule; }
 
     /// Does nothing and returns true when the tree is already parsed.  Otherwise clears the
     /// tree, reads the source and links the records.  On failure the tree is empty, the tree is
@@ -121,6 +129,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     struct OpenElement {
         int index;
         int attributes;
+        bool dropsBlankRuns;
     };
     void Start(std::size_t sourceBytes) override;
     TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
@@ -139,6 +148,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     char* textFree_ = nullptr;
     std::size_t textLeft_ = 0;
     std::vector<OpenElement> open_;
+    TXmlBlankRunRule blankRunRule_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
