@@ -327,19 +327,24 @@ void tXML_Big5::ReadContent() {
         std::size_t breaks = 0;  // line breaks of a run that holds nothing else but spaces
         while (i < size && (data[i] == '\n' || data[i] == ' ')) breaks += data[i++] == '\n';
         const std::size_t blankEnd = i;
-        while (i < size) {
+        // Up to the next "<" (never a trail byte), then every lead byte there needs its trail.
+        const void* next = std::memchr(data + i, '<', size - i);
+        const std::size_t end = next ? static_cast<std::size_t>(static_cast<const char*>(next) - data)
+                                     : size;
+        bool entities = false;
+        while (i < end) {
             const auto c = static_cast<unsigned char>(data[i]);
-            if (c == '<') break;
-            if (IsBig5Lead(c)) {
-                if (i + 1 >= size) break;  // a lead byte at the very end
-                if (!IsBig5Trail(static_cast<unsigned char>(data[i + 1]))) {
-                    pos_ = i;
-                    Fail();
-                }
-                i += 2;
-            } else {
+            if (!IsBig5Lead(c)) {
+                entities |= c == '&';
                 ++i;
+                continue;
             }
+            if (i + 1 >= size) break;  // a lead byte at the very end
+            if (!IsBig5Trail(static_cast<unsigned char>(data[i + 1]))) {
+                pos_ = i;
+                Fail();
+            }
+            i += 2;
         }
         if (i >= size || data[i] != '<') {
             pos_ = i;
@@ -356,7 +361,7 @@ void tXML_Big5::ReadContent() {
             if (i == blankEnd && start == mark_) {
                 DeliverBlank(mark_, i, breaks);
             } else {
-                DeliverText(mark_, i);
+                DeliverText(mark_, i, entities);
             }
             Discard();
         }
@@ -377,7 +382,7 @@ void tXML_Big5::ReadContent() {
     }
 }
 
-void tXML_Big5::DeliverText(std::size_t from, std::size_t to) {
+void tXML_Big5::DeliverText(std::size_t from, std::size_t to, bool entities) {
     const std::string_view raw = window_.substr(from, to - from);
     if (depth_ == 0) {
         if (!IsBlank(raw)) Fail();
@@ -387,7 +392,7 @@ void tXML_Big5::DeliverText(std::size_t from, std::size_t to) {
     text_.clear();
     AppendXmlWhitespace(raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_},
                         text_);
-    DeliverRun(text_, false);
+    DeliverRun(text_, !entities);
 }
 
 // A run of nothing but spaces and `breaks` line breaks: what the whitespace rules leave of it

@@ -179,7 +179,7 @@ class tXML_Big5 {
     void ReadDocType();
     void SkipInternalSubset();
     void ReadContent();
-    void DeliverText(std::size_t from, std::size_t to);
+    void DeliverText(std::size_t from, std::size_t to, bool entities);
     void DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks);
     void DeliverRun(std::string_view text, bool raw);
     void ReadComment();

@@ -81,28 +81,31 @@ void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, s
     }
     const std::size_t base = out.size();  // the output of this text starts here
 
-    // First pass: the common indentation of the lines that hold more than spaces.  A text of
-    // nothing but spaces and line breaks (the run between two tags) leaves only its breaks.
-    std::size_t common = std::string_view::npos;
-    std::size_t lineCount = 0;
-    for (std::size_t begin = 0;;) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
-        ++lineCount;
-        std::size_t lead = begin;
-        while (lead < end && text[lead] == ' ') ++lead;
-        if (lead < end && lead - begin < common) common = lead - begin;
-        if (end == text.size()) break;
-        begin = end + 1;
-    }
-    if (common == std::string_view::npos) {
-        if (options.keepLineBreaks) out.append(lineCount - 1, '\n');
-        return;
+    // Indent mode 2 first finds the common indentation of the lines that hold more than spaces.
+    // A text of nothing but spaces and line breaks (the run between two tags) leaves only its
+    // breaks.
+    std::size_t common = 0;
+    if (indentMode == 2) {
+        common = std::string_view::npos;
+        std::size_t lineCount = 0;
+        for (std::size_t begin = 0;;) {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string_view::npos) end = text.size();
+            ++lineCount;
+            std::size_t lead = begin;
+            while (lead < end && text[lead] == ' ') ++lead;
+            if (lead < end && lead - begin < common) common = lead - begin;
+            if (end == text.size()) break;
+            begin = end + 1;
+        }
+        if (common == std::string_view::npos) {
+            if (options.keepLineBreaks) out.append(lineCount - 1, '\n');
+            return;
+        }
     }
 
     out.reserve(base + text.size());
-    std::size_t begin = 0;
-    for (std::size_t line = 0; line < lineCount; ++line) {
+    for (std::size_t begin = 0;;) {
         std::size_t end = text.find('\n', begin);
         const bool hasBreak = end != std::string_view::npos;
         if (!hasBreak) end = text.size();
@@ -127,14 +130,13 @@ void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, s
             }
             if (options.keepTrailingSpaces) out.append(end - 1 - last, ' ');
         }
-        if (hasBreak) {
-            if (options.keepLineBreaks) {
-                out.push_back('\n');
-            } else if (out.size() - base >= 2 && out.back() != ' ') {
-                out.push_back(' ');
-            }
-            begin = end + 1;
+        if (!hasBreak) break;
+        if (options.keepLineBreaks) {
+            out.push_back('\n');
+        } else if (out.size() - base >= 2 && out.back() != ' ') {
+            out.push_back(' ');
         }
+        begin = end + 1;
     }
     if (out.size() - base > 1 && out.back() == ' ') out.pop_back();
 }
