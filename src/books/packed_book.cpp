@@ -12,6 +12,7 @@
 
 #include "books/book_xml.h"
 #include "text/big5.h"
+#include "text/file_byte_reader.h"
 #include "text/files.h"
 #include "text/stream.h"
 
@@ -60,100 +61,6 @@ class Scrambler {
 
   private:
     std::array<std::uint8_t, 256> keys_{};
-};
-
-// A read error of the file under a FileWindow; its message is the whole error.
-class FileReadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// Reads a file through a window of it with the bounds checks and messages of a ByteReader over
-// the whole file, so that a large book never lies in memory twice (once as bytes, once as its
-// model).  A view it gives lasts until the next read.
-class FileWindow {
-  public:
-    FileWindow(int fd, std::size_t size, std::string name)
-        : fd_(fd), size_(size), name_(std::move(name)) {}
-    ~FileWindow() { ::close(fd_); }
-    FileWindow(const FileWindow&) = delete;
-    FileWindow& operator=(const FileWindow&) = delete;
-
-    std::size_t Size() const { return size_; }
-    std::size_t Remaining() const { return size_ - pos_; }
-    void Seek(std::size_t offset) {
-        if (offset > size_) {
-            throw StreamError("Offset " + std::to_string(offset) +
-                              " lies beyond the end of the data (" + std::to_string(size_) +
-                              " bytes)");
-        }
-        pos_ = offset;
-    }
-    std::uint8_t ReadByte() { return static_cast<std::uint8_t>(*Take(1, "a byte")); }
-    std::int32_t ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
-    std::uint32_t ReadUInt32() {
-        const auto* p = reinterpret_cast<const unsigned char*>(Take(4, "an int32"));
-        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    }
-    std::string_view ReadLStringView() {
-        const std::size_t start = pos_;
-        const std::int32_t length = ReadInt32();
-        if (length < 1) return {};
-        if (static_cast<std::size_t>(length) > Remaining()) {
-            pos_ = start;
-            throw StreamError("String length " + std::to_string(length) + " at offset " +
-                              std::to_string(start) + " exceeds the " +
-                              std::to_string(size_ - start - 4) + " bytes left in the data");
-        }
-        const auto count = static_cast<std::size_t>(length);
-        return std::string_view(Take(count, "a string"), count);
-    }
-
-  private:
-    static constexpr std::size_t kWindow = 256 * 1024;
-
-    const char* Take(std::size_t count, const char* what) {
-        if (count > Remaining()) {
-            throw StreamError(std::string("Unexpected end of data while reading ") + what +
-                              " at offset " + std::to_string(pos_) + " (" + std::to_string(count) +
-                              " bytes wanted, " + std::to_string(Remaining()) + " left)");
-        }
-        if (pos_ < start_ || pos_ + count > start_ + filled_) Fill(count);
-        const char* p = window_.data() + (pos_ - start_);
-        pos_ += count;
-        return p;
-    }
-
-    // Reads the window from the current position: at least `count` bytes (all there).
-    void Fill(std::size_t count) {
-        const std::size_t want = std::min(std::max(kWindow, count), Remaining());
-        if (window_.size() > kWindow && want <= kWindow) {  // after a long string
-            window_.resize(kWindow);
-            window_.shrink_to_fit();
-        }
-        if (window_.size() < want) window_.resize(want);
-        std::size_t done = 0;
-        while (done < want) {
-            const ssize_t n =
-                ::pread(fd_, window_.data() + done, want - done, static_cast<off_t>(pos_ + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                throw FileReadError("Cannot read \"" + name_ +
-                                    "\": " + (n < 0 ? std::strerror(errno) : "it was cut short"));
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        start_ = pos_;
-        filled_ = want;
-    }
-
-    int fd_;
-    std::size_t size_;
-    std::string name_;
-    std::string window_;
-    std::size_t start_ = 0, filled_ = 0;  // the file offset of the window and its bytes read
-    std::size_t pos_ = 0;
 };
 
 template <typename In>
@@ -584,8 +491,8 @@ bool ReadPackedFile(fbook& book, const std::filesystem::path& path, bool headerO
         error = "not a packed book (wrong signature)";
         return false;
     }
-    return ReadPacked<FileWindow>(book, headerOnly, error, fd, static_cast<std::size_t>(size),
-                                  path.string());
+    return ReadPacked<FileByteReader>(book, headerOnly, error, fd, static_cast<std::size_t>(size),
+                                      path.string());
 }
 
 }  // namespace
