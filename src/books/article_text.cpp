@@ -117,10 +117,15 @@ bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
-    // leading line break when anything is left.  One walk finds both ends and whether any note
-    // number needs rewriting; characters are stepped over without building their units.
+    // leading line break when anything is left.  One walk finds both ends and the note numbers
+    // to rewrite; characters are stepped over without building their units.
+    struct NoteNumber {
+        std::size_t offset, length;
+        std::uint32_t number;
+    };
+    std::vector<NoteNumber> notes;
     std::size_t to = 0, firstLength = 0;
-    bool leadingBreak = false, notes = false;
+    bool leadingBreak = false;
     const std::size_t size = text.size();
     for (std::size_t at = 0; at < size;) {
         const auto c = static_cast<unsigned char>(text[at]);
@@ -138,30 +143,28 @@ std::string FinishText(std::string_view text, const std::vector<std::int32_t>& n
             firstLength = u.length;
             leadingBreak = IsLineBreak(u);
         }
-        notes |= u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated;
+        if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
+            notes.push_back({at, u.length, u.number});
+        }
         at += u.length;
         if (!IsLineBreak(u)) to = at;
     }
     const std::size_t from = leadingBreak && to > 0 ? firstLength : 0;
-    if (!notes) return std::string(text.substr(from, to - from));
 
     // Runs of units go over as they are; only note numbers are rewritten.
     std::string out;
     out.reserve(to - from);
     std::size_t run = from;
-    TextUnitWalker walker(text);
-    for (TextUnit u; walker.Next(u) && u.offset < to;) {
-        if (u.offset < from) continue;
-        if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
-            out.append(text.substr(run, u.offset - run));
-            std::int32_t number = static_cast<std::int32_t>(u.number);
-            std::int32_t note = 0;
-            if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
-                note = noteMap[static_cast<std::size_t>(number)];
-            }
-            AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
-            run = u.offset + u.length;
+    for (const NoteNumber& n : notes) {
+        if (n.offset < from || n.offset >= to) continue;
+        out.append(text.substr(run, n.offset - run));
+        const auto number = static_cast<std::int32_t>(n.number);
+        std::int32_t note = 0;
+        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+            note = noteMap[static_cast<std::size_t>(number)];
         }
+        AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
+        run = n.offset + n.length;
     }
     out.append(text.substr(run, to - run));
     return out;

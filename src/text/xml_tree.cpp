@@ -11,6 +11,8 @@ namespace {
 // Records are reserved from the size of the source: a book holds about one per 35 bytes, and
 // the room reserved beyond what is used is never touched.
 constexpr std::size_t kSourceBytesPerRecord = 16;
+// Beyond this many the records grow as they come (a huge source reserves no gigabytes).
+constexpr std::size_t kMostRecordsReserved = std::size_t{1} << 22;
 // The smallest further block of the text store.
 constexpr std::size_t kTextBlock = 64 * 1024;
 
@@ -113,7 +115,7 @@ void tXML_Big5_Structure::ReleaseText() {
 }
 
 void tXML_Big5_Structure::Start(std::size_t sourceBytes) {
-    records_.reserve(sourceBytes / kSourceBytesPerRecord + 16);
+    records_.reserve(std::min(sourceBytes / kSourceBytesPerRecord + 16, kMostRecordsReserved));
     ReleaseText();
     text_.push_back(std::make_unique_for_overwrite<char[]>(sourceBytes + 1));
     textFree_ = text_.back().get();
