@@ -112,7 +112,6 @@ namespace {
 bool IsLineBreak(const TextUnit& u) {
     return u.kind == TextUnit::kCode2 && u.code == ucInline && u.arg == icLineBreak && !u.truncated;
 }
-bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 0x20; }
 }  // namespace
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {

@@ -329,8 +329,8 @@ void tXML_Big5::ReadContent() {
         const std::size_t blankEnd = i;
         // Up to the next "<" (never a trail byte), then every lead byte there needs its trail.
         const void* next = std::memchr(data + i, '<', size - i);
-        const std::size_t end = next ? static_cast<std::size_t>(static_cast<const char*>(next) - data)
-                                     : size;
+        const std::size_t end =
+            next ? static_cast<std::size_t>(static_cast<const char*>(next) - data) : size;
         bool entities = false;
         while (i < end) {
             const auto c = static_cast<unsigned char>(data[i]);
