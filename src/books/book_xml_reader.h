@@ -99,16 +99,21 @@ class tXML_Big5_PoemStructure {
         tree_.SetKeepTrailingSpaces(false);
         tree_.SetBlankRunRule(DropsBlankRuns);
         if (headerOnly_) {
-            tree_.OnTag = [](tXML_Big5&, const std::string& name, const tTagParameters&,
-                             TXmlTagForm form) {
+            tree_.OnTag = [this](tXML_Big5&, const std::string& name, const tTagParameters&,
+                                 TXmlTagForm form) {
                 if (name == "contents" && form != xtClose) return xaSkip;
-                if (name == "info" && form == xtClose) return xaStop;
+                if (name == "info" && form == xtClose) {
+                    stoppedAfterInfo_ = true;
+                    return xaStop;
+                }
                 return xaInherit;
             };
         }
     }
 
     tXML_Big5_Structure& Tree() { return tree_; }
+    // A header-only read ended at the end of <info>, before the end of the source.
+    bool StoppedAfterInfo() const { return stoppedAfterInfo_; }
 
     tReadResult Read() {
         ResetBook(book_, headerOnly_);
@@ -512,6 +517,7 @@ class tXML_Big5_PoemStructure {
     tXML_Big5_Structure tree_;
     fbook& book_;
     bool headerOnly_;
+    bool stoppedAfterInfo_ = false;
     const tDataRecords* records_ = nullptr;
     std::vector<char> consumed_;
     int bookFormat_ = 0, partFormat_ = 0, chapterFormat_ = 0;
