@@ -9,15 +9,17 @@
 //   reading a header        the first 64 KiB of the file read into fresh memory
 //   searching               memmem for the same word over the same text (every field's text of
 //                           the book end to end, as the search index holds it)
-//   memory                  the file's size: `ratio` is the loading process's peak resident
-//                           memory over it (`base_mb` is that of a `--version` run)
+//   memory                  the file's size: `ratio` is the peak resident memory of a fresh
+//                           process that opens the book over it (`base_mb` is that of the same
+//                           process opening nothing)
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -30,6 +32,7 @@
 #include "books/book.h"
 #include "books/book_search.h"
 #include "books/book_search_index.h"
+#include "books/book_xml_reader.h"
 #include "books/packed_book.h"
 #include "text/big5.h"
 #include "text/codepage.h"
@@ -75,7 +78,16 @@ void Load(benchmark::State& state, const char* extension) {
     bench::ReportRatio(state, timer.Best(), reference);
 }
 
-// The record tree alone, from the bytes in memory.
+// The whitespace rules of the book reader and the runs it leaves out.
+void SetUpAsBookReader(yb::tXML_Big5_Structure& tree) {
+    tree.SetKeepLineBreaks(true);
+    tree.SetKeepInnerSpaces(true);
+    tree.SetIndentMode(0);
+    tree.SetKeepTrailingSpaces(false);
+    tree.SetBlankRunRule(yb::book_xml_detail::DropsBlankRuns);
+}
+
+// The record tree alone, from the bytes in memory, as the book reader builds it.
 void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
     const auto path = Book(static_cast<int>(state.range(0)), ".pbx");
     if (Missing(state, path)) return;
@@ -89,6 +101,7 @@ void BM_XmlTree_vs_Pugixml(benchmark::State& state) {
     for (auto _ : state) {
         auto scope = timer.Start();
         yb::tXML_Big5_Structure tree;
+        SetUpAsBookReader(tree);
         tree.SetSourceText(bytes);
         if (!tree.Parse()) return state.SkipWithError(tree.ErrorMessage().c_str());
         state.counters["records"] = tree.Count();
@@ -194,46 +207,91 @@ void BM_SearchBookOnce_vs_Memmem(benchmark::State& state) {
     bench::ReportRatio(state, timer.Best(), reference);
 }
 
-// Peak resident memory of a `yunbi-cli` process, in bytes; 0 when it cannot run.
-double PeakRss(std::vector<std::string> arguments) {
-    const std::string cli = std::string(YUNBI_APP_DIR) + "/yunbi-cli";
-    arguments.insert(arguments.begin(), cli);
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) return 0;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
-    return static_cast<double>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+// The child side of PeakRssKb: a copy of this program started with YUNBI_BENCH_OPEN_BOOK set
+// opens that book (none when it is empty), prints its peak resident memory in KiB (VmHWM, which
+// counts this process image alone) and ends before any benchmark runs.
+long VmHwmKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+    return kb;
 }
 
+const bool kOpeningChild = [] {
+    const char* path = std::getenv("YUNBI_BENCH_OPEN_BOOK");
+    if (!path) return false;
+    if (*path) {
+        yb::fbook book;
+        std::string error;
+        if (!yb::OpenBook(book, path, error)) std::_Exit(1);
+        benchmark::DoNotOptimize(book.ArticleTotal);
+    }
+    std::printf("%ld\n", VmHwmKb());
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+// Peak resident memory, in bytes, of a fresh copy of this program that opens the book at `path`
+// (nothing when it is empty); 0 when it fails.
+double PeakRss(const std::string& path) {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return 0;
+    self[length] = '\0';
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return 0;
+    std::vector<std::string> variables{"YUNBI_BENCH_OPEN_BOOK=" + path};
+    for (char** v = environ; *v; ++v) {
+        if (std::strncmp(*v, "YUNBI_BENCH_OPEN_BOOK=", 22) != 0) variables.emplace_back(*v);
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char* argv[] = {self, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    char buffer[64];
+    for (ssize_t n; !failed && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    if (failed) return 0;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    }
+    return std::strtod(output.c_str(), nullptr) * 1024;
+}
+
+// Peak resident memory of opening the book: `rss_mb` is the whole process's peak, `base_mb` that
+// of the same process opening nothing; `ratio` is rss_mb over the file's size.
 void Memory(benchmark::State& state, const char* extension) {
     const auto path = Book(static_cast<int>(state.range(0)), extension);
     if (Missing(state, path)) return;
     double peak = 0, base = 0;
     for (auto _ : state) {
-        peak = PeakRss({"book", "info", path.string()});
-        base = PeakRss({"--version"});
+        peak = PeakRss(path.string());
+        base = PeakRss("");
     }
-    if (peak == 0) return state.SkipWithError("yunbi-cli book info failed");
+    if (peak == 0 || base == 0) return state.SkipWithError("the opening process failed");
     const double size = static_cast<double>(std::filesystem::file_size(path));
     state.counters["rss_mb"] = peak / (1 << 20);
     state.counters["base_mb"] = base / (1 << 20);
     state.counters["file_mb"] = size / (1 << 20);
     state.counters["ratio"] = peak / size;
     state.counters["ratio_over_base"] = (peak - base) / size;
-    rusage self{};
-    ::getrusage(RUSAGE_SELF, &self);
-    // A spawned process starts with the peak of this one: a floor under rss_mb and base_mb.
-    state.counters["bench_mb"] = static_cast<double>(self.ru_maxrss) / 1024;
 }
 
 void BM_PeakRssPacked_vs_FileSize(benchmark::State& state) { Memory(state, ".pbz"); }
@@ -241,7 +299,6 @@ void BM_PeakRssXml_vs_FileSize(benchmark::State& state) { Memory(state, ".pbx");
 
 }  // namespace
 
-// First, while this process is still small: a spawned process starts with the peak of its parent.
 BENCHMARK(BM_PeakRssPacked_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakRssXml_vs_FileSize)->Arg(172)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPacked_vs_FreshRead)->Arg(1)->Arg(10)->Arg(172)->Unit(benchmark::kMillisecond);

@@ -112,46 +112,58 @@ namespace {
 bool IsLineBreak(const TextUnit& u) {
     return u.kind == TextUnit::kCode2 && u.code == ucInline && u.arg == icLineBreak && !u.truncated;
 }
-bool IsBlank(const TextUnit& u) { return u.kind == TextUnit::kChar && u.code == 0x20; }
 }  // namespace
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
-    // leading line break when anything is left.
-    std::size_t from = 0, to = 0;
+    // leading line break when anything is left.  One walk finds both ends and the note numbers
+    // to rewrite; characters are stepped over without building their units.
+    struct NoteNumber {
+        std::size_t offset, length;
+        std::uint32_t number;
+    };
+    std::vector<NoteNumber> notes;
+    std::size_t to = 0, firstLength = 0;
     bool leadingBreak = false;
-    {
-        TextUnitWalker walker(text);
-        bool first = true;
-        for (TextUnit u; walker.Next(u); first = false) {
-            if (first) leadingBreak = IsLineBreak(u);
-            if (!IsBlank(u) && !IsLineBreak(u)) to = u.offset + u.length;
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20) {  // a character: one byte, or two from a lead byte
+            const std::size_t length = c >= 0x80 && at + 1 < size ? 2 : 1;
+            if (at == 0) firstLength = length;
+            at += length;
+            if (c != 0x20) to = at;
+            continue;
         }
-    }
-    if (leadingBreak && to > 0) {
-        TextUnitWalker walker(text);
+        TextUnitWalker walker(text.substr(at));
         TextUnit u;
         walker.Next(u);
-        from = u.length;
+        if (at == 0) {
+            firstLength = u.length;
+            leadingBreak = IsLineBreak(u);
+        }
+        if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
+            notes.push_back({at, u.length, u.number});
+        }
+        at += u.length;
+        if (!IsLineBreak(u)) to = at;
     }
+    const std::size_t from = leadingBreak && to > 0 ? firstLength : 0;
 
     // Runs of units go over as they are; only note numbers are rewritten.
     std::string out;
     out.reserve(to - from);
     std::size_t run = from;
-    TextUnitWalker walker(text);
-    for (TextUnit u; walker.Next(u) && u.offset < to;) {
-        if (u.offset < from) continue;
-        if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
-            out.append(text.substr(run, u.offset - run));
-            std::int32_t number = static_cast<std::int32_t>(u.number);
-            std::int32_t note = 0;
-            if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
-                note = noteMap[static_cast<std::size_t>(number)];
-            }
-            AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
-            run = u.offset + u.length;
+    for (const NoteNumber& n : notes) {
+        if (n.offset < from || n.offset >= to) continue;
+        out.append(text.substr(run, n.offset - run));
+        const auto number = static_cast<std::int32_t>(n.number);
+        std::int32_t note = 0;
+        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+            note = noteMap[static_cast<std::size_t>(number)];
         }
+        AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
+        run = n.offset + n.length;
     }
     out.append(text.substr(run, to - run));
     return out;

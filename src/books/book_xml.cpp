@@ -1,5 +1,7 @@
 #include "books/book_xml.h"
 
+#include <fstream>
+
 #include "books/book_xml_reader.h"
 
 namespace yb {
@@ -8,8 +10,27 @@ void SetBookMessageSink(BookMessageSink sink) { Sink() = std::move(sink); }
 
 namespace {
 
+// Bytes of a file a header-only read tries first: the header of a book comes early.
+constexpr std::size_t kHeaderProbe = 64 * 1024;
+
 tReadResult ReadWithSource(fbook& book, bool headerOnly, const std::filesystem::path* path,
                            std::string_view text) {
+    if (path && headerOnly) {
+        // The start of the file is enough when the read ends with <info> inside it (or the
+        // file is no longer); anything else is read again from the whole file.
+        std::string probe(kHeaderProbe, '\0');
+        std::ifstream in(*path, std::ios::binary);
+        in.read(probe.data(), static_cast<std::streamsize>(probe.size()));
+        probe.resize(static_cast<std::size_t>(in.gcount()));
+        std::error_code ec;
+        if (in.gcount() > 0 && std::filesystem::is_regular_file(*path, ec)) {
+            const bool whole = probe.size() < kHeaderProbe && in.eof();
+            tXML_Big5_PoemStructure reader(book, headerOnly);
+            reader.Tree().SetSourceText(std::move(probe));
+            tReadResult result = reader.Read();
+            if (reader.StoppedAfterInfo() || whole) return result;
+        }
+    }
     tXML_Big5_PoemStructure reader(book, headerOnly);
     if (path) {
         std::error_code ec;

@@ -44,25 +44,45 @@ inline constexpr int kMaxNesting = 200;
 
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
-inline std::string EncodeOwnText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') {
+inline void AppendOwnText(std::string_view text, std::string& out) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
+        out.append(text.substr(at, end - at));
+        if (end == text.size()) break;
+        if (text[end] == '\n') {
             AppendInline(out, icLineBreak);
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            out += ' ';
         } else {
-            out += c;
+            out += ' ';
         }
+        at = end + 1;
     }
-    return out;
 }
 
-inline std::string StripOneLf(std::string text) {
-    if (!text.empty() && text.front() == '\n') text.erase(0, 1);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+inline std::string_view StripOneLf(std::string_view text) {
+    if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
     return text;
+}
+
+// The elements that only hold others (the root, its sections, the parts, chapters and
+// articles, the tables of contents and their entries): the line breaks between their children
+// are never read, so the tree leaves them out.
+inline bool DropsBlankRuns(std::string_view parent, std::string_view name) {
+    if (parent.empty()) return true;  // the root
+    if (parent == "contents") return name == "part";
+    if (parent == "part") return name == "chapter";
+    if (parent == "chapter") return name == "article";
+    if (parent == "tocs") return name == "toc";
+    if (parent == "toc" || parent == "root" || parent == "item") {
+        return name == "root" || name == "item";
+    }
+    if (parent == "article" || parent == "info" || parent == "styles" || parent == "authors") {
+        return false;
+    }
+    // The root, whatever its name.
+    return name == "info" || name == "contents" || name == "styles" || name == "authors" ||
+           name == "tocs";
 }
 
 }  // namespace book_xml_detail
@@ -77,17 +97,23 @@ class tXML_Big5_PoemStructure {
         tree_.SetKeepInnerSpaces(true);
         tree_.SetIndentMode(0);
         tree_.SetKeepTrailingSpaces(false);
+        tree_.SetBlankRunRule(DropsBlankRuns);
         if (headerOnly_) {
-            tree_.OnTag = [](tXML_Big5&, const std::string& name, const tTagParameters&,
-                             TXmlTagForm form) {
+            tree_.OnTag = [this](tXML_Big5&, const std::string& name, const tTagParameters&,
+                                 TXmlTagForm form) {
                 if (name == "contents" && form != xtClose) return xaSkip;
-                if (name == "info" && form == xtClose) return xaStop;
+                if (name == "info" && form == xtClose) {
+                    stoppedAfterInfo_ = true;
+                    return xaStop;
+                }
                 return xaInherit;
             };
         }
     }
 
     tXML_Big5_Structure& Tree() { return tree_; }
+    // A header-only read ended at the end of <info>, before the end of the source.
+    bool StoppedAfterInfo() const { return stoppedAfterInfo_; }
 
     tReadResult Read() {
         ResetBook(book_, headerOnly_);
@@ -178,7 +204,8 @@ class tXML_Big5_PoemStructure {
         if (styles < 0) return;
         for (int child = FirstChild(styles); child >= 0; child = R(child).NextSibling) {
             if (!IsElement(child)) continue;
-            std::string name = R(child).Name == "style" ? Raw(child, "name") : R(child).Name;
+            std::string name =
+                R(child).Name == "style" ? Raw(child, "name") : std::string(R(child).Name);
             int index = FindOrAddStyle(book_, name);
             if (index < 0) continue;
             ReadStyle(child, book_.Styles[static_cast<std::size_t>(index)]);
@@ -256,7 +283,7 @@ class tXML_Big5_PoemStructure {
     void ReadContents(int contents) {
         if (contents < 0) return;
         for (int child = FirstChild(contents); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if (name == "titleformat") {
                 if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) bookFormat_ = f;
             } else if (name == "texttype") {
@@ -277,7 +304,7 @@ class tXML_Big5_PoemStructure {
         book_.Parts[index].Title = Prop(record, "title");
         partFormat_ = bookFormat_;
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             fpart& part = book_.Parts[index];
             if (name == "chapter" && IsElement(child)) {
                 ReadChapter(child, index);
@@ -306,7 +333,7 @@ class tXML_Big5_PoemStructure {
         chapters[index].Title = Prop(record, "title");
         chapterFormat_ = partFormat_;
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             fchapter& chapter = chapters[index];
             if (name == "article" && IsElement(child)) {
                 ReadArticle(child, chapter);
@@ -352,7 +379,7 @@ class tXML_Big5_PoemStructure {
         // Attributes are children too: <article texttype="text"> works like a child element.
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
             if (R(child).Kind == rkText) continue;
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if (name == "texttype") {
                 if (poem.Text.empty()) {
                     if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
@@ -366,7 +393,7 @@ class tXML_Big5_PoemStructure {
             } else if (name == "script") {
                 AddScript(book_, poem.Script, tree_.GetText(child));
             } else if (name == "text") {
-                poem.Text += ConvertText(child, {}, {}, 0);
+                ConvertText(child, {}, {}, 0, poem.Text);
             } else if (name == "optional") {
                 ConvertOptional(child, poem.Text);
             } else if (name == "titlenote") {
@@ -378,7 +405,7 @@ class tXML_Big5_PoemStructure {
                        name == "scoreoptions" || name == "titleformat") {
                 // a comment, or a property already read
             } else if (IsElement(child)) {
-                std::string styleName = name == "style" ? Raw(child, "name") : name;
+                std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
                 int style = FindStyle(book_, styleName);
                 if (style >= 0 && poem.Text.empty()) poem.Style = style;
             }
@@ -394,15 +421,18 @@ class tXML_Big5_PoemStructure {
     // Plain text of a record for a note (see AddNote).
     void NotePlainText(int record, std::string& out, int depth) const;
     void AddNote(std::int32_t& index, int record, bool always, int depth = 0);
-    std::string ConvertText(int record, std::string_view open, std::string_view close, int depth);
-    std::string ConvertChild(int child, int depth);
+    // Append the article text of a record (wrapped in open and close) and of a child element.
+    void ConvertText(int record, std::string_view open, std::string_view close, int depth,
+                     std::string& out);
+    void ConvertChild(int child, int depth, std::string& out);
     void ConvertOptional(int record, std::string& text);
 
     void ReadAuthors(int authors) {
         if (authors < 0) return;
         for (int child = FirstChild(authors); child >= 0; child = R(child).NextSibling) {
             if (!IsElement(child)) continue;
-            std::string name = R(child).Name == "author" ? Raw(child, "name") : R(child).Name;
+            std::string name =
+                R(child).Name == "author" ? Raw(child, "name") : std::string(R(child).Name);
             std::int32_t index = 0;
             FindOrAddAuthor(book_, index, name, false);
             if (index > 0) {
@@ -435,7 +465,7 @@ class tXML_Big5_PoemStructure {
     void ReadTocItems(int parent, int level, TTOC& toc) {
         if (level > kMaxNesting) throw ReadFailure("contents nested too deeply", OffsetOf(parent));
         for (int child = FirstChild(parent); child >= 0; child = R(child).NextSibling) {
-            const std::string& name = R(child).Name;
+            const std::string_view name = R(child).Name;
             if ((name != "root" && name != "item") || !IsElement(child)) continue;
             TTocEntry entry;
             entry.Level = level;
@@ -487,6 +517,7 @@ class tXML_Big5_PoemStructure {
     tXML_Big5_Structure tree_;
     fbook& book_;
     bool headerOnly_;
+    bool stoppedAfterInfo_ = false;
     const tDataRecords* records_ = nullptr;
     std::vector<char> consumed_;
     int bookFormat_ = 0, partFormat_ = 0, chapterFormat_ = 0;

@@ -56,7 +56,7 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
     } else {
         text = StripOneLf(r.Value);
         NotePlainText(record, text, depth + 1);
-        text = StripOneLf(std::move(text));
+        text = std::string(StripOneLf(text));
     }
     std::string scripts;
     if (r.Kind != rkAttribute) {
@@ -70,53 +70,48 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
     AddNoteText(book_, index, text, scripts);
 }
 
-std::string tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open,
-                                                 std::string_view close, int depth) {
+void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std::string_view close,
+                                          int depth, std::string& out) {
     if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
-    std::string own = EncodeOwnText(r.Value);
-    if (r.ChildCount == 0) {
-        if (own.empty()) return {};
-        return std::string(open) + own + std::string(close);
-    }
-    std::string out(open);
-    out += own;
+    if (r.ChildCount == 0 && r.Value.empty()) return;
+    out += open;
+    AppendOwnText(r.Value, out);
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         if (R(child).Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) {
             continue;
         }
         if (R(child).Kind == rkText) {
-            out += EncodeOwnText(R(child).Value);
+            AppendOwnText(R(child).Value, out);
             continue;
         }
-        out += ConvertChild(child, depth + 1);
+        ConvertChild(child, depth + 1, out);
     }
     out += close;
-    return out;
 }
 
-std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
-    const std::string name = R(child).Name;
+void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& out) {
+    const std::string_view name = R(child).Name;
     if (int code = InlineCodeByElement(name); code >= 0) {
         const InlineCode& entry = kInlineCodes[static_cast<std::size_t>(code)];
         std::string open, close;
         AppendInline(open, entry.Open);
         AppendInline(close, entry.Close);
-        return ConvertText(child, open, close, depth);
+        return ConvertText(child, open, close, depth, out);
     }
     if (name == "notetext") {
         DefineNote(child, NoteId(child), depth);
-        return {};
+        return;
     }
     if (name == "texttype") {
         int nameRecord = Consume(child, "name");
-        if (nameRecord < 0) return {};
+        if (nameRecord < 0) return;
         int type = TextTypeFromName(tree_.GetText(nameRecord));
-        if (type < 0 || type == ttError) return ConvertText(child, {}, {}, depth);
+        if (type < 0 || type == ttError) return ConvertText(child, {}, {}, depth, out);
         std::string open{static_cast<char>(ucTextType), static_cast<char>(type)};
         std::string close;
         AppendInline(close, icEndTextType);
-        return ConvertText(child, open, close, depth);
+        return ConvertText(child, open, close, depth, out);
     }
     if (name == "script") {
         std::string open, close;
@@ -138,7 +133,7 @@ std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
                 close = end + close;
             }
         }
-        return ConvertText(child, open, close, depth);
+        return ConvertText(child, open, close, depth, out);
     }
     if (name == "n") {
         std::int32_t number;
@@ -163,30 +158,30 @@ std::string tXML_Big5_PoemStructure::ConvertChild(int child, int depth) {
         std::string open, close;
         AppendNumberUnit(open, ucNoteNumber, static_cast<std::uint32_t>(number));
         AppendInline(close, icEndNote);
-        return ConvertText(child, open, close, depth);
+        return ConvertText(child, open, close, depth, out);
     }
-    if (name == "c") return {};
+    if (name == "c") return;
     if (name == "style") {
         Consume(child, "name");
-        return {};
+        return;
     }
     int style = FindStyle(book_, name);
     if (style >= 0) {
         std::string open, close;
         AppendNumberUnit(open, ucStyle, static_cast<std::uint32_t>(style));
         AppendInline(close, icEndStyle);
-        return ConvertText(child, open, close, depth);
+        return ConvertText(child, open, close, depth, out);
     }
-    ShowMessage("Unknown style: " + name);
+    ShowMessage("Unknown style: " + std::string(name));
     FindOrAddStyle(book_, name);
-    return ConvertText(child, {}, {}, depth);
+    return ConvertText(child, {}, {}, depth, out);
 }
 
 void tXML_Big5_PoemStructure::ConvertOptional(int record, std::string& text) {
     int defaultRecord = Consume(record, "default");
     bool on = defaultRecord >= 0 && ParseFlag(tree_.GetText(defaultRecord)) == xfTrue;
     AppendInline(text, on ? icOptionalOn : icOptionalOff);
-    text += ConvertText(record, {}, {}, 0);
+    ConvertText(record, {}, {}, 0, text);
     AppendInline(text, icEndOptional);
 }
 

@@ -1,13 +1,18 @@
 #include "books/packed_book.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 
 #include "books/book_xml.h"
 #include "text/big5.h"
+#include "text/file_byte_reader.h"
 #include "text/files.h"
 #include "text/stream.h"
 
@@ -58,9 +63,12 @@ class Scrambler {
     std::array<std::uint8_t, 256> keys_{};
 };
 
+template <typename In>
 class PackedReader {
   public:
-    PackedReader(std::string_view bytes) : in_(bytes), scrambler_(0, 0) {}
+    template <typename... Source>
+    explicit PackedReader(Source&&... source)
+        : in_(std::forward<Source>(source)...), scrambler_(0, 0) {}
 
     void Read(fbook& book, bool headerOnly) {
         if (in_.ReadUInt32() != kPackedBookSignature) throw StreamError("not a packed book");
@@ -267,7 +275,7 @@ class PackedReader {
         ComputeArticleTotals(book);
     }
 
-    ByteReader in_;
+    In in_;
     Scrambler scrambler_;
 };
 
@@ -449,22 +457,52 @@ bool IsPackedBook(const std::filesystem::path& path) {
     return IsPackedBookData(std::string_view(head, 4));
 }
 
-bool ReadPackedBookData(fbook& book, std::string_view bytes, bool headerOnly, std::string& error) {
-    if (!IsPackedBookData(bytes)) {
-        error = "not a packed book (wrong signature)";
-        return false;
-    }
+namespace {
+
+template <typename In, typename... Source>
+bool ReadPacked(fbook& book, bool headerOnly, std::string& error, Source&&... source) {
     fbook scratch;
     ResetBook(scratch, headerOnly);
     scratch.Packed = 1;
     try {
-        PackedReader(bytes).Read(scratch, headerOnly);
+        PackedReader<In>(std::forward<Source>(source)...).Read(scratch, headerOnly);
+    } catch (const FileReadError& e) {
+        error = e.what();
+        return false;
     } catch (const std::exception& e) {
         error = std::string("damaged packed book: ") + e.what();
         return false;
     }
     book = std::move(scratch);
     return true;
+}
+
+// The whole book read through a window of the file.
+bool ReadPackedFile(fbook& book, const std::filesystem::path& path, bool headerOnly,
+                    std::string& error) {
+    std::uintmax_t size = 0;
+    const int fd = OpenFileForReading(path, size, error);
+    if (fd < 0) return false;
+    char head[4];
+    const bool signed4 =
+        size >= 4 && ::pread(fd, head, 4, 0) == 4 && IsPackedBookData(std::string_view(head, 4));
+    if (!signed4) {
+        ::close(fd);
+        error = "not a packed book (wrong signature)";
+        return false;
+    }
+    return ReadPacked<FileByteReader>(book, headerOnly, error, fd, static_cast<std::size_t>(size),
+                                      path.string());
+}
+
+}  // namespace
+
+bool ReadPackedBookData(fbook& book, std::string_view bytes, bool headerOnly, std::string& error) {
+    if (!IsPackedBookData(bytes)) {
+        error = "not a packed book (wrong signature)";
+        return false;
+    }
+    return ReadPacked<ByteReader>(book, headerOnly, error, bytes);
 }
 
 bool ReadPackedBook(fbook& book, const std::filesystem::path& path, bool headerOnly,
@@ -483,8 +521,7 @@ bool ReadPackedBook(fbook& book, const std::filesystem::path& path, bool headerO
         // Only a header longer than the probe is worth a second try.
         if (bytes.size() < kHeaderProbe) return false;
     }
-    if (!ReadWholeFile(path, bytes, error)) return false;
-    return ReadPackedBookData(book, bytes, headerOnly, error);
+    return ReadPackedFile(book, path, headerOnly, error);
 }
 
 std::string WritePackedBookData(const fbook& book, std::string_view base, std::uint8_t key1) {

@@ -85,34 +85,44 @@ bool ForceFolder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
-bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
-                   std::uintmax_t maxBytes) {
-    bytes.clear();
-    error.clear();
+int OpenFileForReading(const fs::path& path, std::uintmax_t& size, std::string& error,
+                       std::uintmax_t maxBytes) {
+    size = 0;
     // O_NONBLOCK keeps a fifo from blocking the open; only regular files are read.
     FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         error = "Cannot open \"" + path.string() + "\": " + ErrnoText(errno);
-        return false;
+        return -1;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         error = "Cannot read \"" + path.string() + "\": " + ErrnoText(errno);
-        return false;
+        return -1;
     }
     if (S_ISDIR(st.st_mode)) {
         error = "Cannot read \"" + path.string() + "\": it is a folder";
-        return false;
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
         error = "Cannot read \"" + path.string() + "\": not a regular file";
-        return false;
+        return -1;
     }
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
         error = "\"" + path.string() + "\" is too large (" + std::to_string(st.st_size) + " bytes)";
-        return false;
+        return -1;
     }
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    size = static_cast<std::uintmax_t>(st.st_size);
+    return fd.release();
+}
+
+bool ReadWholeFile(const fs::path& path, std::string& bytes, std::string& error,
+                   std::uintmax_t maxBytes) {
+    bytes.clear();
+    error.clear();
+    std::uintmax_t size = 0;
+    FdGuard fd(OpenFileForReading(path, size, error, maxBytes));
+    if (fd.get() < 0) return false;
+    bytes.reserve(static_cast<std::size_t>(size));
     char buf[1 << 16];
     for (;;) {
         ssize_t n = ::read(fd.get(), buf, sizeof buf);

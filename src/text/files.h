@@ -24,6 +24,11 @@ bool ForceFolder(const std::filesystem::path& path);
 bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, std::string& error,
                    std::uintmax_t maxBytes = std::uintmax_t{1} << 30);
 
+/// Opens a regular file for reading as ReadWholeFile does, with its checks and messages, and
+/// gives its descriptor (to be closed by the caller) and size; -1 with `error` set on failure.
+int OpenFileForReading(const std::filesystem::path& path, std::uintmax_t& size, std::string& error,
+                       std::uintmax_t maxBytes = std::uintmax_t{1} << 30);
+
 /// The folder holding the running program (where the data files and bundled books are built);
 /// "." when it cannot be found.
 std::string ExecutableFolder();

@@ -26,12 +26,12 @@ void tXML_Big5::ReadDeclaration() {
     SkipWs();
     while (!LookingAt("?")) {
         const std::size_t nameAt = pos_;
-        const std::string name = ReadName();
+        const std::string name(ReadName());
         SkipWs();
         Expect("=");
         SkipWs();
         valueAt = pos_;
-        std::string value = ReadQuoted();
+        std::string value(ReadQuoted());
         if (name == "encoding") {
             encoding_ = std::move(value);
         } else if (name == "standalone") {
@@ -59,7 +59,7 @@ void tXML_Big5::ReadDocType() {
     docTypeName_ = ReadName();
     SkipWs();
     if (!LookingAt(">") && !LookingAt("[")) {
-        const std::string keyword = ReadName();
+        const std::string keyword(ReadName());
         RequireWs();
         ReadQuoted();
         if (keyword == "PUBLIC") {

@@ -1,6 +1,9 @@
 #include "text/xml_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -11,9 +14,6 @@ namespace yb {
 
 namespace {
 
-// Bytes read from the source at a time.  Consumed text is dropped from the window once this
-// much of it has piled up, so memory holds about one chunk plus the item being read.
-constexpr std::size_t kChunkSize = 16 * 1024;
 constexpr std::size_t kContextBytes = 20;
 constexpr std::size_t kInitialLevels = 20;
 constexpr std::string_view kErrorPrefix = "Illegal file format.";
@@ -21,12 +21,20 @@ constexpr std::string_view kErrorPrefix = "Illegal file format.";
 bool IsWs(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsBig5Lead(unsigned char c) { return c >= 0xA1 && c <= 0xF9; }
 bool IsBig5Trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
-bool IsNameStartByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
-}
-bool IsNameByte(unsigned char c) {
-    return IsNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+
+// The bytes a name may hold besides Big5 characters: 1 may start it, 2 may only follow.
+constexpr auto kNameBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = 1;
+    for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = 1;
+    table['_'] = table[':'] = 1;
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = 2;
+    table['-'] = table['.'] = 2;
+    return table;
+}();
+
+bool IsNameStartByte(unsigned char c) { return kNameBytes[c] == 1; }
+bool IsNameByte(unsigned char c) { return kNameBytes[c] != 0; }
 bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
@@ -40,6 +48,35 @@ struct FileCloser {
         file = nullptr;
     }
 };
+
+// Copies `in` to `out` with TAB turned into a space and CR LF or a lone CR into LF, noting in
+// `joined` the output position of every LF that stands for a CR LF pair.  `out` may be `in`
+// itself.  Returns the length of the output.
+std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
+                          std::vector<std::size_t>& joined) {
+    const char* end = in + size;
+    char* const start = out;
+    for (; in < end; ++in) {
+        const char c = *in;
+        if (c == '\t') {
+            *out++ = ' ';
+        } else if (c == '\r') {
+            if (in + 1 < end && in[1] == '\n') {  // the LF follows and stands for both
+                joined.push_back(static_cast<std::size_t>(out - start));
+                continue;
+            }
+            *out++ = '\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+bool NeedsCleaning(std::string_view text) {
+    return std::memchr(text.data(), '\r', text.size()) ||
+           std::memchr(text.data(), '\t', text.size());
+}
 
 }  // namespace
 
@@ -71,18 +108,14 @@ bool tXML_Big5::Parse() {
     errorMessage_.clear();
     errorLine_ = errorColumn_ = 0;
     errorOffset_ = -1;
-    droppedLines_ = droppedColumn_ = 0;
-    droppedBytes_ = 0;
     joined_.clear();
     if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
-    window_.clear();
+    window_ = {};
     mark_ = pos_ = 0;
     readingName_ = fileName_;
     readingText_ = sourceText_;
-    sourceOffset_ = 0;
-    sourceDone_ = false;
     depth_ = 0;
     modes_.assign(kInitialLevels, xaNormal);
     bool ok = true;
@@ -96,6 +129,8 @@ bool tXML_Big5::Parse() {
                                     std::strerror(errno));
                 }
             }
+            Load();
+            if (sink_) sink_->Start(window_.size());
             ReadDeclaration();
             ReadContent();
         } catch (const std::exception& e) {
@@ -108,9 +143,9 @@ bool tXML_Big5::Parse() {
             errorMessage_ = "Unknown error.";
         }
         if (!ok) {
-            // The place of the failure: the lines dropped so far, then the window up to it.
-            errorLine_ = droppedLines_ + 1;
-            errorColumn_ = droppedColumn_ + 1;
+            // The place of the failure: the lines of the cleaned text up to it.
+            errorLine_ = 1;
+            errorColumn_ = 1;
             const std::size_t at = std::min(pos_, window_.size());
             errorOffset_ = SourceOffset(at);
             for (std::size_t i = 0; i < at; ++i) {
@@ -124,10 +159,14 @@ bool tXML_Big5::Parse() {
         }
     }
     // Give the memory of a large document back.
-    std::string().swap(window_);
-    std::string().swap(chunk_);
+    window_ = {};
+    buffer_.reset();
     std::vector<std::size_t>().swap(joined_);
-    tTagParameters().swap(attributes_);
+    std::vector<tXmlAttributeView>().swap(attributeViews_);
+    std::vector<std::size_t>().swap(attributeEnds_);
+    std::string().swap(attributeText_);
+    std::string().swap(text_);
+    std::string().swap(decoded_);
     modes_.assign(1, xaNormal);
     readingText_.reset();
     depth_ = 0;
@@ -136,124 +175,66 @@ bool tXML_Big5::Parse() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Source window
+// Source
 
-// Appends the next chunk of the source to the window, with TAB turned into a space and CR LF
-// or a lone CR into LF.  False when the source is exhausted.
-bool tXML_Big5::Fill() {
-    if (sourceDone_) return false;
-    chunk_.clear();
-    if (file_) {
-        chunk_.resize(kChunkSize);
-        const std::size_t got = std::fread(chunk_.data(), 1, kChunkSize, file_);
-        if (got < kChunkSize) {
-            if (std::ferror(file_)) {
-                throw EXMLError("Cannot read file \"" + readingName_ + "\".");
-            }
-            sourceDone_ = true;
-        }
-        chunk_.resize(got);
-        // Never split a CR LF pair between chunks.
-        while (!chunk_.empty() && chunk_.back() == '\r' && !sourceDone_) {
-            const int c = std::fgetc(file_);
-            if (c == EOF) {
-                sourceDone_ = true;
-            } else {
-                chunk_.push_back(static_cast<char>(c));
-            }
-        }
-    } else {
+// Reads the whole source into the window, with TAB turned into a space and CR LF or a lone CR
+// into LF.  A string source that needs no cleaning is read where it is.
+void tXML_Big5::Load() {
+    if (readingText_) {
         const std::string& source = *readingText_;
-        std::size_t n = std::min(kChunkSize, source.size() - sourceOffset_);
-        while (sourceOffset_ + n < source.size() && source[sourceOffset_ + n - 1] == '\r') ++n;
-        chunk_.assign(source, sourceOffset_, n);
-        sourceOffset_ += n;
-        if (sourceOffset_ >= source.size()) sourceDone_ = true;
+        if (!NeedsCleaning(source)) {
+            window_ = source;
+            return;
+        }
+        buffer_ = std::make_unique_for_overwrite<char[]>(source.size());
+        window_ = std::string_view(
+            buffer_.get(), CleanLineEnds(source.data(), source.size(), buffer_.get(), joined_));
+        return;
     }
-    if (chunk_.empty()) return false;
-
-    const std::size_t old = window_.size();
-    window_.resize(old + chunk_.size());
-    char* out = window_.data() + old;
-    const char* in = chunk_.data();
-    const char* end = in + chunk_.size();
-    for (; in < end; ++in) {
-        const char c = *in;
-        if (c == '\t') {
-            *out++ = ' ';
-        } else if (c == '\r') {
-            if (in + 1 < end && in[1] == '\n') {  // the LF follows and stands for both
-                joined_.push_back(static_cast<std::size_t>(out - window_.data()));
-                continue;
-            }
-            *out++ = '\n';
-        } else {
-            *out++ = c;
+    // The file's size is a first guess; a file that grows meanwhile is read to its end.
+    std::size_t capacity = 64 * 1024;
+    struct stat info {};
+    if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+            std::memcpy(larger.get(), buffer_.get(), size);
+            buffer_ = std::move(larger);
+            capacity *= 2;
+        }
+        const std::size_t got = std::fread(buffer_.get() + size, 1, capacity - size, file_);
+        size += got;
+        if (got == 0 || size < capacity) {
+            if (std::ferror(file_)) throw EXMLError("Cannot read file \"" + readingName_ + "\".");
+            if (std::feof(file_)) break;
         }
     }
-    window_.resize(static_cast<std::size_t>(out - window_.data()));
-    return true;
+    const std::string_view read(buffer_.get(), size);
+    window_ = NeedsCleaning(read)
+                  ? std::string_view(buffer_.get(),
+                                     CleanLineEnds(buffer_.get(), size, buffer_.get(), joined_))
+                  : read;
 }
 
-// True when the window holds at least n bytes from the current position.
-bool tXML_Big5::Ensure(std::size_t n) {
-    while (window_.size() - pos_ < n) {
-        if (!Fill()) return false;
-    }
-    return true;
-}
-
-bool tXML_Big5::AtEnd() { return !Ensure(1); }
-
-unsigned char tXML_Big5::Peek() {
-    return Ensure(1) ? static_cast<unsigned char>(window_[pos_]) : 0;
-}
-
-// Everything before the current position is consumed.
-void tXML_Big5::Discard() {
-    mark_ = pos_;
-    if (mark_ >= kChunkSize) {
-        for (std::size_t i = 0; i < mark_; ++i) {
-            if (window_[i] == '\n') {
-                ++droppedLines_;
-                droppedColumn_ = 0;
-            } else {
-                ++droppedColumn_;
-            }
-        }
-        const auto firstKept = std::lower_bound(joined_.begin(), joined_.end(), mark_);
-        droppedBytes_ += static_cast<std::int64_t>(mark_) + (firstKept - joined_.begin());
-        joined_.erase(joined_.begin(), firstKept);
-        for (std::size_t& at : joined_) at -= mark_;
-        window_.erase(0, mark_);
-        pos_ -= mark_;
-        mark_ = 0;
-    }
-}
-
-// The source offset of a window position: the bytes before the window, the position, and one
-// more for every CR that a CR LF pair before it lost.
+// The source offset of a window position: the position and one more for every CR that a CR LF
+// pair before it lost.
 std::int64_t tXML_Big5::SourceOffset(std::size_t at) const {
     const auto joinedBefore =
         std::lower_bound(joined_.begin(), joined_.end(), at) - joined_.begin();
-    return droppedBytes_ + static_cast<std::int64_t>(at) + joinedBefore;
+    return static_cast<std::int64_t>(at) + joinedBefore;
 }
 
 void tXML_Big5::Fail() {
     const std::size_t at = std::min(pos_, window_.size());
     const std::size_t before = std::min(kContextBytes, at - std::min(at, mark_));
-    try {
-        const std::size_t keep = pos_;
-        pos_ = at;
-        Ensure(kContextBytes);
-        pos_ = keep;
-    } catch (...) {
-        // A read error while gathering context: show what is there.
-    }
     std::string message(kErrorPrefix);
-    message.append(window_, at - before, before);
+    message.append(window_.substr(at - before, before));
     message += "||";
-    message.append(window_, at, kContextBytes);
+    message.append(window_.substr(at, kContextBytes));
     throw EXMLError(message);
 }
 
@@ -261,16 +242,12 @@ void tXML_Big5::Fail() {
 // Grammar pieces
 
 void tXML_Big5::SkipWs() {
-    while (Ensure(1) && IsWs(static_cast<unsigned char>(window_[pos_]))) ++pos_;
+    while (pos_ < window_.size() && IsWs(static_cast<unsigned char>(window_[pos_]))) ++pos_;
 }
 
 void tXML_Big5::RequireWs() {
     if (AtEnd() || !IsWs(Peek())) Fail();
     SkipWs();
-}
-
-bool tXML_Big5::LookingAt(std::string_view literal) {
-    return Ensure(literal.size()) && window_.compare(pos_, literal.size(), literal) == 0;
 }
 
 void tXML_Big5::Expect(std::string_view literal) {
@@ -279,30 +256,28 @@ void tXML_Big5::Expect(std::string_view literal) {
 }
 
 // A valid Big5 double-byte character (strict lead and trail ranges) starts at `at`.
-bool tXML_Big5::IsBig5CharAt(std::size_t at) {
-    while (window_.size() < at + 2) {
-        if (!Fill()) return false;
-    }
-    return IsBig5Lead(static_cast<unsigned char>(window_[at])) &&
+bool tXML_Big5::IsBig5CharAt(std::size_t at) const {
+    return at + 2 <= window_.size() && IsBig5Lead(static_cast<unsigned char>(window_[at])) &&
            IsBig5Trail(static_cast<unsigned char>(window_[at + 1]));
 }
 
-bool tXML_Big5::IsNameStartAt(std::size_t at) {
-    while (window_.size() <= at) {
-        if (!Fill()) return false;
-    }
-    return IsNameStartByte(static_cast<unsigned char>(window_[at])) || IsBig5CharAt(at);
+bool tXML_Big5::IsNameStartAt(std::size_t at) const {
+    return at < window_.size() &&
+           (IsNameStartByte(static_cast<unsigned char>(window_[at])) || IsBig5CharAt(at));
 }
 
-std::string tXML_Big5::ReadName() {
+std::string_view tXML_Big5::ReadName() {
     if (!IsNameStartAt(pos_)) Fail();
     const std::size_t start = pos_;
+    const char* data = window_.data();
+    const std::size_t size = window_.size();
     for (;;) {
-        if (!Ensure(1)) Fail();  // a name may not run to the end of the source
-        const auto c = static_cast<unsigned char>(window_[pos_]);
+        if (pos_ >= size) Fail();  // a name may not run to the end of the source
+        const auto c = static_cast<unsigned char>(data[pos_]);
         if (IsNameByte(c)) {
             ++pos_;
-        } else if (IsBig5CharAt(pos_)) {
+        } else if (IsBig5Lead(c) && pos_ + 1 < size &&
+                   IsBig5Trail(static_cast<unsigned char>(data[pos_ + 1]))) {
             pos_ += 2;
         } else {
             break;
@@ -311,43 +286,27 @@ std::string tXML_Big5::ReadName() {
     return window_.substr(start, pos_ - start);
 }
 
-std::string tXML_Big5::ReadQuoted() {
+std::string_view tXML_Big5::ReadQuoted() {
     const unsigned char quote = Peek();
     if (quote != '"' && quote != '\'') Fail();
     ++pos_;
     const std::size_t start = pos_;
-    std::size_t from = pos_;
-    for (;;) {
-        const std::size_t found = window_.find(static_cast<char>(quote), from);
-        if (found != std::string::npos) {
-            pos_ = found + 1;
-            return window_.substr(start, found - start);
-        }
-        from = window_.size();
-        if (!Fill()) {
-            pos_ = window_.size();
-            Fail();
-        }
+    const std::size_t found = window_.find(static_cast<char>(quote), start);
+    if (found == std::string_view::npos) {
+        pos_ = window_.size();
+        Fail();
     }
+    pos_ = found + 1;
+    return window_.substr(start, found - start);
 }
 
 // Index of the next occurrence of the terminator at or after the current position, stepping
 // over double-byte characters (so a trail byte never starts it), or npos when the source ends
 // first.  Quote characters have no meaning here: "<!-- don't -->" is a whole comment.
-// With dropScanned the text passed over is discarded as the search goes (for comments, whose
-// text is not kept), so even an unterminated comment holds no more than a chunk in memory.
-std::size_t tXML_Big5::FindTerminator(std::string_view terminator, bool dropScanned) {
+std::size_t tXML_Big5::FindTerminator(std::string_view terminator) const {
     const char first = terminator[0];
-    std::size_t i = pos_;
-    for (;;) {
-        if (dropScanned && i - mark_ >= kChunkSize) {
-            pos_ = i;
-            Discard();
-            i = pos_;
-        }
-        while (window_.size() < i + terminator.size()) {
-            if (!Fill()) return std::string::npos;
-        }
+    const std::size_t size = window_.size();
+    for (std::size_t i = pos_; i + terminator.size() <= size;) {
         const auto c = static_cast<unsigned char>(window_[i]);
         if (c == static_cast<unsigned char>(first) &&
             window_.compare(i, terminator.size(), terminator) == 0) {
@@ -355,40 +314,43 @@ std::size_t tXML_Big5::FindTerminator(std::string_view terminator, bool dropScan
         }
         i += IsBig5CharAt(i) ? 2 : 1;
     }
+    return std::string_view::npos;
 }
 
 void tXML_Big5::ReadContent() {
+    const char* data = window_.data();
+    const std::size_t size = window_.size();
     for (;;) {
         // The pending text run: up to the next "<", checking every Big5 lead byte's trail.
-        std::size_t i = pos_;
-        bool found = false;
-        for (;;) {
-            const char* data = window_.data();
-            const std::size_t size = window_.size();
-            while (i < size) {
-                const auto c = static_cast<unsigned char>(data[i]);
-                if (c == '<') {
-                    found = true;
-                    break;
-                }
-                if (IsBig5Lead(c)) {
-                    if (i + 1 >= size) break;  // its trail is in the next chunk
-                    if (!IsBig5Trail(static_cast<unsigned char>(data[i + 1]))) {
-                        pos_ = i;
-                        Fail();
-                    }
-                    i += 2;
-                } else {
-                    ++i;
-                }
+        const std::size_t start = pos_;
+        std::size_t i = start;
+        std::size_t breaks = 0;  // line breaks of a run that holds nothing else but spaces
+        while (i < size && (data[i] == '\n' || data[i] == ' ')) breaks += data[i++] == '\n';
+        const std::size_t blankEnd = i;
+        // Up to the next "<" (never a trail byte), then every lead byte there needs its trail.
+        const void* next = std::memchr(data + i, '<', size - i);
+        const std::size_t end =
+            next ? static_cast<std::size_t>(static_cast<const char*>(next) - data) : size;
+        bool entities = false;
+        while (i < end) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (!IsBig5Lead(c)) {
+                entities |= c == '&';
+                ++i;
+                continue;
             }
-            if (found || !Fill()) break;
+            if (i + 1 >= size) break;  // a lead byte at the very end
+            if (!IsBig5Trail(static_cast<unsigned char>(data[i + 1]))) {
+                pos_ = i;
+                Fail();
+            }
+            i += 2;
         }
-        if (!found) {
+        if (i >= size || data[i] != '<') {
             pos_ = i;
-            if (i < window_.size()) Fail();  // a lead byte at the very end
+            if (i < size) Fail();  // a lead byte at the very end
             if (depth_ > 0) throw EXMLError(std::string(kErrorPrefix) + "Open Tag.");
-            if (!IsBlank(std::string_view(window_).substr(mark_, i - mark_))) {
+            if (!IsBlank(window_.substr(mark_, i - mark_))) {
                 pos_ = mark_;
                 Fail();
             }
@@ -396,15 +358,23 @@ void tXML_Big5::ReadContent() {
         }
         pos_ = i;
         if (i > mark_) {
-            DeliverText(mark_, i);
+            if (i == blankEnd && start == mark_) {
+                DeliverBlank(mark_, i, breaks);
+            } else {
+                DeliverText(mark_, i, entities);
+            }
             Discard();
         }
-        if (LookingAt("<!--")) {
-            ReadComment();
-        } else if (LookingAt("<?")) {
-            ReadInstruction();
-        } else if (LookingAt("<![CDATA[")) {
-            ReadCData();
+        if (i + 1 < size && (data[i + 1] == '!' || data[i + 1] == '?')) {
+            if (LookingAt("<!--")) {
+                ReadComment();
+            } else if (LookingAt("<?")) {
+                ReadInstruction();
+            } else if (LookingAt("<![CDATA[")) {
+                ReadCData();
+            } else if (!ReadTag()) {
+                return;  // a handler answered xaStop
+            }
         } else if (!ReadTag()) {
             return;  // a handler answered xaStop
         }
@@ -412,76 +382,98 @@ void tXML_Big5::ReadContent() {
     }
 }
 
-void tXML_Big5::DeliverText(std::size_t from, std::size_t to) {
-    const std::string_view raw = std::string_view(window_).substr(from, to - from);
+void tXML_Big5::DeliverText(std::size_t from, std::size_t to, bool entities) {
+    const std::string_view raw = window_.substr(from, to - from);
     if (depth_ == 0) {
         if (!IsBlank(raw)) Fail();
         return;
     }
-    const TXmlTagAction mode = Mode();
-    if (mode == xaSkip) return;
-    std::string text = ApplyXmlWhitespace(
-        raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_});
-    DeliverRun(std::move(text), false);
+    if (Mode() == xaSkip) return;
+    text_.clear();
+    AppendXmlWhitespace(raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_},
+                        text_);
+    DeliverRun(text_, !entities);
+}
+
+// A run of nothing but spaces and `breaks` line breaks: what the whitespace rules leave of it
+// is known without reading it again.
+void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks) {
+    if (depth_ == 0 || Mode() == xaSkip) return;
+    if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
+        return DeliverRun(window_.substr(from, to - from), false);
+    }
+    if (!keepLineBreaks_ || breaks == 0) return;
+    text_.assign(breaks, '\n');
+    DeliverRun(text_, false);
 }
 
 // Hands a text run or CDATA section to OnText according to the current mode.
-void tXML_Big5::DeliverRun(std::string text, bool raw) {
+void tXML_Big5::DeliverRun(std::string_view text, bool raw) {
     const TXmlTagAction mode = Mode();
     if (mode == xaSkip) return;
-    if (mode == xaNormal && !raw) text = DecodeXmlEntities(text);
-    if (text.empty() || !OnText) return;
-    if (mode != xaNormal) text.clear();
-    if (!OnText(*this, text)) Fail();
+    if (mode == xaNormal && !raw && text.find('&') != std::string_view::npos) {
+        decoded_.clear();
+        AppendDecodedXmlEntities(text, decoded_);
+        text = decoded_;
+    }
+    if (text.empty()) return;
+    if (mode != xaNormal) text = {};
+    if (sink_) {
+        if (!sink_->Text(*this, text)) Fail();
+    } else if (OnText) {
+        if (!OnText(*this, std::string(text))) Fail();
+    }
 }
 
 void tXML_Big5::ReadComment() {
     pos_ += 4;
-    const std::size_t end = FindTerminator("-->", true);
+    const std::size_t end = FindTerminator("-->");
     // An unterminated comment swallows the rest of the source.
-    pos_ = end == std::string::npos ? window_.size() : end + 3;
+    pos_ = end == std::string_view::npos ? window_.size() : end + 3;
 }
 
 void tXML_Big5::ReadInstruction() {
     pos_ += 2;
     SkipWs();
-    std::string target;
+    std::string_view target;
     if (IsNameStartAt(pos_)) target = ReadName();
     SkipWs();
     const std::size_t end = FindTerminator("?>");
-    if (end == std::string::npos) {
+    if (end == std::string_view::npos) {
         pos_ = window_.size();
         Fail();
     }
-    std::string content = window_.substr(pos_, end - pos_);
+    const std::string_view content = window_.substr(pos_, end - pos_);
     pos_ = end + 2;
     if (content.empty() || !OnInstruction || Mode() == xaSkip) return;
-    if (!OnInstruction(*this, target, content)) Fail();
+    if (!OnInstruction(*this, std::string(target), std::string(content))) Fail();
 }
 
 void tXML_Big5::ReadCData() {
     pos_ += 9;
     const std::size_t end = FindTerminator("]]>");
-    if (end == std::string::npos) {
+    if (end == std::string_view::npos) {
         pos_ = window_.size();
         Fail();
     }
-    std::string content = window_.substr(pos_, end - pos_);
+    const std::string_view content = window_.substr(pos_, end - pos_);
     pos_ = end + 3;
     if (depth_ == 0) {
         if (!IsBlank(content)) Fail();  // character data belongs inside the root
         return;
     }
-    if (!content.empty()) DeliverRun(std::move(content), true);
+    if (!content.empty()) DeliverRun(content, true);
 }
 
 bool tXML_Big5::ReadTag() {
     ++pos_;  // "<"
     const bool isEnd = Peek() == '/';
     if (isEnd) ++pos_;
-    const std::string name = ReadName();
+    const std::string_view name = ReadName();
     SkipWs();
-    attributes_.clear();
+    attributeViews_.clear();
+    attributeEnds_.clear();
+    attributeText_.clear();
     TXmlTagForm form = isEnd ? xtClose : xtOpen;
     const TXmlWhitespace rule{keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_};
     for (;;) {
@@ -499,22 +491,46 @@ bool tXML_Big5::ReadTag() {
             Expect(">");
             break;
         }
-        tNameValue attribute;
-        attribute.Name = ReadName();
+        const std::string_view attributeName = ReadName();
         SkipWs();
         Expect("=");
         SkipWs();
-        attribute.Value = DecodeXmlEntities(ApplyXmlWhitespace(ReadQuoted(), rule));
+        const std::string_view raw = ReadQuoted();
+        if (raw.find('&') == std::string_view::npos) {
+            AppendXmlWhitespace(raw, rule, attributeText_);
+        } else {
+            text_.clear();
+            AppendXmlWhitespace(raw, rule, text_);
+            AppendDecodedXmlEntities(text_, attributeText_);
+        }
         SkipWs();
-        attributes_.push_back(std::move(attribute));
+        attributeViews_.push_back({attributeName, {}});
+        attributeEnds_.push_back(attributeText_.size());
+    }
+    // The values are views into attributeText_, which no longer grows.
+    for (std::size_t i = 0, from = 0; i < attributeViews_.size(); ++i) {
+        attributeViews_[i].Value =
+            std::string_view(attributeText_).substr(from, attributeEnds_[i] - from);
+        from = attributeEnds_[i];
     }
 
     const int parent = isEnd ? depth_ - 1 : depth_;
     if (parent < 0) Fail();  // an end tag outside the root
     TXmlTagAction mode = modes_[static_cast<std::size_t>(depth_)];
     const TXmlTagAction parentMode = modes_[static_cast<std::size_t>(parent)];
-    if (OnTag && parentMode != xaSkip) {
-        switch (OnTag(*this, name, attributes_, form)) {
+    if ((sink_ || OnTag) && parentMode != xaSkip) {
+        TXmlTagAction answer;
+        if (sink_) {
+            answer = sink_->Tag(*this, name, attributeViews_, form);
+        } else {
+            tTagParameters attributes;
+            attributes.reserve(attributeViews_.size());
+            for (const tXmlAttributeView& a : attributeViews_) {
+                attributes.push_back({std::string(a.Name), std::string(a.Value)});
+            }
+            answer = OnTag(*this, std::string(name), attributes, form);
+        }
+        switch (answer) {
             case xaStop:
                 return false;
             case xaInherit:

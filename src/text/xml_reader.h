@@ -6,13 +6,14 @@
 // does not validate against a DTD, does not check that the encoding is Big5 and does not match
 // end tags by name (the record tree in text/xml_tree.h does that).
 //
-// Only the unread part of the source is kept in memory: consumed text is dropped after every
-// item (text run, tag, comment, instruction, CDATA section, DOCTYPE).
+// The source is read whole into memory once per parse (a string source without tabs and
+// carriage returns is read where it is, without a copy) and given back when the parse ends.
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +55,29 @@ enum TXmlTagAction : std::uint8_t {
 
 class tXML_Big5;
 
+/// An attribute as a receiver of events sees it: views valid only during the call.
+struct tXmlAttributeView {
+    std::string_view Name;
+    std::string_view Value;
+};
+
+/// A receiver of the reader's tags and text runs without copies: every view it gets is valid
+/// only during the call.  Set with SetEventSink, it takes the place of OnTag and OnText.
+class tXmlEventSink {
+  public:
+    /// The parse starts over a source of this many bytes (after line breaks are cleaned); the
+    /// names and texts reported are never longer in total.
+    virtual void Start(std::size_t sourceBytes) = 0;
+    /// As OnTag.
+    virtual TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
+                              std::span<const tXmlAttributeView> attributes, TXmlTagForm form) = 0;
+    /// As OnText.
+    virtual bool Text(tXML_Big5& sender, std::string_view text) = 0;
+
+  protected:
+    ~tXmlEventSink() = default;
+};
+
 /// A text run or CDATA section inside the root element.  False makes the parse fail.
 using TXmlTextHandler = std::function<bool(tXML_Big5& sender, const std::string& text)>;
 /// A tag; its answer steers the parse (see TXmlTagAction).
@@ -94,6 +118,9 @@ class tXML_Big5 {
     TXmlTextHandler OnText;
     TXmlTagHandler OnTag;
     TXmlInstructionHandler OnInstruction;
+    /// Tags and text runs go to this receiver instead of OnTag and OnText (nullptr: back to
+    /// the handlers).  The reader does not own it.
+    void SetEventSink(tXmlEventSink* sink) { sink_ = sink; }
 
     /// Reads the whole source.  True when it was read to its end (or a handler answered
     /// xaStop).  On failure HasError() is set and ErrorMessage() holds the message.  With
@@ -124,12 +151,14 @@ class tXML_Big5 {
     int Depth() const { return depth_; }
 
   private:
-    // Source window.
-    bool Fill();
-    bool Ensure(std::size_t n);
-    bool AtEnd();
-    unsigned char Peek();
-    void Discard();
+    // Source.
+    void Load();
+    bool Ensure(std::size_t n) const { return window_.size() - pos_ >= n; }
+    bool AtEnd() const { return pos_ >= window_.size(); }
+    unsigned char Peek() const {
+        return pos_ < window_.size() ? static_cast<unsigned char>(window_[pos_]) : 0;
+    }
+    void Discard() { mark_ = pos_; }
     [[noreturn]] void Fail();
     std::int64_t SourceOffset(std::size_t at) const;
 
@@ -137,18 +166,22 @@ class tXML_Big5 {
     void SkipWs();
     void RequireWs();
     void Expect(std::string_view literal);
-    bool LookingAt(std::string_view literal);
-    bool IsBig5CharAt(std::size_t at);
-    bool IsNameStartAt(std::size_t at);
-    std::string ReadName();
-    std::string ReadQuoted();
-    std::size_t FindTerminator(std::string_view terminator, bool dropScanned = false);
+    bool LookingAt(std::string_view literal) const {
+        return window_.size() - pos_ >= literal.size() &&
+               window_.compare(pos_, literal.size(), literal) == 0;
+    }
+    bool IsBig5CharAt(std::size_t at) const;
+    bool IsNameStartAt(std::size_t at) const;
+    std::string_view ReadName();
+    std::string_view ReadQuoted();
+    std::size_t FindTerminator(std::string_view terminator) const;
     void ReadDeclaration();
     void ReadDocType();
     void SkipInternalSubset();
     void ReadContent();
-    void DeliverText(std::size_t from, std::size_t to);
-    void DeliverRun(std::string text, bool raw);
+    void DeliverText(std::size_t from, std::size_t to, bool entities);
+    void DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks);
+    void DeliverRun(std::string_view text, bool raw);
     void ReadComment();
     void ReadInstruction();
     void ReadCData();
@@ -172,24 +205,24 @@ class tXML_Big5 {
     int errorLine_ = 0, errorColumn_ = 0;
     std::int64_t errorOffset_ = -1;
 
+    tXmlEventSink* sink_ = nullptr;
+
     // Parse state.
     // What the running parse reads: a new source set by a handler meanwhile waits for the next.
     std::FILE* file_ = nullptr;
     std::string readingName_;
     std::shared_ptr<const std::string> readingText_;
-    std::size_t sourceOffset_ = 0;     // next unread byte of readingText_
-    bool sourceDone_ = false;          // the source is exhausted (the window holds all the rest)
-    std::string window_;               // cleaned text; bytes before mark_ are consumed
+    std::unique_ptr<char[]> buffer_;   // the cleaned copy of the source, when one is needed
+    std::string_view window_;          // the cleaned source: TAB as space, CR LF and CR as LF
     std::size_t mark_ = 0;             // start of the current item
     std::size_t pos_ = 0;              // current position
-    int droppedLines_ = 0;             // line breaks in the text dropped from the window
-    int droppedColumn_ = 0;            // bytes after the last of them
-    std::int64_t droppedBytes_ = 0;    // source bytes before the window
     std::vector<std::size_t> joined_;  // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
     std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
-    tTagParameters attributes_;
-    std::string chunk_;
+    std::vector<tXmlAttributeView> attributeViews_;
+    std::vector<std::size_t> attributeEnds_;  // end of each attribute's value in attributeText_
+    std::string attributeText_;               // the decoded values of the current tag
+    std::string text_, decoded_;              // the current text run, cleaned and decoded
     bool parsing_ = false;
 };
 

@@ -66,32 +66,46 @@ std::uint32_t ParseCode(std::string_view digits, bool hex, std::string_view show
 }  // namespace
 
 std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& options) {
-    if (text.empty()) return {};
+    std::string out;
+    AppendXmlWhitespace(text, options, out);
+    return out;
+}
+
+void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, std::string& out) {
+    if (text.empty()) return;
     const int indentMode =
         options.indentMode < 0 ? 0 : (options.indentMode > 2 ? 2 : options.indentMode);
     if (options.keepInnerSpaces && options.keepTrailingSpaces && indentMode == 1) {
-        return std::string(text);
+        out.append(text);
+        return;
+    }
+    const std::size_t base = out.size();  // the output of this text starts here
+
+    // Indent mode 2 first finds the common indentation of the lines that hold more than spaces.
+    // A text of nothing but spaces and line breaks (the run between two tags) leaves only its
+    // breaks.
+    std::size_t common = 0;
+    if (indentMode == 2) {
+        common = std::string_view::npos;
+        std::size_t lineCount = 0;
+        for (std::size_t begin = 0;;) {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string_view::npos) end = text.size();
+            ++lineCount;
+            std::size_t lead = begin;
+            while (lead < end && text[lead] == ' ') ++lead;
+            if (lead < end && lead - begin < common) common = lead - begin;
+            if (end == text.size()) break;
+            begin = end + 1;
+        }
+        if (common == std::string_view::npos) {
+            if (options.keepLineBreaks) out.append(lineCount - 1, '\n');
+            return;
+        }
     }
 
-    // First pass: the common indentation of the lines that hold more than spaces.
-    std::size_t common = std::string_view::npos;
-    std::size_t lineCount = 0;
+    out.reserve(base + text.size());
     for (std::size_t begin = 0;;) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos) end = text.size();
-        ++lineCount;
-        std::size_t lead = begin;
-        while (lead < end && text[lead] == ' ') ++lead;
-        if (lead < end && lead - begin < common) common = lead - begin;
-        if (end == text.size()) break;
-        begin = end + 1;
-    }
-    if (common == std::string_view::npos) common = 0;
-
-    std::string out;
-    out.reserve(text.size());
-    std::size_t begin = 0;
-    for (std::size_t line = 0; line < lineCount; ++line) {
         std::size_t end = text.find('\n', begin);
         const bool hasBreak = end != std::string_view::npos;
         if (!hasBreak) end = text.size();
@@ -110,41 +124,51 @@ std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
                 out.append(text.substr(first, last + 1 - first));
             } else {
                 for (std::size_t i = first; i <= last; ++i) {
-                    if (text[i] == ' ' && !out.empty() && out.back() == ' ') continue;
+                    if (text[i] == ' ' && out.size() > base && out.back() == ' ') continue;
                     out.push_back(text[i]);
                 }
             }
             if (options.keepTrailingSpaces) out.append(end - 1 - last, ' ');
         }
-        if (hasBreak) {
-            if (options.keepLineBreaks) {
-                out.push_back('\n');
-            } else if (out.size() >= 2 && out.back() != ' ') {
-                out.push_back(' ');
-            }
-            begin = end + 1;
+        if (!hasBreak) break;
+        if (options.keepLineBreaks) {
+            out.push_back('\n');
+        } else if (out.size() - base >= 2 && out.back() != ' ') {
+            out.push_back(' ');
         }
+        begin = end + 1;
     }
-    if (out.size() > 1 && out.back() == ' ') out.pop_back();
-    return out;
+    if (out.size() - base > 1 && out.back() == ' ') out.pop_back();
 }
 
 std::string DecodeXmlEntities(std::string_view value) {
-    std::size_t amp = value.find('&');
-    if (amp == std::string_view::npos) return std::string(value);
-
     std::string out;
-    out.reserve(value.size());
+    AppendDecodedXmlEntities(value, out);
+    return out;
+}
+
+void AppendDecodedXmlEntities(std::string_view value, std::string& out) {
+    std::size_t amp = value.find('&');
+    if (amp == std::string_view::npos) {
+        out.append(value);
+        return;
+    }
+    const std::size_t base = out.size();
+    auto unchanged = [&] {
+        out.resize(base);
+        out.append(value);
+    };
+    out.reserve(base + value.size());
     std::size_t from = 0;
     while (amp != std::string_view::npos) {
         out.append(value.substr(from, amp - from));
         const std::size_t semi = value.find(';', amp + 1);
-        if (semi == std::string_view::npos || semi == amp + 1) return std::string(value);
+        if (semi == std::string_view::npos || semi == amp + 1) return unchanged();
         const std::string_view name = value.substr(amp + 1, semi - amp - 1);
         if (name[0] == '#') {
             const bool hex = name.size() > 1 && name[1] == 'x';
             const std::string_view digits = name.substr(hex ? 2 : 1);
-            if (digits.empty()) return std::string(value);
+            if (digits.empty()) return unchanged();
             AppendCode(out, ParseCode(digits, hex, name.substr(1)));
         } else if (name == "amp") {
             out.push_back('&');
@@ -170,7 +194,6 @@ std::string DecodeXmlEntities(std::string_view value) {
         amp = value.find('&', from);
     }
     out.append(value.substr(from));
-    return out;
 }
 
 }  // namespace yb

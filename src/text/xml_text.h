@@ -26,6 +26,8 @@ struct TXmlWhitespace {
 /// space).  Finally one space at the end of an output longer than one byte is removed.  With
 /// everything kept and indent mode 1 the text is returned as it is.
 std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& options);
+/// The same, appended to `out` (what `out` held before does not take part).
+void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, std::string& out);
 
 /// Decodes the entity references of a text run or attribute value.
 ///
@@ -39,5 +41,7 @@ std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
 /// reference has no digits, the whole value is returned unchanged.  A malformed number throws
 /// EXMLError with the conversion message "'…' is not a valid integer value".
 std::string DecodeXmlEntities(std::string_view value);
+/// The same, appended to `out`.  On the conversion error `out` may hold part of the value.
+void AppendDecodedXmlEntities(std::string_view value, std::string& out);
 
 }  // namespace yb

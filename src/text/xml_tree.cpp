@@ -1,13 +1,20 @@
 #include "text/xml_tree.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace yb {
 
 namespace {
 
-// Records are reserved in large steps rather than one by one.
-constexpr std::size_t kRecordStep = 4000;
+// Records are reserved from the size of the source: a book holds about one per 35 bytes, and
+// the room reserved beyond what is used is never touched.
+constexpr std::size_t kSourceBytesPerRecord = 16;
+// Beyond this many the records grow as they come (a huge source reserves no gigabytes).
+constexpr std::size_t kMostRecordsReserved = std::size_t{1} << 22;
+// The smallest further block of the text store.
+constexpr std::size_t kTextBlock = 64 * 1024;
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
@@ -34,12 +41,7 @@ tXML_Big5_Structure::tXML_Big5_Structure() : reader_(std::make_unique<tXML_Big5>
     reader_->SetKeepInnerSpaces(true);
     reader_->SetIndentMode(2);
     reader_->SetKeepLineBreaks(true);
-    reader_->OnTag = [this](tXML_Big5& sender, const std::string& name,
-                            const tTagParameters& attributes,
-                            TXmlTagForm form) { return HandleTag(sender, name, attributes, form); };
-    reader_->OnText = [this](tXML_Big5& sender, const std::string& text) {
-        return HandleText(sender, text);
-    };
+    reader_->SetEventSink(this);
     reader_->OnInstruction = [this](tXML_Big5& sender, const std::string& target,
                                     const std::string& content) {
         return OnInstruction ? OnInstruction(sender, target, content) : true;
@@ -64,6 +66,7 @@ bool tXML_Big5_Structure::Parse() {
     if (parsed_) return true;
     if (parsing_) return false;
     records_.clear();
+    ReleaseText();
     open_.clear();
     hasError_ = false;
     errorMessage_.clear();
@@ -80,6 +83,7 @@ bool tXML_Big5_Structure::Parse() {
         parsed_ = generation == sourceGeneration_;
     } else {
         tDataRecords().swap(records_);
+        ReleaseText();
         hasError_ = reader_->HasError();
         errorMessage_ = reader_->ErrorMessage();
         errorLine_ = reader_->ErrorLine();
@@ -104,15 +108,39 @@ const tDataRecords& tXML_Big5_Structure::GetRecords() {
     return records_;
 }
 
-void tXML_Big5_Structure::Append(tDataRecord record) {
-    if (records_.size() == records_.capacity()) {
-        records_.reserve(records_.capacity() < kRecordStep ? kRecordStep : records_.capacity() * 2);
-    }
-    records_.push_back(std::move(record));
+void tXML_Big5_Structure::ReleaseText() {
+    text_.clear();
+    textFree_ = nullptr;
+    textLeft_ = 0;
 }
 
-TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::string& name,
-                                             const tTagParameters& attributes, TXmlTagForm form) {
+void tXML_Big5_Structure::Start(std::size_t sourceBytes) {
+    records_.reserve(std::min(sourceBytes / kSourceBytesPerRecord + 16, kMostRecordsReserved));
+    ReleaseText();
+    text_.push_back(std::make_unique_for_overwrite<char[]>(sourceBytes + 1));
+    textFree_ = text_.back().get();
+    textLeft_ = sourceBytes + 1;
+}
+
+std::string_view tXML_Big5_Structure::Store(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > textLeft_) {
+        textLeft_ = std::max(text.size(), kTextBlock);
+        text_.push_back(std::make_unique_for_overwrite<char[]>(textLeft_));
+        textFree_ = text_.back().get();
+    }
+    std::memcpy(textFree_, text.data(), text.size());
+    const std::string_view stored(textFree_, text.size());
+    textFree_ += text.size();
+    textLeft_ -= text.size();
+    return stored;
+}
+
+void tXML_Big5_Structure::Append(const tDataRecord& record) { records_.push_back(record); }
+
+TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
+                                       std::span<const tXmlAttributeView> attributes,
+                                       TXmlTagForm form) {
     const int depth = sender.Depth();
     if (form == xtClose) {
         // The tag must close the innermost open element, which is the last record at this level.
@@ -126,7 +154,7 @@ TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::strin
             record.Kind = rkEmptyElement;
         } else if (content + 1 == records_.size() && records_[content].Kind == rkText) {
             record.Kind = rkTextElement;
-            record.Value = std::move(records_[content].Value);
+            record.Value = records_[content].Value;
             records_.pop_back();
         }
         open_.resize(static_cast<std::size_t>(depth) - 1);
@@ -135,33 +163,51 @@ TXmlTagAction tXML_Big5_Structure::HandleTag(tXML_Big5& sender, const std::strin
         if (depth == 0 && !records_.empty()) return xaFail;
         if (open_.size() != static_cast<std::size_t>(depth)) return xaFail;
         const int index = Count();
+        const std::int64_t offset = sender.ItemOffset();
         tDataRecord element;
         element.Level = depth + 1;
         element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
-        element.Name = name;
-        element.Offset = sender.ItemOffset();
-        Append(std::move(element));
-        for (const tNameValue& attribute : attributes) {
+        element.Name = Store(name);
+        element.Offset = offset;
+        Append(element);
+        for (const tXmlAttributeView& attribute : attributes) {
             tDataRecord record;
             record.Level = depth + 2;
             record.Kind = rkAttribute;
-            record.Name = attribute.Name;
-            record.Value = attribute.Value;
-            record.Offset = sender.ItemOffset();
-            Append(std::move(record));
+            record.Name = Store(attribute.Name);
+            record.Value = Store(attribute.Value);
+            record.Offset = offset;
+            Append(record);
         }
-        if (form == xtOpen) open_.push_back({index, static_cast<int>(attributes.size())});
+        if (form == xtOpen) {
+            const bool parentDrops = open_.empty() || open_.back().dropsBlankRuns;
+            const std::string_view parent =
+                open_.empty() ? std::string_view()
+                              : records_[static_cast<std::size_t>(open_.back().index)].Name;
+            const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
+            open_.push_back({index, static_cast<int>(attributes.size()), drops});
+        }
     }
-    return OnTag ? OnTag(sender, name, attributes, form) : xaInherit;
+    if (!OnTag) return xaInherit;
+    tTagParameters parameters;
+    parameters.reserve(attributes.size());
+    for (const tXmlAttributeView& a : attributes) {
+        parameters.push_back({std::string(a.Name), std::string(a.Value)});
+    }
+    return OnTag(sender, std::string(name), parameters, form);
 }
 
-bool tXML_Big5_Structure::HandleText(tXML_Big5& sender, const std::string& text) {
+bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
+    if (!open_.empty() && open_.back().dropsBlankRuns &&
+        text.find_first_not_of('\n') == std::string_view::npos) {
+        return true;
+    }
     tDataRecord record;
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
-    record.Value = text;
+    record.Value = Store(text);
     record.Offset = sender.ItemOffset();
-    Append(std::move(record));
+    Append(record);
     return true;
 }
 
@@ -232,7 +278,7 @@ tDataRecord tXML_Big5_Structure::GetRecordByPath(int index, std::string_view pat
 std::string tXML_Big5_Structure::GetText(int index) const {
     if (!Valid(index)) return {};
     const tDataRecord& record = records_[static_cast<std::size_t>(index)];
-    std::string text = record.Value;
+    std::string text(record.Value);
     if (record.ChildCount == 0) return text;
     for (int child = index + 1; Valid(child);
          child = records_[static_cast<std::size_t>(child)].NextSibling) {

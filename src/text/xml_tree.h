@@ -4,6 +4,10 @@
 //
 // Records stand in document order (pre-order): an element, its attributes in tag order, then its
 // content.  Index 0 is the root element.  Record indexes stay valid until the next parse.
+//
+// Names and values are views into one store of text the tree owns (the decoded texts end to end,
+// never longer than the source): they stay valid, as do copies of records, until the next parse
+// or the end of the tree.
 
 #include <cstdint>
 #include <memory>
@@ -32,8 +36,8 @@ struct tDataRecord {
     std::int32_t Parent = -1;       ///< index of the parent record, -1 for the root
     std::int32_t NextSibling = -1;  ///< next record with the same parent, -1 for the last
     TXmlRecordKind Kind = rkEmptyElement;
-    std::string Name;   ///< element or attribute name; empty for text
-    std::string Value;  ///< attribute value, text, or the text of an rkTextElement
+    std::string_view Name;   ///< element or attribute name; empty for text
+    std::string_view Value;  ///< attribute value, text, or the text of an rkTextElement
     /// Byte offset in the source of the element's tag (for an attribute, of its element's tag;
     /// for text, of the run); -1 in the default record.
     std::int64_t Offset = -1;
@@ -42,12 +46,18 @@ struct tDataRecord {
 /// The records of a tree; every entry is valid (size() is the record count).
 using tDataRecords = std::vector<tDataRecord>;
 
+/// Says of an element that opens inside one for which it said yes (the root's parent counts as
+/// such) whether the runs of nothing but line breaks directly inside it are left out of the tree,
+/// because no reader of the tree reads them.  `parent` is the name of the enclosing element
+/// (empty for the root).  Such an element with no other content then stands as rkEmptyElement.
+using TXmlBlankRunRule = bool (*)(std::string_view parent, std::string_view name);
+
 /// The record tree over a tXML_Big5 that it owns.
 ///
 /// The reader is set up with trailing spaces off, inner spaces on, indent mode 2 and line
 /// breaks on, so indented documents leave "\n" text runs between elements; readers of the tree
 /// trim what they take.  The tree parses at most once per source.
-class tXML_Big5_Structure {
+class tXML_Big5_Structure : private tXmlEventSink {
   public:
     tXML_Big5_Structure();
     ~tXML_Big5_Structure();
@@ -69,6 +79,8 @@ class tXML_Big5_Structure {
     /// forwarded as it is.
     TXmlTagHandler OnTag;
     TXmlInstructionHandler OnInstruction;
+    /// Without a rule (the default) every run is kept.
+    void SetBlankRunRule(TXmlBlankRunRule rule) { blankRunRule_ = rule; }
 
     /// Does nothing and returns true when the tree is already parsed.  Otherwise clears the
     /// tree, reads the source and links the records.  On failure the tree is empty, the tree is
@@ -117,17 +129,26 @@ class tXML_Big5_Structure {
     struct OpenElement {
         int index;
         int attributes;
+        bool dropsBlankRuns;
     };
-    TXmlTagAction HandleTag(tXML_Big5& sender, const std::string& name,
-                            const tTagParameters& attributes, TXmlTagForm form);
-    bool HandleText(tXML_Big5& sender, const std::string& text);
-    void Append(tDataRecord record);
+    void Start(std::size_t sourceBytes) override;
+    TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
+                      std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
+    bool Text(tXML_Big5& sender, std::string_view text) override;
+    std::string_view Store(std::string_view text);
+    void Append(const tDataRecord& record);
     void BuildLinks();
+    void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 
     std::unique_ptr<tXML_Big5> reader_;
     tDataRecords records_;
+    // The text store: one block as large as the source, and further blocks only should it fill.
+    std::vector<std::unique_ptr<char[]>> text_;
+    char* textFree_ = nullptr;
+    std::size_t textLeft_ = 0;
     std::vector<OpenElement> open_;
+    TXmlBlankRunRule blankRunRule_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls

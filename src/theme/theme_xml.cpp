@@ -81,7 +81,8 @@ bool ParseXml(std::string_view bytes, XmlDocument& document, std::string& error)
         XmlNode* parent = r.Parent >= 0 ? nodes[static_cast<size_t>(r.Parent)] : nullptr;
         switch (r.Kind) {
             case rkAttribute:
-                if (parent) parent->Attributes.emplace_back(r.Name, r.Value);
+                if (parent)
+                    parent->Attributes.emplace_back(std::string(r.Name), std::string(r.Value));
                 break;
             case rkText:
                 if (parent) parent->Text += r.Value;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "book_fixtures.h"
+#include "books/article_text.h"
 #include "books/book.h"
 
 namespace yb {
@@ -55,6 +56,42 @@ TEST(BookXml, EmptyPartsChaptersAndArticlesDisappear) {
     EXPECT_EQ(book.Parts[0].Chapters[0].Title, "c2");
     EXPECT_EQ(ArticleTitles(book), (std::vector<std::string>{"kept"}));
     EXPECT_EQ(book.ArticleTotal, 1);
+}
+
+// Line breaks between the elements that only hold others are layout; between the children of
+// a text, a note or an author's life they are text, whatever the element is named.
+TEST(BookXml, LineBreaksCountOnlyInsideTexts) {
+    const char* compact =
+        R"(<info><title>T</title><description><b>甲</b><b>乙</b></description></info>)"
+        R"(<contents><part title="卷"><chapter title="章"><article title="題" author="李白">)"
+        R"(<text><b>明</b><b>月</b></text><description><b>甲</b><b>乙</b></description>)"
+        R"(</article><article title="二" author="toc"><text>x</text></article>)"
+        R"(</chapter></part></contents>)"
+        R"(<authors><author name="李白"><b>甲</b><b>乙</b></author>)"
+        R"(<toc><b>甲</b><b>乙</b></toc></authors>)"
+        R"(<tocs><toc title="目"><root title="頭"><item article="卷:章:題"/></root></toc></tocs>)";
+    // The same with a line break wherever one may stand.
+    std::string spaced;
+    for (const char* c = compact; *c; ++c) {
+        spaced += *c;
+        if (*c == '>' && c[1] == '<') spaced += "\n";
+    }
+    const fbook a = LoadBody(compact);
+    const fbook b = LoadBody(spaced);
+    // Layout leaves the structure alone.
+    EXPECT_EQ(ArticleTitles(b), ArticleTitles(a));
+    EXPECT_EQ(b.Parts.size(), a.Parts.size());
+    EXPECT_EQ(b.Tocs, a.Tocs);
+    ASSERT_EQ(b.Authors.size(), 3u);
+    EXPECT_EQ(b.Authors[2].Name, "toc");  // any element in <authors> is an author
+    // Inside texts the breaks stay.
+    EXPECT_EQ(ArticlePlainText(FirstArticle(a).Text, true), Big5("明月"));
+    EXPECT_EQ(ArticlePlainText(FirstArticle(b).Text, true), Big5("明\n月"));
+    const auto note = [&](std::int32_t index) { return b.Notes[static_cast<size_t>(index)].Text; };
+    EXPECT_EQ(note(b.Description), Big5("甲\r\n乙")) << "book description";
+    EXPECT_EQ(note(FirstArticle(b).Description), Big5("甲\r\n乙")) << "article description";
+    EXPECT_EQ(note(b.Authors[1].Info), Big5("甲\r\n乙")) << "author";
+    EXPECT_EQ(note(b.Authors[2].Info), Big5("甲\r\n乙")) << "author named toc";
 }
 
 TEST(BookXml, AttributeBeatsChildElement) {

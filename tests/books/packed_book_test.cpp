@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "book_fixtures.h"
 #include "text/stream.h"
@@ -258,6 +259,40 @@ TEST_F(PackedFiles, OpenBookChoosesTheReaderByContent) {
     EXPECT_EQ(a.Base, (folder_ / "media").string());
     EXPECT_EQ(a.ArticleTotal, 3);
     EXPECT_EQ(a.Parts[0].ArticleCount, 2);
+}
+
+// A file is read a window at a time: a book many windows long, with strings across their
+// borders and one longer than a window, reads as its bytes in memory do, whole or cut short.
+TEST_F(PackedFiles, LargeBooksReadFromTheFileAsFromMemory) {
+    fbook source = SampleBook();
+    std::vector<fpoem>& articles = source.Parts[0].Chapters[0].Articles;
+    for (int i = 0; i < 3000; ++i) {
+        fpoem poem = articles[0];
+        poem.Title = std::to_string(i);
+        poem.Text = std::string(static_cast<size_t>(i % 700), static_cast<char>('a' + i % 26));
+        articles.push_back(std::move(poem));
+    }
+    articles[1].Text = std::string(600 * 1024, 'x');
+    ComputeArticleTotals(source);
+    const std::string bytes = WritePackedBookData(source, "media", 7);
+    ASSERT_GT(bytes.size(), 1500u * 1024);
+    const auto path = Write("large.pbz", bytes);
+    fbook fromFile, fromMemory;
+    std::string error;
+    ASSERT_TRUE(ReadPackedBook(fromFile, path, false, error)) << error;
+    ASSERT_TRUE(ReadPackedBookData(fromMemory, bytes, false, error)) << error;
+    ExpectSameModel(fromFile, fromMemory);
+    EXPECT_EQ(fromFile.Parts[0].Chapters[0].Articles[1].Text, articles[1].Text);
+
+    for (size_t cut :
+         {size_t{3}, size_t{300}, size_t{256 * 1024 + 3}, bytes.size() / 2, bytes.size() - 1}) {
+        const auto cutPath = Write("cut.pbz", bytes.substr(0, cut));
+        std::string fileError, memoryError;
+        fbook unused;
+        EXPECT_FALSE(ReadPackedBook(unused, cutPath, false, fileError)) << cut;
+        EXPECT_FALSE(ReadPackedBookData(unused, bytes.substr(0, cut), false, memoryError));
+        EXPECT_EQ(fileError, memoryError) << cut;
+    }
 }
 
 TEST_F(PackedFiles, WindowsBaseFoldersAreResolvedWithoutBreakingBig5) {

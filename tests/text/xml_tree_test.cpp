@@ -17,8 +17,8 @@ std::string Describe(tXML_Big5_Structure& tree) {
     std::string out;
     for (const tDataRecord& r : tree.GetRecords()) {
         if (!out.empty()) out += ' ';
-        out += std::to_string(r.Kind) + ":" + r.Name + "=" + r.Value + "/" +
-               std::to_string(r.Level) + "/" + std::to_string(r.ChildCount);
+        out += std::to_string(r.Kind) + ":" + std::string(r.Name) + "=" + std::string(r.Value) +
+               "/" + std::to_string(r.Level) + "/" + std::to_string(r.ChildCount);
     }
     return out;
 }
