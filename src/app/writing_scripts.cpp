@@ -3,9 +3,13 @@
 // script when the writer clicks it, and the score commands they may give
 // (copying a character on, the tone rules, the choice of a pattern, padding
 // sentences, the length of a regulated verse).
+#include <algorithm>
+#include <cstdlib>
+
 #include "app/main_window.h"
 #include "app/script_parser.h"
 #include "app/writing_controller.h"
+#include "scores/score_model.h"
 #include "theme/qt_text.h"
 
 namespace yb::app {
@@ -80,9 +84,10 @@ void WritingController::ScriptSetInsertion(const ScriptContext& c, const std::st
     }
     insertion_ = ParseInsertion(form, unit, most, prompt);
     if (insertionQuiet_ || insertion_.form < 0 || !modes_.Editing()) return;
-    const int count = AskNumber(QFromBig5(InsertionPrompt(insertion_)),
-                                RepeatCount(editor_.Poem().lines, editor_.Caret().Current()), 0,
-                                insertion_.Maximum());
+    const int count =
+        AskNumber(QFromBig5(InsertionPrompt(insertion_)),
+                  std::max(0, RepeatCount(editor_.Poem().lines, editor_.Caret().Current())), 0,
+                  insertion_.Maximum());
     if (count >= 0) editor_.SetPaddingSentences(insertion_, count);
 }
 
