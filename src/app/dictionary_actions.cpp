@@ -42,14 +42,7 @@ void PrepareDictionaryScreenshot(windows::TDictionaryForm& dictionary, int page)
 }
 
 windows::TDictionaryForm* TPoemForm::ShowDictionary(int page) {
-    std::string failure;
-    if (EnsureCharDatabase(settings_.Dirs.App, failure)) {
-        if (!failure.empty())
-            Message(QFromUtf8("無法讀取字庫，讀音及韻部提示不可用。\n") +
-                    QString::fromStdString(failure));
-        InvalidateToneMasks();
-        ApplyEngineSettings(settings_.Options, true);
-    }
+    LoadCharDatabaseOnce();
     if (!dictionary_) {
         dictionary_ = new windows::TDictionaryForm(this);
         dictionary_->setWindowFlag(Qt::Window);

@@ -207,6 +207,9 @@ class TPoemForm : public QWidget {
     void SaveBookAs();
     void CopyFromControl();
     void UpdateReaderActions();
+    /// Loads the character database the first time it is needed (hints,
+    /// checking, the dictionary); a failure is said once.
+    void LoadCharDatabaseOnce();
     void ShowArticleInGrid();
     void ShowArticleInfo();
     void AltMoveTo(AltMove move);

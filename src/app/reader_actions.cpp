@@ -59,6 +59,16 @@ void TPoemForm::GoToSerial(int serial) {
     if (FindArticleBySerial(book_, serial, part, chapter, article)) GoTo(part, chapter, article);
 }
 
+void TPoemForm::LoadCharDatabaseOnce() {
+    std::string failure;
+    if (!EnsureCharDatabase(settings_.Dirs.App, failure)) return;  // loaded before
+    if (!failure.empty())
+        Message(QFromUtf8("無法讀取字庫，讀音及韻部提示不可用。\n") +
+                QString::fromStdString(failure));
+    InvalidateToneMasks();
+    ApplyEngineSettings(settings_.Options, true);
+}
+
 void TPoemForm::ShowArticleInGrid() {
     if (mode_ == kModeWriting) return;  // the grid holds the poem being written
     TPoemGrid* grid = PoemGrid();
@@ -66,14 +76,7 @@ void TPoemForm::ShowArticleInGrid() {
         grid->SetPoem(tpoem(), nullptr);
         return;
     }
-    std::string failure;
-    if (EnsureCharDatabase(settings_.Dirs.App, failure)) {
-        if (!failure.empty())
-            Message(QFromUtf8("無法讀取字庫，讀音及韻部提示不可用。\n") +
-                    QString::fromStdString(failure));
-        InvalidateToneMasks();
-        ApplyEngineSettings(settings_.Options, true);
-    }
+    LoadCharDatabaseOnce();
     const ArticleRef& r = articles_[static_cast<size_t>(article_)];
     tpoem poem;
     if (!BuildPoem(book_, r.part, r.chapter, r.article, std::string(),

@@ -19,6 +19,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_parser.h"
+#include "silent_wav.h"
 #include "theme/animation.h"
 #include "theme/ex_controls.h"
 #include "window_fixture.h"
@@ -91,30 +92,6 @@ QByteArray MakeGif(QSize size, const std::vector<GifFrame>& frames) {
         g.append('\0');
     }
     return g.append(';');
-}
-
-// A second of silence as a WAV file.
-QByteArray SilentWav() {
-    const int rate = 8000, samples = rate;
-    QByteArray wav("RIFF");
-    auto u32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&wav](quint16 v) {
-        wav.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8));
-    };
-    u32(36 + samples);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(samples);
-    return wav + QByteArray(samples, '\x80');
 }
 
 // Three frames: all red; the left half turns blue over it; the right half green.

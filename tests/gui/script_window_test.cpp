@@ -27,6 +27,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_parser.h"
+#include "silent_wav.h"
 #include "theme/ex_controls.h"
 #include "window_fixture.h"
 #include "windows/contents_window.h"
@@ -40,33 +41,6 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// A second of silence as a WAV file.
-QByteArray SilentWav() {
-    const int rate = 8000, samples = rate;
-    QByteArray data(samples, '\x80');
-    QByteArray wav;
-    auto u32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&wav](quint16 v) {
-        wav.append(static_cast<char>(v & 0xFF));
-        wav.append(static_cast<char>(v >> 8));
-    };
-    wav += "RIFF";
-    u32(36 + samples);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(samples);
-    return wav + data;
 }
 
 class ScriptWindowTest : public ::testing::Test {
