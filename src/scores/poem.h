@@ -97,7 +97,10 @@ struct tPoemChar {
 
     bool IsFiller() const { return status == TCellStatus::csFiller; }
     // No character, or the full-width blank.
-    bool IsEmpty() const { return ch.empty() || ch == kBlank; }
+    // Compared byte by byte: the checker asks this of every cell on every keystroke.
+    bool IsEmpty() const {
+        return ch.empty() || (ch.size() == 2 && ch[0] == kBlank[0] && ch[1] == kBlank[1]);
+    }
 };
 using tchars = std::vector<tPoemChar>;
 

@@ -54,6 +54,7 @@ TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
     }
     const std::string_view text(phrase);
     const std::string& ch = cells[at].ch;
+    if (ch.size() != 2) return {};
     TWordReading found;
     int tones = 0;
     for (const TReadingWords& reading : readings) {
@@ -62,7 +63,7 @@ TWordReading WordReadingAt(const tchars& cells, std::size_t at) {
         for (const std::string& word : reading.words) {
             // Every place of the character in the word, at two-byte steps.
             for (std::size_t k = 0; k + 2 <= word.size() && k <= offset; k += 2) {
-                if (word.compare(k, 2, ch) != 0) continue;
+                if (word[k] != ch[0] || word[k + 1] != ch[1]) continue;
                 if (text.substr(offset - k, word.size()) != word) continue;
                 if (CrossesPause(phrase.size() / 2, (offset - k) / 2, word.size() / 2)) continue;
                 tones |= tone;
