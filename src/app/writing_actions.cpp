@@ -287,15 +287,7 @@ void WritingController::EditPoemInfo() {
         place = path.parent_path().string();
     }
     double created = e.created, modified = e.modified;
-    auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
-        theme::tPropertyData d;
-        d.Name = Utf8ToBig5(name);
-        d.Value = ref;
-        d.Kind = kind;
-        d.ReadOnly = readOnly;
-        d.Editable = !readOnly;
-        return d;
-    };
+    const auto row = theme::PropertyRow;
     theme::tPropertyData rhyme = row("用韻", &system, theme::kPropIndex8, systems.size() < 2);
     rhyme.List = systemNames;
     windows::TPropertiesForm form(&window_);

@@ -191,15 +191,7 @@ bool WritingController::EditCollectionInfo(const std::string& path) {
         Message(QFromBig5(collections_.LastError()));
         return false;
     }
-    auto row = [](const char* name, theme::PropertyRef ref, std::uint8_t kind, bool readOnly) {
-        theme::tPropertyData d;
-        d.Name = Utf8ToBig5(name);
-        d.Value = ref;
-        d.Kind = kind;
-        d.ReadOnly = readOnly;
-        d.Editable = !readOnly;
-        return d;
-    };
+    const auto row = theme::PropertyRow;
     const std::uint8_t line = theme::kPropLine, memo = theme::kPropMemo;
     auto& t = info.strings;
     std::filesystem::path where = path;

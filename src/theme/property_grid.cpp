@@ -21,9 +21,20 @@
 #include <limits>
 
 #include "text/big5.h"
+#include "text/codepage.h"
 #include "theme/qt_text.h"
 
 namespace yb::theme {
+
+tPropertyData PropertyRow(const char* utf8Name, PropertyRef value, uint8_t kind, bool readOnly) {
+    tPropertyData d;
+    d.Name = Utf8ToBig5(utf8Name);
+    d.Value = value;
+    d.Kind = kind;
+    d.ReadOnly = readOnly;
+    d.Editable = !readOnly;
+    return d;
+}
 
 namespace {
 

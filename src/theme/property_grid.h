@@ -50,6 +50,9 @@ struct tPropertyData {
 };
 using tPropertyDataArray = std::vector<tPropertyData>;
 
+/// A row named by a UTF-8 text, editable unless read-only.
+tPropertyData PropertyRow(const char* utf8Name, PropertyRef value, uint8_t kind, bool readOnly);
+
 /// Rows with their edited and loaded copies; no widget.
 class PropertyValues {
   public:
