@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/xml_scan.h"
 #include "text/xml_text.h"
 
 namespace yb {
@@ -304,17 +305,7 @@ std::string_view tXML_Big5::ReadQuoted() {
 // over double-byte characters (so a trail byte never starts it), or npos when the source ends
 // first.  Quote characters have no meaning here: "<!-- don't -->" is a whole comment.
 std::size_t tXML_Big5::FindTerminator(std::string_view terminator) const {
-    const char first = terminator[0];
-    const std::size_t size = window_.size();
-    for (std::size_t i = pos_; i + terminator.size() <= size;) {
-        const auto c = static_cast<unsigned char>(window_[i]);
-        if (c == static_cast<unsigned char>(first) &&
-            window_.compare(i, terminator.size(), terminator) == 0) {
-            return i;
-        }
-        i += IsBig5CharAt(i) ? 2 : 1;
-    }
-    return std::string_view::npos;
+    return FindXmlTerminator(window_, pos_, terminator);
 }
 
 void tXML_Big5::ReadContent() {
@@ -327,28 +318,16 @@ void tXML_Big5::ReadContent() {
         std::size_t breaks = 0;  // line breaks of a run that holds nothing else but spaces
         while (i < size && (data[i] == '\n' || data[i] == ' ')) breaks += data[i++] == '\n';
         const std::size_t blankEnd = i;
-        // Up to the next "<" (never a trail byte), then every lead byte there needs its trail.
-        const void* next = std::memchr(data + i, '<', size - i);
-        const std::size_t end =
-            next ? static_cast<std::size_t>(static_cast<const char*>(next) - data) : size;
-        bool entities = false;
-        while (i < end) {
-            const auto c = static_cast<unsigned char>(data[i]);
-            if (!IsBig5Lead(c)) {
-                entities |= c == '&';
-                ++i;
-                continue;
-            }
-            if (i + 1 >= size) break;  // a lead byte at the very end
-            if (!IsBig5Trail(static_cast<unsigned char>(data[i + 1]))) {
-                pos_ = i;
-                Fail();
-            }
-            i += 2;
+        // Up to the next "<" (never a trail byte); every lead byte there needs its trail.
+        const tXmlRunScan run = ScanXmlRun(window_, i);
+        if (run.BadLeadAt != std::string_view::npos) {
+            pos_ = run.BadLeadAt;
+            Fail();
         }
-        if (i >= size || data[i] != '<') {
+        i = run.End;
+        const bool entities = run.HasEntities;
+        if (i >= size) {
             pos_ = i;
-            if (i < size) Fail();  // a lead byte at the very end
             if (depth_ > 0) throw EXMLError(std::string(kErrorPrefix) + "Open Tag.");
             if (!IsBlank(window_.substr(mark_, i - mark_))) {
                 pos_ = mark_;

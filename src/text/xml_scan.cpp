@@ -1,0 +1,106 @@
+#include "text/xml_scan.h"
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace yb {
+
+namespace {
+
+bool IsBig5Lead(unsigned char c) { return c >= 0xA1 && c <= 0xF9; }
+bool IsBig5Trail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
+
+// Whether a character starts at `at`, walking from `from` (where one starts) over whole
+// characters.  Every lead byte is also a trail byte, so in a stretch of lead bytes the
+// characters pair them off from its first byte, and a character starts at that first byte:
+// the byte before it is no lead byte, so it is a single byte or ends a character.  Bytes that
+// are no lead byte start nothing that reaches past them.  A character therefore starts at `at`
+// when an even number of lead bytes stand right before it.  (This holds as long as every lead
+// byte before `at` that starts a character has its trail; the callers check in order.)
+bool StartsCharacter(const char* data, std::size_t from, std::size_t at) {
+    std::size_t first = at;
+    while (first > from && IsBig5Lead(static_cast<unsigned char>(data[first - 1]))) --first;
+    return (at - first) % 2 == 0;
+}
+
+// The scan of the bytes [at, size) one by one, ending a scan that the wide loop began.
+tXmlRunScan ScanTail(const char* data, std::size_t from, std::size_t at, std::size_t size,
+                     bool entities) {
+    for (; at < size; ++at) {
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (c == '<') return {at, std::string_view::npos, entities};
+        entities |= c == '&';
+        if (IsBig5Lead(c) &&
+            (at + 1 >= size || !IsBig5Trail(static_cast<unsigned char>(data[at + 1]))) &&
+            StartsCharacter(data, from, at)) {
+            return {size, at, entities};
+        }
+    }
+    return {size, std::string_view::npos, entities};
+}
+
+#if defined(__SSE2__)
+// Bytes of `v` in [low, high], as all-ones bytes.
+__m128i InRange(__m128i v, unsigned char low, unsigned char high) {
+    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
+    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
+                          shifted);
+}
+#endif
+
+}  // namespace
+
+tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from) {
+    const char* data = source.data();
+    const std::size_t size = source.size();
+    std::size_t at = from;
+    bool entities = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each beside the byte after it.  A lead byte followed by a byte
+    // that cannot be a trail is a fault only where a character starts, which is settled for
+    // those few bytes alone.
+    for (; at + 17 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+        auto ends = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
+        auto ampersands = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+        const __m128i trails = _mm_or_si128(InRange(next, 0x40, 0x7E), InRange(next, 0xA1, 0xFE));
+        auto suspects = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_andnot_si128(trails, InRange(bytes, 0xA1, 0xF9))));
+        if (ends != 0) {
+            const std::uint32_t before = (ends & (0u - ends)) - 1;
+            ampersands &= before;
+            suspects &= before;
+        }
+        entities |= ampersands != 0;
+        for (; suspects != 0; suspects &= suspects - 1) {
+            const std::size_t lead = at + static_cast<std::size_t>(__builtin_ctz(suspects));
+            if (StartsCharacter(data, from, lead)) return {size, lead, entities};
+        }
+        if (ends != 0) {
+            return {at + static_cast<std::size_t>(__builtin_ctz(ends)), std::string_view::npos,
+                    entities};
+        }
+    }
+#endif
+    return ScanTail(data, from, at, size, entities);
+}
+
+std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
+                              std::string_view terminator) {
+    // A terminator whose first byte cannot be a trail byte can only stand where a character
+    // starts; otherwise each place found is checked.
+    const bool mayBeTrail = IsBig5Trail(static_cast<unsigned char>(terminator[0]));
+    for (std::size_t at = source.find(terminator, from); at != std::string_view::npos;
+         at = source.find(terminator, at + 1)) {
+        if (!mayBeTrail || StartsCharacter(source.data(), from, at)) return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace yb

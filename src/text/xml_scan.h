@@ -1,0 +1,31 @@
+#pragma once
+// The byte scans of the Big5 XML reader that run over most of a document: the text between
+// tags, checked for whole double-byte characters, and the search for the end of a comment or
+// CDATA section.  They look at many bytes at a time where the processor allows and give the
+// same answers as a walk over the characters one by one.
+
+#include <cstddef>
+#include <string_view>
+
+namespace yb {
+
+/// What a text run holds, from its first byte up to the "<" that ends it.
+struct tXmlRunScan {
+    std::size_t End = 0;  ///< the position of the "<" that ends the run, or the source size
+    /// The first Big5 lead byte (0xA1..0xF9) standing where a character starts whose next byte
+    /// is missing or no trail byte (0x40..0x7E, 0xA1..0xFE); npos when there is none before End.
+    std::size_t BadLeadAt = std::string_view::npos;
+    bool HasEntities = false;  ///< an "&" before End (valid only without a bad lead byte)
+};
+
+/// Scans `source` from `from`, which must be where a character starts, to the next "<" that
+/// is not the trail byte of a character (a trail byte never is one).
+tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
+
+/// The first position at or after `from` where `terminator` stands and a character starts
+/// (stepping over whole Big5 characters, so that a trail byte never begins it), or npos.
+/// `from` must be where a character starts.
+std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
+                              std::string_view terminator);
+
+}  // namespace yb
