@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kContextBytes = 20;
 constexpr std::size_t kInitialLevels = 20;
 constexpr std::string_view kErrorPrefix = "Illegal file format.";
+// The end recorded for an attribute value that is a view of the source.
+constexpr std::size_t kInSource = static_cast<std::size_t>(-1);
 
 bool IsWs(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsBig5Lead(unsigned char c) { return c >= 0xA1 && c <= 0xF9; }
@@ -368,10 +370,13 @@ void tXML_Big5::DeliverText(std::size_t from, std::size_t to, bool entities) {
         return;
     }
     if (Mode() == xaSkip) return;
-    text_.clear();
-    AppendXmlWhitespace(raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_},
-                        text_);
-    DeliverRun(text_, !entities);
+    if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
+        return DeliverRun(raw, !entities);  // the rules change nothing
+    }
+    char* room = TextRoom(raw.size());
+    const std::size_t length = WriteXmlWhitespace(
+        raw, {keepTrailingSpaces_, keepInnerSpaces_, indentMode_, keepLineBreaks_}, room);
+    DeliverRun(std::string_view(room, length), !entities);
 }
 
 // A run of nothing but spaces and `breaks` line breaks: what the whitespace rules leave of it
@@ -379,11 +384,22 @@ void tXML_Big5::DeliverText(std::size_t from, std::size_t to, bool entities) {
 void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks) {
     if (depth_ == 0 || Mode() == xaSkip) return;
     if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
-        return DeliverRun(window_.substr(from, to - from), false);
+        return DeliverRun(window_.substr(from, to - from), true);  // no "&" to decode
     }
     if (!keepLineBreaks_ || breaks == 0) return;
-    text_.assign(breaks, '\n');
-    DeliverRun(text_, false);
+    char* room = TextRoom(breaks);
+    std::memset(room, '\n', breaks);
+    DeliverRun(std::string_view(room, breaks), true);
+}
+
+// Room for a text run of at most `bytes` bytes: where the receiver of events would keep it, or
+// the reader's own buffer.
+char* tXML_Big5::TextRoom(std::size_t bytes) {
+    if (sink_) {
+        if (char* room = sink_->TextRoom(bytes)) return room;
+    }
+    if (text_.size() < bytes) text_.resize(std::max(bytes, 2 * text_.size()));
+    return text_.data();
 }
 
 // Hands a text run or CDATA section to OnText according to the current mode.
@@ -475,19 +491,28 @@ bool tXML_Big5::ReadTag() {
         Expect("=");
         SkipWs();
         const std::string_view raw = ReadQuoted();
+        if (std::none_of(raw.begin(), raw.end(),
+                         [](char b) { return b == ' ' || b == '\n' || b == '&'; })) {
+            // Neither the whitespace rules nor the entities change it: a view of the source.
+            SkipWs();
+            attributeViews_.push_back({attributeName, raw});
+            attributeEnds_.push_back(kInSource);
+            continue;
+        }
         if (raw.find('&') == std::string_view::npos) {
             AppendXmlWhitespace(raw, rule, attributeText_);
         } else {
-            text_.clear();
-            AppendXmlWhitespace(raw, rule, text_);
-            AppendDecodedXmlEntities(text_, attributeText_);
+            char* room = TextRoom(raw.size());
+            const std::size_t length = WriteXmlWhitespace(raw, rule, room);
+            AppendDecodedXmlEntities(std::string_view(room, length), attributeText_);
         }
         SkipWs();
         attributeViews_.push_back({attributeName, {}});
         attributeEnds_.push_back(attributeText_.size());
     }
-    // The values are views into attributeText_, which no longer grows.
+    // The other values are views into attributeText_, which no longer grows.
     for (std::size_t i = 0, from = 0; i < attributeViews_.size(); ++i) {
+        if (attributeEnds_[i] == kInSource) continue;
         attributeViews_[i].Value =
             std::string_view(attributeText_).substr(from, attributeEnds_[i] - from);
         from = attributeEnds_[i];

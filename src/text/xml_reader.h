@@ -73,6 +73,14 @@ class tXmlEventSink {
                               std::span<const tXmlAttributeView> attributes, TXmlTagForm form) = 0;
     /// As OnText.
     virtual bool Text(tXML_Big5& sender, std::string_view text) = 0;
+    /// Where the reader may write the next text run (at most `bytes` bytes) before it reports
+    /// it, so that the receiver can keep it without a copy; valid until the next call.  The
+    /// reader may also write there what it then does not report.  nullptr: the reader uses
+    /// its own buffer.
+    virtual char* TextRoom(std::size_t bytes) {
+        (void)bytes;
+        return nullptr;
+    }
 
   protected:
     ~tXmlEventSink() = default;
@@ -182,6 +190,7 @@ class tXML_Big5 {
     void DeliverText(std::size_t from, std::size_t to, bool entities);
     void DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks);
     void DeliverRun(std::string_view text, bool raw);
+    char* TextRoom(std::size_t bytes);
     void ReadComment();
     void ReadInstruction();
     void ReadCData();
@@ -222,7 +231,8 @@ class tXML_Big5 {
     std::vector<tXmlAttributeView> attributeViews_;
     std::vector<std::size_t> attributeEnds_;  // end of each attribute's value in attributeText_
     std::string attributeText_;               // the decoded values of the current tag
-    std::string text_, decoded_;              // the current text run, cleaned and decoded
+    std::string text_;     // room for a text run as the whitespace rules leave it
+    std::string decoded_;  // the current text run, decoded
     bool parsing_ = false;
 };
 

@@ -1,11 +1,5 @@
 #include "text/xml_scan.h"
 
-#include <cstdint>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace yb {
 
 namespace {

@@ -5,7 +5,12 @@
 // same answers as a walk over the characters one by one.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace yb {
 
@@ -27,5 +32,36 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
 /// `from` must be where a character starts.
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
                               std::string_view terminator);
+
+/// The first `byte` in [from, end), or end: for the short stretches of a line, where a call of
+/// memchr costs more than the search.
+inline const char* FindByteIn(const char* from, const char* end, char byte) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto found =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        if (found != 0) return from + __builtin_ctz(found);
+    }
+#endif
+    while (from < end && *from != byte) ++from;
+    return from;
+}
+
+/// The first byte in [from, end) that is no space (0x20), or end.
+inline const char* SkipSpacesIn(const char* from, const char* end) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto other =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, space))) ^ 0xFFFFu;
+        if (other != 0) return from + __builtin_ctz(other);
+    }
+#endif
+    while (from < end && *from == ' ') ++from;
+    return from;
+}
 
 }  // namespace yb

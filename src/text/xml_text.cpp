@@ -1,19 +1,39 @@
 #include "text/xml_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "text/xml_reader.h"
+#include "text/xml_scan.h"
 
 namespace yb {
 
 namespace {
 
-// A line of a text run: [begin, end) without its LF.
+// A line of a text run: [begin, end) without its LF; [first, last) is what it holds between
+// its leading and trailing spaces (empty for a line of nothing but spaces).
 struct Line {
-    std::size_t begin;
-    std::size_t end;
+    const char* begin;
+    const char* first;
+    const char* last;
+    const char* end;
 };
+
+// The line that starts at `begin` (at most `end`).
+Line ReadLine(const char* begin, const char* end) {
+    Line line{begin, nullptr, nullptr, FindByteIn(begin, end, '\n')};
+    line.first = SkipSpacesIn(begin, line.end);
+    line.last = line.end;
+    while (line.last > line.first && line.last[-1] == ' ') --line.last;
+    return line;
+}
+
+// The lines noted by the first pass of indent mode 2, so that the second need not find them
+// again; a text of more lines reads the rest again.
+constexpr std::size_t kNotedLines = 64;
 
 bool IsControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
@@ -72,73 +92,85 @@ std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
 }
 
 void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, std::string& out) {
-    if (text.empty()) return;
+    const std::size_t base = out.size();
+    out.resize(base + text.size());
+    out.resize(base + WriteXmlWhitespace(text, options, out.data() + base));
+}
+
+std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& options, char* out) {
+    if (text.empty()) return 0;
     const int indentMode =
         options.indentMode < 0 ? 0 : (options.indentMode > 2 ? 2 : options.indentMode);
     if (options.keepInnerSpaces && options.keepTrailingSpaces && indentMode == 1) {
-        out.append(text);
-        return;
+        std::memcpy(out, text.data(), text.size());
+        return text.size();
     }
-    const std::size_t base = out.size();  // the output of this text starts here
+    const char* const end = text.data() + text.size();
+    char* const base = out;  // the output of this text starts here
 
     // Indent mode 2 first finds the common indentation of the lines that hold more than spaces.
     // A text of nothing but spaces and line breaks (the run between two tags) leaves only its
     // breaks.
     std::size_t common = 0;
+    std::array<Line, kNotedLines> noted;
+    std::size_t notedCount = 0;
     if (indentMode == 2) {
         common = std::string_view::npos;
         std::size_t lineCount = 0;
-        for (std::size_t begin = 0;;) {
-            std::size_t end = text.find('\n', begin);
-            if (end == std::string_view::npos) end = text.size();
+        for (const char* begin = text.data();;) {
+            const Line line = ReadLine(begin, end);
+            if (notedCount < kNotedLines) noted[notedCount++] = line;
             ++lineCount;
-            std::size_t lead = begin;
-            while (lead < end && text[lead] == ' ') ++lead;
-            if (lead < end && lead - begin < common) common = lead - begin;
-            if (end == text.size()) break;
-            begin = end + 1;
+            if (line.first < line.end) {
+                common = std::min(common, static_cast<std::size_t>(line.first - line.begin));
+            }
+            if (line.end == end) break;
+            begin = line.end + 1;
         }
         if (common == std::string_view::npos) {
-            if (options.keepLineBreaks) out.append(lineCount - 1, '\n');
-            return;
+            if (!options.keepLineBreaks) return 0;
+            std::memset(out, '\n', lineCount - 1);
+            return lineCount - 1;
         }
     }
 
-    out.reserve(base + text.size());
-    for (std::size_t begin = 0;;) {
-        std::size_t end = text.find('\n', begin);
-        const bool hasBreak = end != std::string_view::npos;
-        if (!hasBreak) end = text.size();
-        std::size_t first = begin;
-        while (first < end && text[first] == ' ') ++first;
-        if (first < end) {  // a line that holds more than spaces
-            std::size_t last = end - 1;
-            while (text[last] == ' ') --last;
-            const std::size_t lead = first - begin;
-            if (indentMode == 1) {
-                out.append(lead, ' ');
-            } else if (indentMode == 2) {
-                out.append(lead - common, ' ');
+    std::size_t lineIndex = 0;
+    for (const char* begin = text.data();;) {
+        const Line line = lineIndex < notedCount ? noted[lineIndex] : ReadLine(begin, end);
+        ++lineIndex;
+        if (line.first < line.end) {  // a line that holds more than spaces
+            const auto lead = static_cast<std::size_t>(line.first - line.begin);
+            if (indentMode != 0) {
+                const std::size_t kept = indentMode == 1 ? lead : lead - common;
+                std::memset(out, ' ', kept);
+                out += kept;
             }
             if (options.keepInnerSpaces) {
-                out.append(text.substr(first, last + 1 - first));
+                const auto length = static_cast<std::size_t>(line.last - line.first);
+                std::memcpy(out, line.first, length);
+                out += length;
             } else {
-                for (std::size_t i = first; i <= last; ++i) {
-                    if (text[i] == ' ' && out.size() > base && out.back() == ' ') continue;
-                    out.push_back(text[i]);
+                for (const char* c = line.first; c < line.last; ++c) {
+                    if (*c == ' ' && out > base && out[-1] == ' ') continue;
+                    *out++ = *c;
                 }
             }
-            if (options.keepTrailingSpaces) out.append(end - 1 - last, ' ');
+            if (options.keepTrailingSpaces) {
+                const auto trailing = static_cast<std::size_t>(line.end - line.last);
+                std::memset(out, ' ', trailing);
+                out += trailing;
+            }
         }
-        if (!hasBreak) break;
+        if (line.end == end) break;
         if (options.keepLineBreaks) {
-            out.push_back('\n');
-        } else if (out.size() - base >= 2 && out.back() != ' ') {
-            out.push_back(' ');
+            *out++ = '\n';
+        } else if (out - base >= 2 && out[-1] != ' ') {
+            *out++ = ' ';
         }
-        begin = end + 1;
+        begin = line.end + 1;
     }
-    if (out.size() - base > 1 && out.back() == ' ') out.pop_back();
+    if (out - base > 1 && out[-1] == ' ') --out;
+    return static_cast<std::size_t>(out - base);
 }
 
 std::string DecodeXmlEntities(std::string_view value) {

@@ -3,6 +3,7 @@
 // are applied to every text run and attribute value; exposed here so that they can be tested
 // and reused on their own.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct TXmlWhitespace {
 std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& options);
 /// The same, appended to `out` (what `out` held before does not take part).
 void AppendXmlWhitespace(std::string_view text, const TXmlWhitespace& options, std::string& out);
+/// The same, written to `out`, which has room for text.size() bytes (the result is never
+/// longer than the text).  Returns the length written.
+std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& options, char* out);
 
 /// Decodes the entity references of a text run or attribute value.
 ///

@@ -135,6 +135,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
                       std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
     bool Text(tXML_Big5& sender, std::string_view text) override;
+    char* TextRoom(std::size_t bytes) override;
     std::string_view Store(std::string_view text);
     void Append(const tDataRecord& record);
     void BuildLinks();
