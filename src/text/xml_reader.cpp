@@ -314,19 +314,15 @@ void tXML_Big5::ReadContent() {
     const char* data = window_.data();
     const std::size_t size = window_.size();
     for (;;) {
-        // The pending text run: up to the next "<", checking every Big5 lead byte's trail.
+        // The pending text run: up to the next "<" (never a trail byte), checking every Big5
+        // lead byte's trail.
         const std::size_t start = pos_;
-        std::size_t i = start;
-        std::size_t breaks = 0;  // line breaks of a run that holds nothing else but spaces
-        while (i < size && (data[i] == '\n' || data[i] == ' ')) breaks += data[i++] == '\n';
-        const std::size_t blankEnd = i;
-        // Up to the next "<" (never a trail byte); every lead byte there needs its trail.
-        const tXmlRunScan run = ScanXmlRun(window_, i);
+        const tXmlRunScan run = ScanXmlRun(window_, start);
         if (run.BadLeadAt != std::string_view::npos) {
             pos_ = run.BadLeadAt;
             Fail();
         }
-        i = run.End;
+        const std::size_t i = run.End;
         const bool entities = run.HasEntities;
         if (i >= size) {
             pos_ = i;
@@ -339,8 +335,8 @@ void tXML_Big5::ReadContent() {
         }
         pos_ = i;
         if (i > mark_) {
-            if (i == blankEnd && start == mark_) {
-                DeliverBlank(mark_, i, breaks);
+            if (i == run.BlankEnd && start == mark_) {
+                DeliverBlank(mark_, i, run.Breaks);
             } else {
                 DeliverText(mark_, i, entities);
             }

@@ -21,19 +21,23 @@ bool StartsCharacter(const char* data, std::size_t from, std::size_t at) {
 }
 
 // The scan of the bytes [at, size) one by one, ending a scan that the wide loop began.
-tXmlRunScan ScanTail(const char* data, std::size_t from, std::size_t at, std::size_t size,
-                     bool entities) {
+void ScanTail(const char* data, std::size_t from, std::size_t at, std::size_t size, bool entities,
+              tXmlRunScan& run) {
     for (; at < size; ++at) {
         const auto c = static_cast<unsigned char>(data[at]);
-        if (c == '<') return {at, std::string_view::npos, entities};
+        if (c == '<') {
+            run.Finish(at, std::string_view::npos, entities);
+            return;
+        }
         entities |= c == '&';
         if (IsBig5Lead(c) &&
             (at + 1 >= size || !IsBig5Trail(static_cast<unsigned char>(data[at + 1]))) &&
             StartsCharacter(data, from, at)) {
-            return {size, at, entities};
+            run.Finish(size, at, entities);
+            return;
         }
     }
-    return {size, std::string_view::npos, entities};
+    run.Finish(size, std::string_view::npos, entities);
 }
 
 #if defined(__SSE2__)
@@ -45,11 +49,50 @@ __m128i InRange(__m128i v, unsigned char low, unsigned char high) {
 }
 #endif
 
+// The number of bits set in a mask with few of them.
+std::size_t CountBits(std::uint32_t bits) {
+    std::size_t count = 0;
+    for (; bits != 0; bits &= bits - 1) ++count;
+    return count;
+}
+
+// The spaces and line breaks at the start of a run: where they end and how many breaks.
+void SkipBlanks(const char* data, std::size_t size, tXmlRunScan& run) {
+    std::size_t at = run.BlankEnd;
+#if defined(__SSE2__)
+    for (; at + 16 <= size; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const __m128i breaks = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'));
+        const auto breakBits = static_cast<std::uint32_t>(_mm_movemask_epi8(breaks));
+        const auto others = static_cast<std::uint32_t>(_mm_movemask_epi8(
+                                _mm_or_si128(breaks, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))))) ^
+                            0xFFFFu;
+        if (others != 0) {
+            const int blanks = __builtin_ctz(others);
+            run.Breaks += CountBits(breakBits & ((1u << blanks) - 1));
+            run.BlankEnd = at + static_cast<std::size_t>(blanks);
+            return;
+        }
+        run.Breaks += CountBits(breakBits);
+    }
+#endif
+    for (; at < size && (data[at] == '\n' || data[at] == ' '); ++at) run.Breaks += data[at] == '\n';
+    run.BlankEnd = at;
+}
+
 }  // namespace
 
-tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from) {
+tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
     const char* data = source.data();
     const std::size_t size = source.size();
+    tXmlRunScan run;
+    run.BlankEnd = start;
+    SkipBlanks(data, size, run);
+    const std::size_t from = run.BlankEnd;
+    if (from < size && data[from] == '<') {  // a run between two tags
+        run.End = from;
+        return run;
+    }
     std::size_t at = from;
     bool entities = false;
 #if defined(__SSE2__)
@@ -74,15 +117,16 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from) {
         entities |= ampersands != 0;
         for (; suspects != 0; suspects &= suspects - 1) {
             const std::size_t lead = at + static_cast<std::size_t>(__builtin_ctz(suspects));
-            if (StartsCharacter(data, from, lead)) return {size, lead, entities};
+            if (StartsCharacter(data, from, lead)) return run.Finish(size, lead, entities);
         }
         if (ends != 0) {
-            return {at + static_cast<std::size_t>(__builtin_ctz(ends)), std::string_view::npos,
-                    entities};
+            return run.Finish(at + static_cast<std::size_t>(__builtin_ctz(ends)),
+                              std::string_view::npos, entities);
         }
     }
 #endif
-    return ScanTail(data, from, at, size, entities);
+    ScanTail(data, from, at, size, entities, run);
+    return run;
 }
 
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,

@@ -16,15 +16,25 @@ namespace yb {
 
 /// What a text run holds, from its first byte up to the "<" that ends it.
 struct tXmlRunScan {
-    std::size_t End = 0;  ///< the position of the "<" that ends the run, or the source size
+    std::size_t BlankEnd = 0;  ///< the end of the spaces and line breaks it starts with
+    std::size_t Breaks = 0;    ///< the line breaks among those
+    std::size_t End = 0;       ///< the position of the "<" that ends the run, or the source size
     /// The first Big5 lead byte (0xA1..0xF9) standing where a character starts whose next byte
     /// is missing or no trail byte (0x40..0x7E, 0xA1..0xFE); npos when there is none before End.
     std::size_t BadLeadAt = std::string_view::npos;
     bool HasEntities = false;  ///< an "&" before End (valid only without a bad lead byte)
+
+    const tXmlRunScan& Finish(std::size_t end, std::size_t badLeadAt, bool hasEntities) {
+        End = end;
+        BadLeadAt = badLeadAt;
+        HasEntities = hasEntities;
+        return *this;
+    }
 };
 
 /// Scans `source` from `from`, which must be where a character starts, to the next "<" that
-/// is not the trail byte of a character (a trail byte never is one).
+/// is not the trail byte of a character (a trail byte never is one).  The lead bytes are
+/// checked from BlankEnd on.
 tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
 
 /// The first position at or after `from` where `terminator` stands and a character starts

@@ -31,6 +31,29 @@ Line ReadLine(const char* begin, const char* end) {
     return line;
 }
 
+// Copies `size` bytes as a few fixed-size moves when the run is short (the usual line of a
+// poem), without the call of memcpy.
+inline char* CopyBytes(char* out, const char* from, std::size_t size) {
+    if (size >= 16 && size <= 32) {
+        std::memcpy(out, from, 16);
+        std::memcpy(out + size - 16, from + size - 16, 16);
+    } else if (size >= 8 && size < 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size > 32) {
+        std::memcpy(out, from, size);
+    } else {
+        for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+    }
+    return out + size;
+}
+
+// Writes `count` copies of `byte`.
+inline char* FillBytes(char* out, char byte, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = byte;
+    return out + count;
+}
+
 // The lines noted by the first pass of indent mode 2, so that the second need not find them
 // again; a text of more lines reads the rest again.
 constexpr std::size_t kNotedLines = 64;
@@ -140,15 +163,9 @@ std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
         ++lineIndex;
         if (line.first < line.end) {  // a line that holds more than spaces
             const auto lead = static_cast<std::size_t>(line.first - line.begin);
-            if (indentMode != 0) {
-                const std::size_t kept = indentMode == 1 ? lead : lead - common;
-                std::memset(out, ' ', kept);
-                out += kept;
-            }
+            if (indentMode != 0) out = FillBytes(out, ' ', indentMode == 1 ? lead : lead - common);
             if (options.keepInnerSpaces) {
-                const auto length = static_cast<std::size_t>(line.last - line.first);
-                std::memcpy(out, line.first, length);
-                out += length;
+                out = CopyBytes(out, line.first, static_cast<std::size_t>(line.last - line.first));
             } else {
                 for (const char* c = line.first; c < line.last; ++c) {
                     if (*c == ' ' && out > base && out[-1] == ' ') continue;
@@ -156,9 +173,7 @@ std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
                 }
             }
             if (options.keepTrailingSpaces) {
-                const auto trailing = static_cast<std::size_t>(line.end - line.last);
-                std::memset(out, ' ', trailing);
-                out += trailing;
+                out = FillBytes(out, ' ', static_cast<std::size_t>(line.end - line.last));
             }
         }
         if (line.end == end) break;
