@@ -245,7 +245,11 @@ void tXML_Big5::Fail() {
 // Grammar pieces
 
 void tXML_Big5::SkipWs() {
-    while (pos_ < window_.size() && IsWs(static_cast<unsigned char>(window_[pos_]))) ++pos_;
+    const char* data = window_.data();
+    const std::size_t size = window_.size();
+    std::size_t at = pos_;
+    while (at < size && IsWs(static_cast<unsigned char>(data[at]))) ++at;
+    pos_ = at;
 }
 
 void tXML_Big5::RequireWs() {
@@ -270,37 +274,47 @@ bool tXML_Big5::IsNameStartAt(std::size_t at) const {
 }
 
 std::string_view tXML_Big5::ReadName() {
-    if (!IsNameStartAt(pos_)) Fail();
-    const std::size_t start = pos_;
     const char* data = window_.data();
     const std::size_t size = window_.size();
+    const auto big5At = [&](std::size_t at) {
+        return IsBig5Lead(static_cast<unsigned char>(data[at])) && at + 1 < size &&
+               IsBig5Trail(static_cast<unsigned char>(data[at + 1]));
+    };
+    const std::size_t start = pos_;
+    if (start >= size ||
+        (!IsNameStartByte(static_cast<unsigned char>(data[start])) && !big5At(start))) {
+        Fail();
+    }
+    std::size_t at = start;
     for (;;) {
-        if (pos_ >= size) Fail();  // a name may not run to the end of the source
-        const auto c = static_cast<unsigned char>(data[pos_]);
-        if (IsNameByte(c)) {
-            ++pos_;
-        } else if (IsBig5Lead(c) && pos_ + 1 < size &&
-                   IsBig5Trail(static_cast<unsigned char>(data[pos_ + 1]))) {
-            pos_ += 2;
+        if (at >= size) {
+            pos_ = at;
+            Fail();  // a name may not run to the end of the source
+        }
+        if (IsNameByte(static_cast<unsigned char>(data[at]))) {
+            ++at;
+        } else if (big5At(at)) {
+            at += 2;
         } else {
             break;
         }
     }
-    return window_.substr(start, pos_ - start);
+    pos_ = at;
+    return window_.substr(start, at - start);
 }
 
 std::string_view tXML_Big5::ReadQuoted() {
     const unsigned char quote = Peek();
     if (quote != '"' && quote != '\'') Fail();
-    ++pos_;
-    const std::size_t start = pos_;
-    const std::size_t found = window_.find(static_cast<char>(quote), start);
-    if (found == std::string_view::npos) {
+    const std::size_t start = pos_ + 1;
+    const char* end = window_.data() + window_.size();
+    const char* found = FindByteIn(window_.data() + start, end, static_cast<char>(quote));
+    if (found == end) {
         pos_ = window_.size();
         Fail();
     }
-    pos_ = found + 1;
-    return window_.substr(start, found - start);
+    pos_ = static_cast<std::size_t>(found - window_.data()) + 1;
+    return window_.substr(start, pos_ - 1 - start);
 }
 
 // Index of the next occurrence of the terminator at or after the current position, stepping
@@ -484,7 +498,8 @@ bool tXML_Big5::ReadTag() {
         }
         const std::string_view attributeName = ReadName();
         SkipWs();
-        Expect("=");
+        if (AtEnd() || window_[pos_] != '=') Fail();
+        ++pos_;
         SkipWs();
         const std::string_view raw = ReadQuoted();
         if (std::none_of(raw.begin(), raw.end(),

@@ -78,7 +78,6 @@ bool tXML_Big5_Structure::Parse() {
     parsing_ = false;
     open_.clear();
     if (ok) {
-        BuildLinks();
         // A source set by a handler meanwhile is still to be read.
         parsed_ = generation == sourceGeneration_;
     } else {
@@ -141,8 +140,6 @@ std::string_view tXML_Big5_Structure::Store(std::string_view text) {
     return stored;
 }
 
-void tXML_Big5_Structure::Append(const tDataRecord& record) { records_.push_back(record); }
-
 TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                                        std::span<const tXmlAttributeView> attributes,
                                        TXmlTagForm form) {
@@ -161,6 +158,9 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             record.Kind = rkTextElement;
             record.Value = records_[content].Value;
             records_.pop_back();
+            // The text is no child any more: the attributes are all there are.
+            --record.ChildCount;
+            if (element.attributes > 0) records_[content - 1].NextSibling = -1;
         }
         open_.resize(static_cast<std::size_t>(depth) - 1);
     } else {
@@ -169,20 +169,24 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
         if (open_.size() != static_cast<std::size_t>(depth)) return xaFail;
         const int index = Count();
         const std::int64_t offset = sender.ItemOffset();
-        tDataRecord element;
+        const auto attributeCount = static_cast<int>(attributes.size());
+        tDataRecord& element = records_.emplace_back();
+        element.ChildCount = attributeCount;
         element.Level = depth + 1;
         element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
         element.Name = Store(name);
         element.Offset = offset;
-        Append(element);
-        for (const tXmlAttributeView& attribute : attributes) {
-            tDataRecord record;
+        LinkToParent(index);
+        for (int i = 0; i < attributeCount; ++i) {
+            const tXmlAttributeView& attribute = attributes[static_cast<std::size_t>(i)];
+            tDataRecord& record = records_.emplace_back();
             record.Level = depth + 2;
+            record.Parent = index;
+            record.NextSibling = i + 1 < attributeCount ? index + 2 + i : -1;
             record.Kind = rkAttribute;
             record.Name = Store(attribute.Name);
             record.Value = Store(attribute.Value);
             record.Offset = offset;
-            Append(record);
         }
         if (form == xtOpen) {
             const bool parentDrops = open_.empty() || open_.back().dropsBlankRuns;
@@ -190,7 +194,8 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 open_.empty() ? std::string_view()
                               : records_[static_cast<std::size_t>(open_.back().index)].Name;
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
-            open_.push_back({index, static_cast<int>(attributes.size()), drops});
+            open_.push_back(
+                {index, attributeCount, attributeCount > 0 ? index + attributeCount : -1, drops});
         }
     }
     if (!OnTag) return xaInherit;
@@ -207,43 +212,25 @@ bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
         text.find_first_not_of('\n') == std::string_view::npos) {
         return true;
     }
-    tDataRecord record;
+    const int index = Count();
+    tDataRecord& record = records_.emplace_back();
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
     record.Value = Store(text);
     record.Offset = sender.ItemOffset();
-    Append(record);
+    LinkToParent(index);
     return true;
 }
 
-// Parent, NextSibling and ChildCount from the levels, in one pass with a stack of the open
-// ancestors (no recursion, so deep documents cannot exhaust the call stack).
-void tXML_Big5_Structure::BuildLinks() {
-    struct Ancestor {
-        int index;
-        int lastChild;
-    };
-    std::vector<Ancestor> ancestors;
-    for (int i = 0; i < Count(); ++i) {
-        tDataRecord& record = records_[static_cast<std::size_t>(i)];
-        while (!ancestors.empty() &&
-               records_[static_cast<std::size_t>(ancestors.back().index)].Level >= record.Level) {
-            ancestors.pop_back();
-        }
-        record.Parent = -1;
-        record.NextSibling = -1;
-        record.ChildCount = 0;
-        if (!ancestors.empty()) {
-            Ancestor& parent = ancestors.back();
-            record.Parent = parent.index;
-            ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
-            if (parent.lastChild >= 0) {
-                records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = i;
-            }
-            parent.lastChild = i;
-        }
-        ancestors.push_back({i, -1});
-    }
+// Makes the record at `index`, just appended, the last child of the innermost open element.
+void tXML_Big5_Structure::LinkToParent(int index) {
+    if (open_.empty()) return;  // the root
+    OpenElement& parent = open_.back();
+    records_[static_cast<std::size_t>(index)].Parent = parent.index;
+    ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
+    if (parent.lastChild >= 0)
+        records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = index;
+    parent.lastChild = index;
 }
 
 int tXML_Big5_Structure::FindChild(int index, std::string_view name, int n) const {

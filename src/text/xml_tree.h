@@ -129,6 +129,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     struct OpenElement {
         int index;
         int attributes;
+        int lastChild;  // -1 before the first
         bool dropsBlankRuns;
     };
     void Start(std::size_t sourceBytes) override;
@@ -137,8 +138,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     bool Text(tXML_Big5& sender, std::string_view text) override;
     char* TextRoom(std::size_t bytes) override;
     std::string_view Store(std::string_view text);
-    void Append(const tDataRecord& record);
-    void BuildLinks();
+    void LinkToParent(int index);
     void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 
