@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kContextBytes = 20;
 constexpr std::size_t kInitialLevels = 20;
 constexpr std::string_view kErrorPrefix = "Illegal file format.";
+// What the run between two tags leaves as a rule: a few line breaks.
+constexpr std::string_view kLineBreaks = "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
 // The end recorded for an attribute value that is a view of the source.
 constexpr std::size_t kInSource = static_cast<std::size_t>(-1);
 
@@ -397,6 +399,7 @@ void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t break
         return DeliverRun(window_.substr(from, to - from), true);  // no "&" to decode
     }
     if (!keepLineBreaks_ || breaks == 0) return;
+    if (breaks <= kLineBreaks.size()) return DeliverRun(kLineBreaks.substr(0, breaks), true);
     char* room = TextRoom(breaks);
     std::memset(room, '\n', breaks);
     DeliverRun(std::string_view(room, breaks), true);

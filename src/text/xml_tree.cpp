@@ -22,6 +22,15 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// Names are short: a loop beats the call of memcmp.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
 // A step's "&n": empty means 1; anything but a plain decimal number finds nothing (0).
 int StepNumber(std::string_view digits) {
     if (digits.empty()) return 1;
@@ -149,7 +158,7 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
         if (depth < 1 || open_.size() < static_cast<std::size_t>(depth)) return xaFail;
         const OpenElement element = open_[static_cast<std::size_t>(depth) - 1];
         tDataRecord& record = records_[static_cast<std::size_t>(element.index)];
-        if (record.Name != name || record.Kind != rkElement) return xaFail;
+        if (!SameName(record.Name, name) || record.Kind != rkElement) return xaFail;
         const std::size_t content = static_cast<std::size_t>(element.index) + 1 +
                                     static_cast<std::size_t>(element.attributes);
         if (content == records_.size()) {
