@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -42,6 +43,29 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
 /// `from` must be where a character starts.
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
                               std::string_view terminator);
+
+/// Copies `size` bytes as at most two fixed-size moves when there are no more than 32 (a name,
+/// a short value, a line of a poem), without the call of memcpy.
+inline void CopyShort(char* out, const char* from, std::size_t size) {
+    if (size >= 16) {
+        if (size > 32) {
+            std::memcpy(out, from, size);
+            return;
+        }
+        std::memcpy(out, from, 16);
+        std::memcpy(out + size - 16, from + size - 16, 16);
+    } else if (size >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + size - 4, from + size - 4, 4);
+    } else if (size > 0) {
+        out[0] = from[0];
+        out[size / 2] = from[size / 2];
+        out[size - 1] = from[size - 1];
+    }
+}
 
 /// The first `byte` in [from, end), or end: for the short stretches of a line, where a call of
 /// memchr costs more than the search.

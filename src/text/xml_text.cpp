@@ -31,26 +31,19 @@ Line ReadLine(const char* begin, const char* end) {
     return line;
 }
 
-// Copies `size` bytes as a few fixed-size moves when the run is short (the usual line of a
-// poem), without the call of memcpy.
 inline char* CopyBytes(char* out, const char* from, std::size_t size) {
-    if (size >= 16 && size <= 32) {
-        std::memcpy(out, from, 16);
-        std::memcpy(out + size - 16, from + size - 16, 16);
-    } else if (size >= 8 && size < 16) {
-        std::memcpy(out, from, 8);
-        std::memcpy(out + size - 8, from + size - 8, 8);
-    } else if (size > 32) {
-        std::memcpy(out, from, size);
-    } else {
-        for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
-    }
+    CopyShort(out, from, size);
     return out + size;
 }
 
-// Writes `count` copies of `byte`.
-inline char* FillBytes(char* out, char byte, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = byte;
+// Writes `count` spaces.
+inline char* FillSpaces(char* out, std::size_t count) {
+    static constexpr char kSpaces[] = "                                ";
+    if (count < sizeof kSpaces) {
+        CopyShort(out, kSpaces, count);
+    } else {
+        std::memset(out, ' ', count);
+    }
     return out + count;
 }
 
@@ -163,7 +156,7 @@ std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
         ++lineIndex;
         if (line.first < line.end) {  // a line that holds more than spaces
             const auto lead = static_cast<std::size_t>(line.first - line.begin);
-            if (indentMode != 0) out = FillBytes(out, ' ', indentMode == 1 ? lead : lead - common);
+            if (indentMode != 0) out = FillSpaces(out, indentMode == 1 ? lead : lead - common);
             if (options.keepInnerSpaces) {
                 out = CopyBytes(out, line.first, static_cast<std::size_t>(line.last - line.first));
             } else {
@@ -173,7 +166,7 @@ std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
                 }
             }
             if (options.keepTrailingSpaces) {
-                out = FillBytes(out, ' ', static_cast<std::size_t>(line.end - line.last));
+                out = FillSpaces(out, static_cast<std::size_t>(line.end - line.last));
             }
         }
         if (line.end == end) break;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "text/xml_scan.h"
+
 namespace yb {
 
 namespace {
@@ -142,7 +144,7 @@ char* tXML_Big5_Structure::TextRoom(std::size_t bytes) {
 std::string_view tXML_Big5_Structure::Store(std::string_view text) {
     if (text.empty()) return {};
     // A run the reader wrote into the room it was given is already in place.
-    if (text.data() != textFree_) std::memcpy(TextRoom(text.size()), text.data(), text.size());
+    if (text.data() != textFree_) CopyShort(TextRoom(text.size()), text.data(), text.size());
     const std::string_view stored(textFree_, text.size());
     textFree_ += text.size();
     textLeft_ -= text.size();
