@@ -102,13 +102,18 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
     for (; at + 17 <= size; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
-        auto ends = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'))));
-        auto ampersands = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+        const __m128i endBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
+        const __m128i ampersandBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'));
         const __m128i trails = _mm_or_si128(InRange(next, 0x40, 0x7E), InRange(next, 0xA1, 0xFE));
-        auto suspects = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_andnot_si128(trails, InRange(bytes, 0xA1, 0xF9))));
+        const __m128i suspectBytes = _mm_andnot_si128(trails, InRange(bytes, 0xA1, 0xF9));
+        // Most blocks in the middle of a run hold none of the three.
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(endBytes, ampersandBytes), suspectBytes)) ==
+            0) {
+            continue;
+        }
+        auto ends = static_cast<std::uint32_t>(_mm_movemask_epi8(endBytes));
+        auto ampersands = static_cast<std::uint32_t>(_mm_movemask_epi8(ampersandBytes));
+        auto suspects = static_cast<std::uint32_t>(_mm_movemask_epi8(suspectBytes));
         if (ends != 0) {
             const std::uint32_t before = (ends & (0u - ends)) - 1;
             ampersands &= before;
