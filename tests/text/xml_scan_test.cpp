@@ -1,0 +1,165 @@
+// The wide byte scans of the Big5 XML reader give the answers of a walk over the characters
+// one by one, wherever a tricky byte falls against the sixteen-byte blocks they read.
+
+#include "text/xml_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/xml.h"
+
+namespace yb {
+namespace {
+
+bool IsLead(unsigned char c) { return c >= 0xA1 && c <= 0xF9; }
+bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0xA1 && c <= 0xFE); }
+
+// The plain walk: blanks first, then character by character up to "<".
+tXmlRunScan Walk(std::string_view s, std::size_t from) {
+    tXmlRunScan run;
+    std::size_t i = from;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\n')) run.Breaks += s[i++] == '\n';
+    run.BlankEnd = i;
+    bool entities = false;
+    while (i < s.size() && s[i] != '<') {
+        const auto c = static_cast<unsigned char>(s[i]);
+        entities |= c == '&';
+        if (!IsLead(c)) {
+            ++i;
+        } else if (i + 1 < s.size() && IsTrail(static_cast<unsigned char>(s[i + 1]))) {
+            i += 2;
+        } else {
+            return run.Finish(s.size(), i, entities);
+        }
+    }
+    return run.Finish(i, std::string_view::npos, entities);
+}
+
+// Fragments that test the fast paths: lone lead bytes, lead bytes before "<" or at the very
+// end, stretches of lead bytes of either parity (each is also a trail), entities.
+const char* const kFragments[] = {
+    "\xA4",                   // a lone lead byte at the end
+    "\xA4<",                  // a lead byte before the tag
+    "\xA4\xA4<",              // a whole character before the tag
+    "\xA4\xA4\xA4<",          // an odd stretch: the last lead byte has no trail
+    "\xA4\xA4\xA4\xA4\n",     // an even stretch before a line break
+    "\xA4\xA4\xA4\n",         // an odd stretch before a line break
+    "\xA1\x43\n",             // a full stop, then a line break
+    "\xA4\x40\xA4",           // a character with a low trail, then a lone lead
+    "\xF9\xFE\xF9\x7F",       // the highest lead with its trail, then one with 0x7F
+    "\xFA\x20\x80\xFF",       // bytes above the lead range stand alone
+    "&amp;\xA4\xA4&lt;",      // entities among characters
+    "<\xA4",                  // a lone lead byte after the end of the run
+    "  \n \n\xA4\xA4<",       // blanks, then text
+    "  \n  \n    <",          // a blank run
+    "\xA4\xA4\xA4\xA4\xA4 ",  // an odd stretch of five before a space
+};
+
+TEST(XmlScan, RunsAgreeWithTheCharacterWalkAtEveryOffset) {
+    for (const char* fragment : kFragments) {
+        for (std::size_t before = 0; before < 40; ++before) {
+            for (const char* padding : {"a", "\xA4\xA4", " "}) {
+                std::string source;
+                while (source.size() < before) source += padding;
+                source += fragment;
+                for (const std::string& tail :
+                     {std::string(), std::string("<b>"), std::string(40, 'x') + "<"}) {
+                    const std::string s = source + tail;
+                    SCOPED_TRACE(testing::PrintToString(s));
+                    const tXmlRunScan expected = Walk(s, 0);
+                    const tXmlRunScan got = ScanXmlRun(s, 0);
+                    EXPECT_EQ(got.BlankEnd, expected.BlankEnd);
+                    EXPECT_EQ(got.Breaks, expected.Breaks);
+                    EXPECT_EQ(got.BadLeadAt, expected.BadLeadAt);
+                    EXPECT_EQ(got.End, expected.End);
+                    if (expected.BadLeadAt == std::string_view::npos) {
+                        EXPECT_EQ(got.HasEntities, expected.HasEntities);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(XmlScan, CdataEndIsNeverTheTrailOfACharacter) {
+    // "]" (0x5D) is a trail byte: after an odd stretch of lead bytes it belongs to a character.
+    const struct {
+        std::string text;
+        std::size_t expected;
+    } cases[] = {
+        {"]]>", 0},
+        {"\xA4]]>", std::string_view::npos},  // \xA4] is a character; "]>" ends nothing
+        {"\xA4\xA4]]>", 2},                   // a whole character, then the end
+        {"\xA4\xA4\xA4]]>]]>", 6},            // the odd stretch swallows the first "]"
+        {"\xA4]]]>", 2},
+        {"\xA4]", std::string_view::npos},
+        {std::string(33, '\xA4') + "]]>]]>", 36},
+        {std::string(34, '\xA4') + "]]>", 34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(FindXmlTerminator(c.text, 0, "]]>"), c.expected);
+    }
+    // "-" cannot be a trail byte: the first "-->" ends a comment wherever it stands.
+    EXPECT_EQ(FindXmlTerminator("\xA4-->", 0, "-->"), 1u);
+}
+
+TEST(XmlScan, ShortCopiesAtEverySize) {
+    std::string from;
+    for (int i = 0; i < 80; ++i) from.push_back(static_cast<char>('!' + i));
+    for (std::size_t size = 0; size <= from.size(); ++size) {
+        std::string out(from.size() + 2, '.');
+        CopyShort(out.data() + 1, from.data(), size);
+        EXPECT_EQ(out, "." + from.substr(0, size) + std::string(from.size() + 1 - size, '.'))
+            << size;
+    }
+}
+
+// Long texts: lines beyond those noted for the common indentation, and line lengths around
+// the sizes of the short copies.
+TEST(XmlWhitespace, ManyLinesOfEveryLength) {
+    for (std::size_t lines : {1u, 63u, 64u, 65u, 130u}) {
+        for (std::size_t length : {1u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u, 40u}) {
+            std::string text = "\n";
+            std::string tree = "\n", flat;
+            for (std::size_t i = 0; i < lines; ++i) {
+                const std::string content(length, static_cast<char>('a' + i % 26));
+                const std::size_t indent = 4 + 2 * (i % 3);
+                text += std::string(indent, ' ') + content + "  \n";
+                tree += std::string(indent - 4, ' ') + content + "\n";
+                flat += content + "\n";
+            }
+            text += "    ";
+            SCOPED_TRACE(testing::Message() << lines << " lines of " << length);
+            EXPECT_EQ(ApplyXmlWhitespace(text, {false, true, 2, true}), tree);
+            EXPECT_EQ(ApplyXmlWhitespace(text, {false, true, 0, true}), "\n" + flat);
+        }
+    }
+}
+
+// Through the reader: the offset of a bad lead byte and the text of a run, wherever it falls.
+TEST(XmlScan, ReaderNamesTheBadLeadByteAtEveryOffset) {
+    for (std::size_t before = 0; before < 40; ++before) {
+        const std::string head = "<?xml version=\"1.0\"?><a>" + std::string(before, 'x');
+        const struct {
+            std::string text;
+            std::size_t badAt;
+        } cases[] = {{"\xA4<b/>", 0}, {"\xA4\xA4\xA4\n", 2}, {"\xA4\xA4\xA4\xA4\xA4 ", 4}};
+        for (const auto& c : cases) {
+            tXML_Big5 reader;
+            reader.SetSourceText(head + c.text + "</a>");
+            EXPECT_FALSE(reader.Parse());
+            EXPECT_EQ(reader.ErrorOffset(), static_cast<std::int64_t>(head.size() + c.badAt))
+                << before << " " << testing::PrintToString(c.text);
+        }
+        tXML_Big5_Structure tree;
+        const std::string text = std::string(before, 'x') + "\xA4\xA4 &amp; \xA4\xA4";
+        tree.SetSourceText("<?xml version=\"1.0\"?><a>" + text + "</a>");
+        ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+        EXPECT_EQ(tree.GetText(0), std::string(before, 'x') + "\xA4\xA4 & \xA4\xA4");
+    }
+}
+
+}  // namespace
+}  // namespace yb
