@@ -132,19 +132,16 @@ void tXML_Big5_Structure::Start(std::size_t sourceBytes) {
     textLeft_ = sourceBytes + 1;
 }
 
-char* tXML_Big5_Structure::TextRoom(std::size_t bytes) {
-    if (bytes > textLeft_) {
-        textLeft_ = std::max(bytes, kTextBlock);
-        text_.push_back(std::make_unique_for_overwrite<char[]>(textLeft_));
-        textFree_ = text_.back().get();
-    }
-    return textFree_;
+void tXML_Big5_Structure::AddTextBlock(std::size_t bytes) {
+    textLeft_ = std::max(bytes, kTextBlock);
+    text_.push_back(std::make_unique_for_overwrite<char[]>(textLeft_));
+    textFree_ = text_.back().get();
 }
 
 std::string_view tXML_Big5_Structure::Store(std::string_view text) {
     if (text.empty()) return {};
     // A run the reader wrote into the room it was given is already in place.
-    if (text.data() != textFree_) CopyShort(TextRoom(text.size()), text.data(), text.size());
+    if (text.data() != textFree_) CopyShort(Room(text.size()), text.data(), text.size());
     const std::string_view stored(textFree_, text.size());
     textFree_ += text.size();
     textLeft_ -= text.size();

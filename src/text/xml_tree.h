@@ -136,7 +136,13 @@ class tXML_Big5_Structure : private tXmlEventSink {
     TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
                       std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
     bool Text(tXML_Big5& sender, std::string_view text) override;
-    char* TextRoom(std::size_t bytes) override;
+    char* TextRoom(std::size_t bytes) override { return Room(bytes); }
+    // Room for `bytes` more bytes at textFree_.
+    char* Room(std::size_t bytes) {
+        if (bytes > textLeft_) AddTextBlock(bytes);
+        return textFree_;
+    }
+    void AddTextBlock(std::size_t bytes);
     std::string_view Store(std::string_view text);
     void LinkToParent(int index);
     void ReleaseText();
