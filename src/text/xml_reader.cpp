@@ -1,10 +1,13 @@
 #include "text/xml_reader.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -17,6 +20,10 @@ namespace {
 constexpr std::size_t kContextBytes = 20;
 constexpr std::size_t kInitialLevels = 20;
 constexpr std::string_view kErrorPrefix = "Illegal file format.";
+// A copy of the source this large is mapped apart (see NewArea).
+constexpr std::size_t kMappedCopy = std::size_t{4} << 20;
+// ReleaseReadSource gives back no less than this at a time.
+constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
 
 bool IsWs(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsBig5Lead(unsigned char c) { return c >= 0xA1 && c <= 0xF9; }
@@ -73,6 +80,45 @@ std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
     return static_cast<std::size_t>(out - start);
 }
 
+// The LF bytes of a block, eight at a time.
+std::size_t CountLineBreaks(const char* data, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0, i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where an LF was
+        const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);  // the 0x80s added
+    }
+    for (; i < size; ++i) count += data[i] == '\n';
+    return count;
+}
+
+// Room for a copy of the source: a large one mapped apart, so that its pages can be given back
+// one by one (and filled in one go rather than page by page as the bytes come).
+char* NewArea(std::size_t size) {
+    size = std::max<std::size_t>(size, 1);
+    if (size < kMappedCopy) {
+        if (void* area = std::malloc(size)) return static_cast<char*>(area);
+    } else {
+        void* area = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (area != MAP_FAILED) return static_cast<char*>(area);
+    }
+    throw EXMLError("Out of memory.");
+}
+
+void FreeArea(char* area, std::size_t size) {
+    if (!area) return;
+    if (std::max<std::size_t>(size, 1) < kMappedCopy) {
+        std::free(area);
+    } else {
+        ::munmap(area, size);
+    }
+}
+
 bool NeedsCleaning(std::string_view text) {
     return std::memchr(text.data(), '\r', text.size()) ||
            std::memchr(text.data(), '\t', text.size());
@@ -84,6 +130,7 @@ tXML_Big5::tXML_Big5() = default;
 
 tXML_Big5::~tXML_Big5() {
     if (file_) std::fclose(file_);
+    FreeCopy();
 }
 
 void tXML_Big5::SetFileName(const std::string& name) {
@@ -109,6 +156,7 @@ bool tXML_Big5::Parse() {
     errorLine_ = errorColumn_ = 0;
     errorOffset_ = -1;
     joined_.clear();
+    released_ = releasedLines_ = releasedLineStart_ = 0;
     if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
@@ -143,24 +191,25 @@ bool tXML_Big5::Parse() {
             errorMessage_ = "Unknown error.";
         }
         if (!ok) {
-            // The place of the failure: the lines of the cleaned text up to it.
-            errorLine_ = 1;
-            errorColumn_ = 1;
+            // The place of the failure: the lines of the cleaned text up to it (those of a part
+            // given back were counted then).
             const std::size_t at = std::min(pos_, window_.size());
             errorOffset_ = SourceOffset(at);
-            for (std::size_t i = 0; i < at; ++i) {
+            std::size_t lines = releasedLines_, lineStart = releasedLineStart_;
+            for (std::size_t i = std::min(released_, at); i < at; ++i) {
                 if (window_[i] == '\n') {
-                    ++errorLine_;
-                    errorColumn_ = 1;
-                } else {
-                    ++errorColumn_;
+                    ++lines;
+                    lineStart = i + 1;
                 }
             }
+            errorLine_ = static_cast<int>(std::min<std::size_t>(lines + 1, INT32_MAX));
+            errorColumn_ = static_cast<int>(
+                std::min<std::size_t>(at - std::min(at, lineStart) + 1, INT32_MAX));
         }
     }
     // Give the memory of a large document back.
     window_ = {};
-    buffer_.reset();
+    FreeCopy();
     std::vector<std::size_t>().swap(joined_);
     std::vector<tXmlAttributeView>().swap(attributeViews_);
     std::vector<std::size_t>().swap(attributeEnds_);
@@ -177,8 +226,23 @@ bool tXML_Big5::Parse() {
 // ---------------------------------------------------------------------------------------------
 // Source
 
+char* tXML_Big5::CopyArea(std::size_t size) {
+    FreeCopy();
+    copy_ = NewArea(size);
+    copySize_ = std::max<std::size_t>(size, 1);
+    return copy_;
+}
+
+void tXML_Big5::FreeCopy() {
+    FreeArea(copy_, copySize_);
+    copy_ = nullptr;
+    copySize_ = 0;
+}
+
 // Reads the whole source into the window, with TAB turned into a space and CR LF or a lone CR
-// into LF.  A string source that needs no cleaning is read where it is.
+// into LF.  A string source that needs no cleaning is read where it is.  A file is read (never
+// mapped: a file cut short by someone else meanwhile would end the program) into the reader's
+// own copy, cleaned where it lies.
 void tXML_Big5::Load() {
     if (readingText_) {
         const std::string& source = *readingText_;
@@ -186,9 +250,9 @@ void tXML_Big5::Load() {
             window_ = source;
             return;
         }
-        buffer_ = std::make_unique_for_overwrite<char[]>(source.size());
-        window_ = std::string_view(
-            buffer_.get(), CleanLineEnds(source.data(), source.size(), buffer_.get(), joined_));
+        char* copy = CopyArea(source.size());
+        window_ =
+            std::string_view(copy, CleanLineEnds(source.data(), source.size(), copy, joined_));
         return;
     }
     // The file's size is a first guess; a file that grows meanwhile is read to its end.
@@ -197,27 +261,45 @@ void tXML_Big5::Load() {
     if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         capacity = static_cast<std::size_t>(info.st_size) + 1;
     }
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+    CopyArea(capacity);
     std::size_t size = 0;
     for (;;) {
-        if (size == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(larger.get(), buffer_.get(), size);
-            buffer_ = std::move(larger);
-            capacity *= 2;
+        if (size == copySize_) {
+            char* const larger = NewArea(copySize_ * 2);
+            std::memcpy(larger, copy_, size);
+            FreeArea(copy_, copySize_);
+            copy_ = larger;
+            copySize_ *= 2;
         }
-        const std::size_t got = std::fread(buffer_.get() + size, 1, capacity - size, file_);
+        const std::size_t got = std::fread(copy_ + size, 1, copySize_ - size, file_);
         size += got;
-        if (got == 0 || size < capacity) {
+        if (got == 0 || size < copySize_) {
             if (std::ferror(file_)) throw EXMLError("Cannot read file \"" + readingName_ + "\".");
             if (std::feof(file_)) break;
         }
     }
-    const std::string_view read(buffer_.get(), size);
+    const std::string_view read(copy_, size);
     window_ = NeedsCleaning(read)
-                  ? std::string_view(buffer_.get(),
-                                     CleanLineEnds(buffer_.get(), size, buffer_.get(), joined_))
+                  ? std::string_view(copy_, CleanLineEnds(copy_, size, copy_, joined_))
                   : read;
+}
+
+void tXML_Big5::ReleaseReadSource() {
+    if (!parsing_ || !copy_ || copySize_ < kMappedCopy || window_.data() != copy_) return;
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t upTo = std::min(mark_, window_.size()) / page * page;
+    if (upTo < released_ + kReleaseStep) return;
+    // The line breaks of the part given back, for the place of a later error.
+    const char* const data = window_.data();
+    const std::size_t lines = CountLineBreaks(data + released_, upTo - released_);
+    releasedLines_ += lines;
+    if (lines > 0) {
+        releasedLineStart_ = static_cast<std::size_t>(
+            static_cast<const char*>(::memrchr(data + released_, '\n', upTo - released_)) - data +
+            1);
+    }
+    ::madvise(copy_ + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
 }
 
 // The source offset of a window position: the position and one more for every CR that a CR LF
