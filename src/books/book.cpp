@@ -273,8 +273,16 @@ void BuildAutoToc(fbook& book, std::string_view name) {
     toc.Name = std::string(TrimBig5(name));
     if (toc.Name.empty()) toc.Name = "\xA5\xD8\xBF\xFD";  // 目錄
     toc.Options = 1;
-    auto caption = [&book](const std::string& text) {
-        book.Notes.push_back(tScriptStr{0, text});
+    // A caption note for every part, chapter and article, room made for all at once.
+    std::size_t entries = book.Parts.size();
+    for (const fpart& part : book.Parts) {
+        entries += part.Chapters.size();
+        for (const fchapter& chapter : part.Chapters) entries += chapter.Articles.size();
+    }
+    toc.Entries.reserve(entries);
+    book.Notes.reserve(book.Notes.size() + entries);
+    auto caption = [&book](std::string text) {
+        book.Notes.push_back(tScriptStr{0, std::move(text)});
         return static_cast<std::int32_t>(book.Notes.size() - 1);
     };
     for (size_t p = 0; p < book.Parts.size(); ++p) {
@@ -286,7 +294,7 @@ void BuildAutoToc(fbook& book, std::string_view name) {
                 int ip = static_cast<int>(p), ic = static_cast<int>(c), ia = static_cast<int>(a);
                 std::string title =
                     FormatArticleTitle(book, ip, ic, ia, chapter.Articles[a].TitleFormat);
-                toc.Entries.push_back({caption(title), ip, ic, ia, 3});
+                toc.Entries.push_back({caption(std::move(title)), ip, ic, ia, 3});
             }
         }
     }

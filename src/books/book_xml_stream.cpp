@@ -176,13 +176,15 @@ bool tXML_Big5_PoemStructure::ElementClosed(int index) {
 }
 
 // The title is taken at the end, when every child that may hold it has come.  After a failure
-// the part and chapter it left open stay as they are, empty or not.
+// the part and chapter it left open stay as they are, empty or not.  Then their records go, as
+// an article's do.
 void tXML_Big5_PoemStructure::EndChapter() {
     if (chapterStarted_) {
         tree_.LinkElement(chapter_);
         Chapter().Title = Prop(chapter_, "title");
         if (!failure_ && Chapter().Articles.empty()) book_.Parts[partIndex_].Chapters.pop_back();
     }
+    tree_.DropElement(chapter_);  // nothing reads it again
     chapter_ = -1;
     chapterStarted_ = false;
 }
@@ -193,6 +195,7 @@ void tXML_Big5_PoemStructure::EndPart() {
         book_.Parts[partIndex_].Title = Prop(part_, "title");
         if (!failure_ && book_.Parts[partIndex_].Chapters.empty()) book_.Parts.pop_back();
     }
+    tree_.DropElement(part_);
     part_ = -1;
     partStarted_ = false;
 }
