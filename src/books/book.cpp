@@ -186,6 +186,7 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
         {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},  {"SOQFM", 0x0E06},
         {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},  {"SOQL+", 0x0E18},
     };
+    if (TrimBig5(text).empty()) return kDefaultScoreOptions;  // most articles say nothing
     std::string trimmed(TrimBig5(text));
     std::string upper = UpperCaseBig5(trimmed);
     for (const auto& preset : kPresets) {
@@ -213,16 +214,15 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
 
 bool PackUniqueId(std::string_view text, std::int32_t& id) {
     id = 0;
-    std::vector<std::string_view> fields;
+    // The first four comma-separated fields; fewer leave the id 0.
+    std::array<std::string_view, 4> fields;
     size_t start = 0;
-    while (true) {
-        size_t comma = text.find(',', start);
-        fields.push_back(
-            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+    for (std::string_view& field : fields) {
+        if (start > text.size()) return true;
+        const size_t comma = text.find(',', start);
+        field = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
     }
-    if (fields.size() < 4) return true;
     std::int32_t v[4];
     for (int i = 0; i < 4; ++i) {
         if (!ParseDecimal(fields[static_cast<size_t>(i)], v[i])) return false;

@@ -4,6 +4,7 @@
 // article text markup) and books/book_xml_stream.cpp (reading the contents
 // article by article while the document is parsed).
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,17 +44,19 @@ inline constexpr int kMaxNesting = 200;
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
 inline void AppendOwnText(std::string_view text, std::string& out) {
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = at;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
-        out.append(text.substr(at, end - at));
-        if (end == text.size()) break;
-        if (text[end] == '\n') {
-            AppendInline(out, icLineBreak);
+    const auto lineBreaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t start = out.size();
+    out.resize(start + text.size() + lineBreaks);
+    char* to = out.data() + start;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            *to++ = c;
+        } else if (c == '\n') {
+            *to++ = static_cast<char>(ucInline);
+            *to++ = static_cast<char>(icLineBreak);
         } else {
-            out += ' ';
+            *to++ = ' ';
         }
-        at = end + 1;
     }
 }
 
@@ -119,13 +122,13 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     // The source of a full read (kept for a second reading should one be needed).
     void SetFileName(const std::string& name) {
         fileName_ = name;
-        text_ = {};
+        sourceText_ = {};
         tree_.SetFileName(name);
     }
     // The text must outlive Read().
     void SetSourceText(std::string_view text) {
         fileName_.clear();
-        text_ = text;
+        sourceText_ = text;
         tree_.SetSourceText(std::string(text));
     }
     // Whether the articles are read while the document is parsed (the default of a full read);
@@ -147,7 +150,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
             ResetStream();
             SetStreaming(false);
             if (fileName_.empty()) {
-                tree_.SetSourceText(std::string(text_));
+                tree_.SetSourceText(std::string(sourceText_));
             } else {
                 tree_.SetFileName(fileName_);
             }
@@ -210,7 +213,12 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         return tree_.GetText(tree_.FindChild(record, name));
     }
     std::string Prop(int record, std::string_view name) const {
-        return std::string(TrimBig5(ControlsToSpaces(Raw(record, name))));
+        // Trimming first is the same (controls are trimmed as spaces are); a property without
+        // children is read where it lies.
+        const int found = tree_.FindChild(record, name);
+        if (found >= 0 && R(found).ChildCount == 0)
+            return ControlsToSpaces(TrimBig5(R(found).Value));
+        return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
         std::string text = Prop(record, name);
@@ -388,6 +396,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         }
         nextNote_ = 1;
         autoRefs_ = 0;
+        text_.clear();
         noteMap_.assign(1, 0);
 
         // Attributes are children too: <article texttype="text"> works like a child element.
@@ -395,7 +404,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
             if (R(child).Kind == rkText) continue;
             const std::string_view name = R(child).Name;
             if (name == "texttype") {
-                if (poem.Text.empty()) {
+                if (text_.empty()) {
                     if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
                         poem.TextType = static_cast<std::uint8_t>(t);
                     }
@@ -407,9 +416,9 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
             } else if (name == "script") {
                 AddScript(book_, poem.Script, tree_.GetText(child));
             } else if (name == "text") {
-                ConvertText(child, {}, {}, 0, poem.Text);
+                ConvertText(child, {}, {}, 0, text_);
             } else if (name == "optional") {
-                ConvertOptional(child, poem.Text);
+                ConvertOptional(child, text_);
             } else if (name == "titlenote") {
                 DefineNote(child, 0, 0);
                 poem.TitleNote = noteMap_[0];
@@ -421,10 +430,12 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
             } else if (IsElement(child)) {
                 std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
                 int style = FindStyle(book_, styleName);
-                if (style >= 0 && poem.Text.empty()) poem.Style = style;
+                if (style >= 0 && text_.empty()) poem.Style = style;
             }
         }
-        poem.Text = FinishText(poem.Text, noteMap_);
+        // Built in text_, whose room serves every article, and copied once to its exact size.
+        const tTextRange kept = FinishTextInPlace(text_, noteMap_);
+        poem.Text.assign(text_, kept.from, kept.to - kept.from);
         chapter.Articles.push_back(std::move(poem));
         ++serial_;
     }
@@ -499,7 +510,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     bool stoppedAfterInfo_ = false;
     const tDataRecords* records_ = &tree_.Records();
     std::string fileName_;
-    std::string_view text_;
+    std::string_view sourceText_;
     std::vector<std::string> messages_;
     bool streaming_ = false;
     Stream stream_ = Stream::kOff;
@@ -515,6 +526,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::int32_t autoRefs_ = 0;
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
+    std::string text_;  // the article text being built
 };
 
 }  // namespace yb
