@@ -242,15 +242,21 @@ std::string FormatArticleTitle(const fbook& book, int part, int chapter, int art
     const fchapter& c = p.Chapters[static_cast<size_t>(chapter)];
     if (article < 0 || static_cast<size_t>(article) >= c.Articles.size()) return {};
     const fpoem& a = c.Articles[static_cast<size_t>(article)];
-    std::string author;
+    std::string_view author;
     if (a.Author > 0 && static_cast<size_t>(a.Author) < book.Authors.size()) {
         author = book.Authors[static_cast<size_t>(a.Author)].Name;
     }
     // A separator is only written after something: an empty leading field
     // leaves no dangling " - ".
-    auto join = [](const std::string& first, const std::string& second) {
-        if (first.empty()) return second;
-        return first + " - " + second;
+    auto join = [](std::string_view first, std::string_view second) {
+        std::string joined;
+        joined.reserve(first.size() + 3 + second.size());
+        if (!first.empty()) {
+            joined += first;
+            joined += " - ";
+        }
+        joined += second;
+        return joined;
     };
     switch (format) {
         case 1:

@@ -5,6 +5,8 @@
 // article by article while the document is parsed).
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,11 +46,27 @@ inline constexpr int kMaxNesting = 200;
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
 inline void AppendOwnText(std::string_view text, std::string& out) {
-    const auto lineBreaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    // Room for the worst case (every byte a line break), given back at the end; words of eight
+    // bytes with no code byte in them go over whole.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
     const std::size_t start = out.size();
-    out.resize(start + text.size() + lineBreaks);
+    out.resize(start + 2 * text.size());
     char* to = out.data() + start;
-    for (const char c : text) {
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+        if (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if (((word - kOnes * 0x20) & ~word & kHighs) == 0) {  // no byte below 0x20
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+                continue;
+            }
+        }
+        const char c = *from++;
         if (static_cast<unsigned char>(c) >= 0x20) {
             *to++ = c;
         } else if (c == '\n') {
@@ -58,6 +76,7 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
             *to++ = ' ';
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 inline std::string_view StripOneLf(std::string_view text) {
