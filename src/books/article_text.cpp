@@ -131,7 +131,12 @@ tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>&
             const std::size_t length = c >= 0x80 && at + 1 < size ? 2 : 1;
             if (at == 0) firstLength = length;
             at += length;
-            if (c != 0x20) to = at;
+            if (c == 0x20) continue;
+            // The characters after it up to a space or a code unit, in one go.
+            while (at<size&& static_cast<unsigned char>(data[at])> 0x20) {
+                at += static_cast<unsigned char>(data[at]) >= 0x80 && at + 1 < size ? 2 : 1;
+            }
+            to = at;
             continue;
         }
         TextUnitWalker walker(std::string_view(data + at, size - at));
