@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 namespace yb {
@@ -78,7 +79,7 @@ bool tXML_Big5_Structure::Parse() {
     parsing_ = false;
     open_.clear();
     if (ok) {
-        BuildLinks();
+        BuildLinks(0);
         // A source set by a handler meanwhile is still to be read.
         parsed_ = generation == sourceGeneration_;
     } else {
@@ -158,6 +159,7 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             records_.pop_back();
         }
         open_.resize(static_cast<std::size_t>(depth) - 1);
+        if (observer_ && !observer_->ElementClosed(element.index)) return xaStop;
     } else {
         // A second top-level element would be linked as a child of the first: refuse it.
         if (depth == 0 && !records_.empty()) return xaFail;
@@ -187,6 +189,10 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
             open_.push_back({index, static_cast<int>(attributes.size()), drops});
         }
+        if (observer_ && (!observer_->ElementOpened(index) ||
+                          (form == xtEmpty && !observer_->ElementClosed(index)))) {
+            return xaStop;
+        }
     }
     if (!OnTag) return xaInherit;
     tTagParameters parameters;
@@ -212,24 +218,23 @@ bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
 }
 
 // Parent, NextSibling and ChildCount from the levels, in one pass with a stack of the open
-// ancestors (no recursion, so deep documents cannot exhaust the call stack).
-void tXML_Big5_Structure::BuildLinks() {
-    struct Ancestor {
-        int index;
-        int lastChild;
-    };
-    std::vector<Ancestor> ancestors;
-    for (int i = 0; i < Count(); ++i) {
+// ancestors (no recursion, so deep documents cannot exhaust the call stack).  From a record
+// other than the first, that record keeps its own Parent and NextSibling.
+void tXML_Big5_Structure::BuildLinks(int from) {
+    ancestors_.clear();
+    for (int i = from; i < Count(); ++i) {
         tDataRecord& record = records_[static_cast<std::size_t>(i)];
-        while (!ancestors.empty() &&
-               records_[static_cast<std::size_t>(ancestors.back().index)].Level >= record.Level) {
-            ancestors.pop_back();
+        while (!ancestors_.empty() &&
+               records_[static_cast<std::size_t>(ancestors_.back().index)].Level >= record.Level) {
+            ancestors_.pop_back();
         }
-        record.Parent = -1;
-        record.NextSibling = -1;
         record.ChildCount = 0;
-        if (!ancestors.empty()) {
-            Ancestor& parent = ancestors.back();
+        if (i > from || from == 0) {
+            record.Parent = -1;
+            record.NextSibling = -1;
+        }
+        if (!ancestors_.empty()) {
+            Ancestor& parent = ancestors_.back();
             record.Parent = parent.index;
             ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
             if (parent.lastChild >= 0) {
@@ -237,7 +242,24 @@ void tXML_Big5_Structure::BuildLinks() {
             }
             parent.lastChild = i;
         }
-        ancestors.push_back({i, -1});
+        ancestors_.push_back({i, -1});
+    }
+}
+
+void tXML_Big5_Structure::LinkElement(int index) {
+    if (Valid(index)) BuildLinks(index);
+}
+
+void tXML_Big5_Structure::DropElement(int index) {
+    if (!Valid(index)) return;
+    // Everything the element and its content stored lies from its name on, at the end of the
+    // store, unless the store took a further block meanwhile.
+    char* const from = const_cast<char*>(records_[static_cast<std::size_t>(index)].Name.data());
+    records_.resize(static_cast<std::size_t>(index));
+    const std::less_equal<const char*> before;
+    if (from && !text_.empty() && before(text_.back().get(), from) && before(from, textFree_)) {
+        textLeft_ += static_cast<std::size_t>(textFree_ - from);
+        textFree_ = from;
     }
 }
 
