@@ -162,6 +162,7 @@ bool ImeController::SetEnabled(bool on) {
         }
     }
     const bool changed = on != enabled_;
+    justSwitched_ = on && (changed || ime_.Method() != method_);
     enabled_ = on;
     ime_.SetMethod(on ? method_ : TImeMethod::kOff);
     target_ = QApplication::focusWidget();
@@ -196,10 +197,13 @@ void ImeController::Store() {
 
 bool ImeController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!enabled_ || (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)) return false;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (systemComposing_ || !AcceptsChineseInput(widget)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (SwitchKey(key)) return true;
+    if (!enabled_ || type == QEvent::KeyRelease) return false;
     if (type == QEvent::ShortcutOverride) {
         // Page Down chooses the next page of candidates, not the next poem.
         if (!WouldTake(key)) return false;
@@ -207,6 +211,41 @@ bool ImeController::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return FeedKey(widget, key);
+}
+
+// Ctrl+Alt with a scheme's key chooses that scheme; Ctrl and Shift pressed
+// together and let go without another key go to the next scheme (after the
+// last, off).  The pair acts on release, so that Ctrl+Shift+letter shortcuts
+// of the controls still work.
+bool ImeController::SwitchKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers m = event->modifiers();
+    const int code = event->key();
+    const bool pairKey = code == Qt::Key_Shift || code == Qt::Key_Control;
+    if (event->type() == QEvent::KeyRelease) {
+        if (!pairKey || !pairPressed_) return false;
+        pairPressed_ = false;
+        const TImeMethod next = ImeMethodAfter(enabled_ ? method_ : TImeMethod::kOff);
+        next == TImeMethod::kOff ? SetEnabled(false) : SetMethod(next);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    if (pairKey) {
+        pairPressed_ =
+            code == Qt::Key_Shift ? bool(m & Qt::ControlModifier) : bool(m & Qt::ShiftModifier);
+        return false;
+    }
+    pairPressed_ = false;
+    if ((m & Qt::ControlModifier) && (m & Qt::AltModifier) && !(m & Qt::ShiftModifier)) {
+        char key = 0;
+        if (code >= Qt::Key_0 && code <= Qt::Key_9) key = static_cast<char>('0' + code - Qt::Key_0);
+        if (code >= Qt::Key_A && code <= Qt::Key_Z) key = static_cast<char>('A' + code - Qt::Key_A);
+        const TImeMethod chosen = ImeMethodOfChord(key);
+        if (chosen != TImeMethod::kOff) {
+            SetMethod(chosen);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ImeController::WouldTake(const QKeyEvent* event) const {
@@ -218,6 +257,7 @@ bool ImeController::WouldTake(const QKeyEvent* event) const {
 
 bool ImeController::FeedKey(QWidget* target, QKeyEvent* event) {
     target_ = target;
+    justSwitched_ = false;
     const bool used = ime_.Key(ToImeKey(event));
     const std::string commit = ime_.TakeCommit();
     if (!commit.empty()) Deliver(target, QFromBig5(commit));
@@ -236,7 +276,11 @@ void ImeController::Deliver(QWidget* target, const QString& text) {
 
 void ImeController::Refresh() {
     window_->ShowState(ime_);
-    const bool show = enabled_ && AcceptsChineseInput(target_);
+    // With auto-hide the window shows only while a code is typed (and once
+    // after the scheme changed).
+    const bool busy = !ime_.Code().empty() || !ime_.Candidates().empty();
+    const bool show = enabled_ && AcceptsChineseInput(target_) &&
+                      (!settings_.Ime.AutoHide || justSwitched_ || busy);
     if (show && settings_.Ime.AutoMove) Place(target_);
     if (show != window_->isVisible()) window_->setVisible(show);
 }
@@ -282,6 +326,7 @@ void ImeController::FillMenu() {
             Refresh();
         });
     };
+    toggle("自動隱藏 (&V)", &ImeSettings::AutoHide);
     toggle("自動移動 (&M)", &ImeSettings::AutoMove);
     toggle("顯示倉頡碼 (&C)", &ImeSettings::ShowCangji);
     toggle("顯示國語讀音 (&Z)", &ImeSettings::ShowPingYin);

@@ -73,6 +73,7 @@ class ImeController : public QObject {
     friend class SystemWatch;
     bool FeedKey(QWidget* target, QKeyEvent* event);
     bool WouldTake(const QKeyEvent* event) const;
+    bool SwitchKey(const QKeyEvent* event);
     void Deliver(QWidget* target, const QString& text);
     void Refresh();
     void Place(QWidget* target);
@@ -87,6 +88,8 @@ class ImeController : public QObject {
     bool sending_ = false;          // our own commit is on its way
     bool systemSeen_ = false;       // a system input method sent text
     bool systemComposing_ = false;  // ... and has a preedit now
+    bool pairPressed_ = false;      // Ctrl and Shift are down, nothing else since
+    bool justSwitched_ = false;     // shown once after a change of scheme
     QPointer<QWidget> target_;
     windows::TIMEform* window_ = nullptr;
     SystemWatch* systemWatch_ = nullptr;

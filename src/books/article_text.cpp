@@ -1,5 +1,7 @@
 #include "books/article_text.h"
 
+#include <algorithm>
+
 namespace yb {
 
 // The exclusive groups are {b,nb} {i,ni} {u,nu} {s,ns} {f,h,nh} {cu,cd,nc}
@@ -114,28 +116,30 @@ bool IsLineBreak(const TextUnit& u) {
 }
 }  // namespace
 
-std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
+tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
-    // leading line break when anything is left.  One walk finds both ends and the note numbers
-    // to rewrite; characters are stepped over without building their units.
-    struct NoteNumber {
-        std::size_t offset, length;
-        std::uint32_t number;
-    };
-    std::vector<NoteNumber> notes;
+    // leading line break when anything is left.  One walk finds both ends and rewrites the note
+    // numbers (a unit of the same length); characters are stepped over without building their
+    // units.
     std::size_t to = 0, firstLength = 0;
     bool leadingBreak = false;
     const std::size_t size = text.size();
+    char* const data = text.data();
     for (std::size_t at = 0; at < size;) {
-        const auto c = static_cast<unsigned char>(text[at]);
+        const auto c = static_cast<unsigned char>(data[at]);
         if (c >= 0x20) {  // a character: one byte, or two from a lead byte
             const std::size_t length = c >= 0x80 && at + 1 < size ? 2 : 1;
             if (at == 0) firstLength = length;
             at += length;
-            if (c != 0x20) to = at;
+            if (c == 0x20) continue;
+            // The characters after it up to a space or a code unit, in one go.
+            while (at<size&& static_cast<unsigned char>(data[at])> 0x20) {
+                at += static_cast<unsigned char>(data[at]) >= 0x80 && at + 1 < size ? 2 : 1;
+            }
+            to = at;
             continue;
         }
-        TextUnitWalker walker(text.substr(at));
+        TextUnitWalker walker(std::string_view(data + at, size - at));
         TextUnit u;
         walker.Next(u);
         if (at == 0) {
@@ -143,30 +147,25 @@ std::string FinishText(std::string_view text, const std::vector<std::int32_t>& n
             leadingBreak = IsLineBreak(u);
         }
         if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
-            notes.push_back({at, u.length, u.number});
+            const auto number = static_cast<std::int32_t>(u.number);
+            std::int32_t note = 0;
+            if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+                note = noteMap[static_cast<std::size_t>(number)];
+            }
+            std::string unit;
+            AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
+            std::copy(unit.begin(), unit.end(), data + at);
         }
         at += u.length;
         if (!IsLineBreak(u)) to = at;
     }
-    const std::size_t from = leadingBreak && to > 0 ? firstLength : 0;
+    return {leadingBreak && to > 0 ? firstLength : 0, to};
+}
 
-    // Runs of units go over as they are; only note numbers are rewritten.
-    std::string out;
-    out.reserve(to - from);
-    std::size_t run = from;
-    for (const NoteNumber& n : notes) {
-        if (n.offset < from || n.offset >= to) continue;
-        out.append(text.substr(run, n.offset - run));
-        const auto number = static_cast<std::int32_t>(n.number);
-        std::int32_t note = 0;
-        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
-            note = noteMap[static_cast<std::size_t>(number)];
-        }
-        AppendNumberUnit(out, ucNote, static_cast<std::uint32_t>(note));
-        run = n.offset + n.length;
-    }
-    out.append(text.substr(run, to - run));
-    return out;
+std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
+    std::string copy(text);
+    const tTextRange kept = FinishTextInPlace(copy, noteMap);
+    return copy.substr(kept.from, kept.to - kept.from);
 }
 
 std::string ArticlePlainText(std::string_view text, bool lineBreaks) {

@@ -108,6 +108,12 @@ void AppendNumberUnit(std::string& out, std::uint8_t code, std::uint32_t number)
 //  * a leading line-break unit is removed (any other leading unit stays);
 //  * every 09 n unit becomes 08 noteMap[n] (0 when n is outside the map).
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap);
+// The same where the text lies: its note numbers are rewritten in place and the kept part is
+// [from, to) of it.
+struct tTextRange {
+    std::size_t from = 0, to = 0;
+};
+tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap);
 
 // The text with every code unit removed (what search looks in).  With
 // `lineBreaks`, line-break units become "\n".

@@ -186,6 +186,7 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
         {"SOQMD", 0x0E44},  {"SOQMH", 0x0E24},  {"SOQF", 0x0E02},  {"SOQFM", 0x0E06},
         {"SOQFD", 0x0E42},  {"SOQFMD", 0x0E46}, {"SOQH", 0x0E00},  {"SOQL+", 0x0E18},
     };
+    if (TrimBig5(text).empty()) return kDefaultScoreOptions;  // most articles say nothing
     std::string trimmed(TrimBig5(text));
     std::string upper = UpperCaseBig5(trimmed);
     for (const auto& preset : kPresets) {
@@ -213,16 +214,15 @@ std::uint16_t ParseScoreOptions(std::string_view text) {
 
 bool PackUniqueId(std::string_view text, std::int32_t& id) {
     id = 0;
-    std::vector<std::string_view> fields;
+    // The first four comma-separated fields; fewer leave the id 0.
+    std::array<std::string_view, 4> fields;
     size_t start = 0;
-    while (true) {
-        size_t comma = text.find(',', start);
-        fields.push_back(
-            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+    for (std::string_view& field : fields) {
+        if (start > text.size()) return true;
+        const size_t comma = text.find(',', start);
+        field = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
     }
-    if (fields.size() < 4) return true;
     std::int32_t v[4];
     for (int i = 0; i < 4; ++i) {
         if (!ParseDecimal(fields[static_cast<size_t>(i)], v[i])) return false;
@@ -242,15 +242,21 @@ std::string FormatArticleTitle(const fbook& book, int part, int chapter, int art
     const fchapter& c = p.Chapters[static_cast<size_t>(chapter)];
     if (article < 0 || static_cast<size_t>(article) >= c.Articles.size()) return {};
     const fpoem& a = c.Articles[static_cast<size_t>(article)];
-    std::string author;
+    std::string_view author;
     if (a.Author > 0 && static_cast<size_t>(a.Author) < book.Authors.size()) {
         author = book.Authors[static_cast<size_t>(a.Author)].Name;
     }
     // A separator is only written after something: an empty leading field
     // leaves no dangling " - ".
-    auto join = [](const std::string& first, const std::string& second) {
-        if (first.empty()) return second;
-        return first + " - " + second;
+    auto join = [](std::string_view first, std::string_view second) {
+        std::string joined;
+        joined.reserve(first.size() + 3 + second.size());
+        if (!first.empty()) {
+            joined += first;
+            joined += " - ";
+        }
+        joined += second;
+        return joined;
     };
     switch (format) {
         case 1:
@@ -273,8 +279,16 @@ void BuildAutoToc(fbook& book, std::string_view name) {
     toc.Name = std::string(TrimBig5(name));
     if (toc.Name.empty()) toc.Name = "\xA5\xD8\xBF\xFD";  // 目錄
     toc.Options = 1;
-    auto caption = [&book](const std::string& text) {
-        book.Notes.push_back(tScriptStr{0, text});
+    // A caption note for every part, chapter and article, room made for all at once.
+    std::size_t entries = book.Parts.size();
+    for (const fpart& part : book.Parts) {
+        entries += part.Chapters.size();
+        for (const fchapter& chapter : part.Chapters) entries += chapter.Articles.size();
+    }
+    toc.Entries.reserve(entries);
+    book.Notes.reserve(book.Notes.size() + entries);
+    auto caption = [&book](std::string text) {
+        book.Notes.push_back(tScriptStr{0, std::move(text)});
         return static_cast<std::int32_t>(book.Notes.size() - 1);
     };
     for (size_t p = 0; p < book.Parts.size(); ++p) {
@@ -286,7 +300,7 @@ void BuildAutoToc(fbook& book, std::string_view name) {
                 int ip = static_cast<int>(p), ic = static_cast<int>(c), ia = static_cast<int>(a);
                 std::string title =
                     FormatArticleTitle(book, ip, ic, ia, chapter.Articles[a].TitleFormat);
-                toc.Entries.push_back({caption(title), ip, ic, ia, 3});
+                toc.Entries.push_back({caption(std::move(title)), ip, ic, ia, 3});
             }
         }
     }

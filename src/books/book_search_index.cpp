@@ -18,26 +18,6 @@ int CountAt(const std::vector<int>& counts, std::int32_t index) {
                : 0;
 }
 
-// What ArticlePlainText and ArticleNoteRefs give, in one walk: the characters of an encoded
-// article text appended to `plain`, the notes it refers to to `notes`.
-void GatherText(std::string_view text, std::string& plain, std::vector<std::int32_t>& notes) {
-    std::size_t run = 0, runEnd = 0;  // characters not yet appended
-    TextUnitWalker walker(text);
-    for (TextUnit u; walker.Next(u);) {
-        if (u.kind == TextUnit::kChar) {
-            if (u.offset != runEnd) {
-                plain.append(text.substr(run, runEnd - run));
-                run = u.offset;
-            }
-            runEnd = u.offset + u.length;
-        } else if (u.kind == TextUnit::kNumber && u.code == ucNote && !u.truncated) {
-            const auto n = static_cast<std::int32_t>(u.number);
-            if (n > 0) notes.push_back(n);
-        }
-    }
-    plain.append(text.substr(run, runEnd - run));
-}
-
 // UpperCaseBig5 of text[from..] in place; true when it changed anything.
 bool UpperCaseInPlace(std::string& text, std::size_t from) {
     bool changed = false;
@@ -52,6 +32,52 @@ bool UpperCaseInPlace(std::string& text, std::size_t from) {
             changed = true;
         }
         ++i;
+    }
+    return changed;
+}
+
+// What ArticlePlainText and ArticleNoteRefs give, in one pass: the characters of an encoded
+// article text appended to `plain` and, upper-cased, to `folded`; the notes it refers to to
+// `notes`.  Runs of characters are stepped as TextUnitWalker steps them (a byte from 0x80
+// with the byte after it, even at the end of the text) without its bookkeeping; the walker
+// reads the code units between them.  True when upper-casing changed anything.
+bool GatherText(std::string_view text, std::string& plain, std::string& folded,
+                std::vector<std::int32_t>& notes) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < size) {
+        const std::size_t run = i;
+        bool lower = false;  // an ASCII small letter in the run
+        while (i < size) {
+            const unsigned char c = bytes[i];
+            if (c >= 0x80) {
+                i += 2;
+            } else if (c >= 0x20) {
+                lower |= static_cast<unsigned char>(c - 'a') < 26;
+                ++i;
+            } else {
+                break;
+            }
+        }
+        if (i > size) i = size;  // a lone lead byte at the very end
+        if (i > run) {
+            const std::string_view chars = text.substr(run, i - run);
+            plain.append(chars);
+            const std::size_t from = folded.size();
+            folded.append(chars);
+            if (lower) changed |= UpperCaseInPlace(folded, from);
+        }
+        if (i >= size) break;
+        TextUnitWalker walker(text.substr(i));
+        TextUnit u;
+        walker.Next(u);
+        if (u.kind == TextUnit::kNumber && u.code == ucNote && !u.truncated) {
+            const auto n = static_cast<std::int32_t>(u.number);
+            if (n > 0) notes.push_back(n);
+        }
+        i += u.length;
     }
     return changed;
 }
@@ -107,14 +133,10 @@ void BookSearchIndex::Rebuild(const fbook& book) {
                 entry.Translation = poem.Translation;
                 entry.NotesBegin = noteRefs_.size();
                 if (poem.TitleNote > 0) noteRefs_.push_back(poem.TitleNote);
-                const std::size_t from = plain.size();
-                GatherText(poem.Text, plain, noteRefs_);
+                if (GatherText(poem.Text, plain, texts_.Folded, noteRefs_)) folding = true;
                 entry.NotesEnd = noteRefs_.size();
                 articles_.push_back(entry);
                 titles_.Add(poem.Title);
-                const std::size_t folded = texts_.Folded.size();
-                texts_.Folded.append(plain, from);
-                if (UpperCaseInPlace(texts_.Folded, folded)) folding = true;
                 texts_.Starts.push_back(texts_.Folded.size());
             }
         }

@@ -38,9 +38,9 @@ tReadResult ReadWithSource(fbook& book, bool headerOnly, const std::filesystem::
             ResetBook(book, headerOnly);
             return {TReadStatus::kCannotOpen, "cannot open " + path->string(), -1};
         }
-        reader.Tree().SetFileName(path->string());
+        reader.SetFileName(path->string());
     } else {
-        reader.Tree().SetSourceText(std::string(text));
+        reader.SetSourceText(text);
     }
     return reader.Read();
 }

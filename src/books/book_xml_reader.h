@@ -1,8 +1,13 @@
 #pragma once
 // The reader of book XML: the record tree of a document turned into an fbook.
-// Internal to books/book_xml.cpp and books/book_xml_text.cpp (the notes and
-// the article text markup).
+// Internal to books/book_xml.cpp, books/book_xml_text.cpp (the notes and the
+// article text markup) and books/book_xml_stream.cpp (reading the contents
+// article by article while the document is parsed).
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,10 +25,6 @@ namespace book_xml_detail {
 inline BookMessageSink& Sink() {
     static BookMessageSink sink;
     return sink;
-}
-
-inline void ShowMessage(const std::string& message) {
-    if (Sink()) Sink()(message);
 }
 
 // A malformed number or another fault that ends the read without an XML
@@ -45,18 +46,37 @@ inline constexpr int kMaxNesting = 200;
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
 inline void AppendOwnText(std::string_view text, std::string& out) {
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = at;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20) ++end;
-        out.append(text.substr(at, end - at));
-        if (end == text.size()) break;
-        if (text[end] == '\n') {
-            AppendInline(out, icLineBreak);
-        } else {
-            out += ' ';
+    // Room for the worst case (every byte a line break), given back at the end; words of eight
+    // bytes with no code byte in them go over whole.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    while (from < end) {
+        if (end - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if (((word - kOnes * 0x20) & ~word & kHighs) == 0) {  // no byte below 0x20
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+                continue;
+            }
         }
-        at = end + 1;
+        const char c = *from++;
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            *to++ = c;
+        } else if (c == '\n') {
+            *to++ = static_cast<char>(ucInline);
+            *to++ = static_cast<char>(icLineBreak);
+        } else {
+            *to++ = ' ';
+        }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 inline std::string_view StripOneLf(std::string_view text) {
@@ -90,7 +110,12 @@ inline bool DropsBlankRuns(std::string_view parent, std::string_view name) {
 using namespace book_xml_detail;
 
 // Reads the record tree of a book XML document into an fbook.
-class tXML_Big5_PoemStructure {
+//
+// A full read takes each article as soon as the tree has it and then drops its records, so that
+// neither the records nor the text of a large book are ever in memory whole (see
+// book_xml_stream.cpp).  That needs the sections the articles depend on (<info> and <styles>)
+// before <contents>; a document with one of them after it is read again from its start, whole.
+class tXML_Big5_PoemStructure : private tXmlTreeObserver {
   public:
     tXML_Big5_PoemStructure(fbook& book, bool headerOnly) : book_(book), headerOnly_(headerOnly) {
         tree_.SetKeepLineBreaks(true);
@@ -109,15 +134,50 @@ class tXML_Big5_PoemStructure {
                 return xaInherit;
             };
         }
+        SetStreaming(!headerOnly_);
     }
 
     tXML_Big5_Structure& Tree() { return tree_; }
+    // The source of a full read (kept for a second reading should one be needed).
+    void SetFileName(const std::string& name) {
+        fileName_ = name;
+        sourceText_ = {};
+        tree_.SetFileName(name);
+    }
+    // The text must outlive Read().
+    void SetSourceText(std::string_view text) {
+        fileName_.clear();
+        sourceText_ = text;
+        tree_.SetSourceText(std::string(text));
+    }
+    // Whether the articles are read while the document is parsed (the default of a full read);
+    // off, the whole tree is made first and then read, with the same result.
+    void SetStreaming(bool on) {
+        streaming_ = on && !headerOnly_;
+        tree_.SetObserver(streaming_ ? this : nullptr);
+    }
     // A header-only read ended at the end of <info>, before the end of the source.
     bool StoppedAfterInfo() const { return stoppedAfterInfo_; }
 
     tReadResult Read() {
         ResetBook(book_, headerOnly_);
-        if (!tree_.Parse()) {
+        ResetStream();
+        bool parsed = tree_.Parse();
+        if (parsed && restart_) {
+            // A section the articles depend on came after them: read it all again, whole.
+            ResetBook(book_, headerOnly_);
+            ResetStream();
+            SetStreaming(false);
+            if (fileName_.empty()) {
+                tree_.SetSourceText(std::string(sourceText_));
+            } else {
+                tree_.SetFileName(fileName_);
+            }
+            parsed = tree_.Parse();
+        }
+        if (!parsed) {
+            ResetBook(book_, headerOnly_);
+            messages_.clear();
             tReadResult result{TReadStatus::kBadXml, tree_.ErrorMessage(), tree_.ErrorOffset()};
             if (result.Message.empty()) result.Message = "Illegal file format.";
             if (tree_.ErrorLine() > 0)
@@ -125,25 +185,36 @@ class tXML_Big5_PoemStructure {
                                   std::to_string(tree_.ErrorColumn()) + ")";
             return result;
         }
-        records_ = &tree_.Records();
         consumed_.assign(records_->size(), 0);
         if (records_->empty()) return {TReadStatus::kBadXml, "Illegal file format.", -1};
+        tReadResult result;
         try {
-            ReadInfo(tree_.FindChild(0, "info"));
-            ReadStyles(tree_.FindChild(0, "styles"));
-            ReadContents(tree_.FindChild(0, "contents"));
+            if (stream_ == Stream::kBefore || stream_ == Stream::kOff) {
+                ReadInfo(tree_.FindChild(0, "info"));
+                ReadStyles(tree_.FindChild(0, "styles"));
+                ReadContents(tree_.FindChild(0, "contents"));
+            } else if (failure_) {
+                throw *failure_;
+            }
             ReadAuthors(tree_.FindChild(0, "authors"));
             for (std::size_t i = 1; i < book_.Authors.size(); ++i) {
                 book_.Authors[i].Name = StripTrailingDigits(book_.Authors[i].Name);
             }
             if (!headerOnly_) ReadTocs(tree_.FindChild(0, "tocs"));
         } catch (const ReadFailure& e) {
-            return {TReadStatus::kBadContent, e.what(), e.Offset()};
+            result = {TReadStatus::kBadContent, e.what(), e.Offset()};
         }
-        return {};
+        for (const std::string& message : messages_) {
+            if (Sink()) Sink()(message);
+        }
+        messages_.clear();
+        return result;
     }
 
   private:
+    // Messages wait for the end of the read: a document that turns out not to be well formed
+    // shows none, as nothing of it is read.
+    void ShowMessage(std::string message) { messages_.push_back(std::move(message)); }
     const tDataRecord& R(int index) const { return (*records_)[static_cast<std::size_t>(index)]; }
     // Source offset of a record's element (-1 for no record).
     std::int64_t OffsetOf(int index) const {
@@ -161,7 +232,12 @@ class tXML_Big5_PoemStructure {
         return tree_.GetText(tree_.FindChild(record, name));
     }
     std::string Prop(int record, std::string_view name) const {
-        return std::string(TrimBig5(ControlsToSpaces(Raw(record, name))));
+        // Trimming first is the same (controls are trimmed as spaces are); a property without
+        // children is read where it lies.
+        const int found = tree_.FindChild(record, name);
+        if (found >= 0 && R(found).ChildCount == 0)
+            return ControlsToSpaces(TrimBig5(R(found).Value));
+        return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
         std::string text = Prop(record, name);
@@ -212,144 +288,109 @@ class tXML_Big5_PoemStructure {
         }
     }
 
-    void ReadStyle(int record, tCharStyle& style) {
-        if (tree_.FindChild(record, "color") >= 0) {
-            std::string value = Prop(record, "color");
-            int category = ColorCategoryFromName(value);
-            if (category >= 0) {
-                style.Color = ColorCategoryRef(category, 0);
-                style.Background = ColorCategoryRef(category, 1);
-                style.HighlightColor = ColorCategoryRef(category, 2);
-                style.HighlightBackground = ColorCategoryRef(category, 3);
-                style.Flags |= 0x0F;
-            } else {
-                style.Color = static_cast<std::int32_t>(ColorFromText(value));
-                style.Flags |= csColor;
-            }
-        }
-        auto colour = [&](std::string_view name, std::int32_t& field, std::uint8_t flag) {
-            if (tree_.FindChild(record, name) < 0) return;
-            field = static_cast<std::int32_t>(ColorFromText(Prop(record, name)));
-            style.Flags |= flag;
-        };
-        colour("bgcolor", style.Background, csBackground);
-        colour("hlcolor", style.HighlightColor, csHighlightColor);
-        colour("hlbgcolor", style.HighlightBackground, csHighlightBackground);
-        std::int32_t size = IntProp(record, "size", 0);
-        if (size != 0) {
-            style.Size = size;
-            style.Flags |= csSize;
-        }
-        std::string fontStyle = Prop(record, "fontstyle");
-        for (std::size_t i = 0; i < fontStyle.size();) {
-            char c = fontStyle[i];
-            if (c >= '0' && c <= '9') {
-                int number = 0;
-                while (i < fontStyle.size() && fontStyle[i] >= '0' && fontStyle[i] <= '9') {
-                    number = std::min(number * 10 + (fontStyle[i] - '0'), 255);
-                    ++i;
-                }
-                style.Alignment = static_cast<std::uint8_t>(number);
-                continue;
-            }
-            int code = -1;
-            if (c == 'd') {
-                code = 13;
-            } else if (c == 'f') {
-                code = 10;
-            } else {
-                for (int n = 0; n < kInlineCodeCount; ++n) {
-                    if (kInlineCodes[static_cast<std::size_t>(n)].Letter == c) code = n;
-                }
-            }
-            if (code >= 0) style.FontStyle = ApplyInlineCode(style.FontStyle, code);
-            i = NextCharPos(fontStyle, i);
-        }
-        if (!Prop(record, "alignment").empty()) {
-            style.Alignment = static_cast<std::uint8_t>(IntProp(record, "alignment", 0));
-        }
-        if (std::string font = Prop(record, "font"); !font.empty()) {
-            style.Font = font;
-            style.Flags |= csFont;
-        }
-        if (std::string type = Prop(record, "texttype"); !type.empty()) {
-            style.Flags |= csTextType;
-            style.TextType = book_.TextType;
-            if (int t = TextTypeFromName(type); t >= 0)
-                style.TextType = static_cast<std::uint8_t>(t);
-        }
-    }
+    void ReadStyle(int record, tCharStyle& style);
 
     void ReadContents(int contents) {
         if (contents < 0) return;
         for (int child = FirstChild(contents); child >= 0; child = R(child).NextSibling) {
-            const std::string_view name = R(child).Name;
-            if (name == "titleformat") {
-                if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) bookFormat_ = f;
-            } else if (name == "texttype") {
-                if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
-                    book_.TextType = static_cast<std::uint8_t>(t);
-                }
-            } else if (name == "part" && IsElement(child)) {
+            if (R(child).Name == "part" && IsElement(child)) {
                 ReadPart(child);
+            } else {
+                ContentsChild(child);
+            }
+        }
+    }
+
+    // A child of <contents> other than a part (the attributes included).
+    void ContentsChild(int child) {
+        const std::string_view name = R(child).Name;
+        if (name == "titleformat") {
+            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) bookFormat_ = f;
+        } else if (name == "texttype") {
+            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+                book_.TextType = static_cast<std::uint8_t>(t);
             }
         }
     }
 
     void ReadPart(int record) {
         if (R(record).ChildCount == 0) return;
-        book_.Parts.emplace_back();
-        const std::size_t index = book_.Parts.size() - 1;
-        book_.Parts[index].TextType = book_.TextType;
-        book_.Parts[index].Title = Prop(record, "title");
-        partFormat_ = bookFormat_;
+        StartPart();
+        book_.Parts[partIndex_].Title = Prop(record, "title");
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string_view name = R(child).Name;
-            fpart& part = book_.Parts[index];
-            if (name == "chapter" && IsElement(child)) {
-                ReadChapter(child, index);
-            } else if (name == "titleformat") {
-                if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) partFormat_ = f;
-            } else if (name == "texttype") {
-                if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
-                    part.TextType = static_cast<std::uint8_t>(t);
-                }
-            } else if (name == "script") {
-                AddScript(book_, part.Script, tree_.GetText(child));
-            } else if (name == "author") {
-                FindOrAddAuthor(book_, part.Author, tree_.GetText(child), true);
+            if (R(child).Name == "chapter" && IsElement(child)) {
+                ReadChapter(child);
+            } else {
+                PartChild(child);
             }
         }
-        if (book_.Parts[index].Chapters.empty()) book_.Parts.pop_back();
+        if (book_.Parts[partIndex_].Chapters.empty()) book_.Parts.pop_back();
     }
 
-    void ReadChapter(int record, std::size_t partIndex) {
+    void StartPart() {
+        book_.Parts.emplace_back();
+        partIndex_ = book_.Parts.size() - 1;
+        book_.Parts[partIndex_].TextType = book_.TextType;
+        partFormat_ = bookFormat_;
+    }
+
+    // A child of a part other than a chapter (the attributes included).
+    void PartChild(int child) {
+        const std::string_view name = R(child).Name;
+        fpart& part = book_.Parts[partIndex_];
+        if (name == "titleformat") {
+            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) partFormat_ = f;
+        } else if (name == "texttype") {
+            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+                part.TextType = static_cast<std::uint8_t>(t);
+            }
+        } else if (name == "script") {
+            AddScript(book_, part.Script, tree_.GetText(child));
+        } else if (name == "author") {
+            FindOrAddAuthor(book_, part.Author, tree_.GetText(child), true);
+        }
+    }
+
+    void ReadChapter(int record) {
         if (R(record).ChildCount == 0) return;
-        auto& chapters = book_.Parts[partIndex].Chapters;
-        chapters.emplace_back();
-        const std::size_t index = chapters.size() - 1;
-        chapters[index].Author = book_.Parts[partIndex].Author;
-        chapters[index].TextType = book_.Parts[partIndex].TextType;
-        chapters[index].Title = Prop(record, "title");
-        chapterFormat_ = partFormat_;
+        StartChapter();
+        Chapter().Title = Prop(record, "title");
         for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string_view name = R(child).Name;
-            fchapter& chapter = chapters[index];
-            if (name == "article" && IsElement(child)) {
-                ReadArticle(child, chapter);
-            } else if (name == "titleformat") {
-                if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) chapterFormat_ = f;
-            } else if (name == "texttype") {
-                if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
-                    chapter.TextType = static_cast<std::uint8_t>(t);
-                }
-            } else if (name == "script") {
-                AddScript(book_, chapter.Script, tree_.GetText(child));
-            } else if (name == "author") {
-                FindOrAddAuthor(book_, chapter.Author, tree_.GetText(child), true);
+            if (R(child).Name == "article" && IsElement(child)) {
+                ReadArticle(child, Chapter());
+            } else {
+                ChapterChild(child);
             }
         }
-        if (chapters[index].Articles.empty()) chapters.pop_back();
+        if (Chapter().Articles.empty()) book_.Parts[partIndex_].Chapters.pop_back();
+    }
+
+    fchapter& Chapter() { return book_.Parts[partIndex_].Chapters[chapterIndex_]; }
+
+    void StartChapter() {
+        fpart& part = book_.Parts[partIndex_];
+        part.Chapters.emplace_back();
+        chapterIndex_ = part.Chapters.size() - 1;
+        Chapter().Author = part.Author;
+        Chapter().TextType = part.TextType;
+        chapterFormat_ = partFormat_;
+    }
+
+    // A child of a chapter other than an article (the attributes included).
+    void ChapterChild(int child) {
+        const std::string_view name = R(child).Name;
+        fchapter& chapter = Chapter();
+        if (name == "titleformat") {
+            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) chapterFormat_ = f;
+        } else if (name == "texttype") {
+            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+                chapter.TextType = static_cast<std::uint8_t>(t);
+            }
+        } else if (name == "script") {
+            AddScript(book_, chapter.Script, tree_.GetText(child));
+        } else if (name == "author") {
+            FindOrAddAuthor(book_, chapter.Author, tree_.GetText(child), true);
+        }
     }
 
     void ReadArticle(int record, fchapter& chapter) {
@@ -374,6 +415,7 @@ class tXML_Big5_PoemStructure {
         }
         nextNote_ = 1;
         autoRefs_ = 0;
+        text_.clear();
         noteMap_.assign(1, 0);
 
         // Attributes are children too: <article texttype="text"> works like a child element.
@@ -381,7 +423,7 @@ class tXML_Big5_PoemStructure {
             if (R(child).Kind == rkText) continue;
             const std::string_view name = R(child).Name;
             if (name == "texttype") {
-                if (poem.Text.empty()) {
+                if (text_.empty()) {
                     if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
                         poem.TextType = static_cast<std::uint8_t>(t);
                     }
@@ -393,9 +435,9 @@ class tXML_Big5_PoemStructure {
             } else if (name == "script") {
                 AddScript(book_, poem.Script, tree_.GetText(child));
             } else if (name == "text") {
-                ConvertText(child, {}, {}, 0, poem.Text);
+                ConvertText(child, {}, {}, 0, text_);
             } else if (name == "optional") {
-                ConvertOptional(child, poem.Text);
+                ConvertOptional(child, text_);
             } else if (name == "titlenote") {
                 DefineNote(child, 0, 0);
                 poem.TitleNote = noteMap_[0];
@@ -407,10 +449,12 @@ class tXML_Big5_PoemStructure {
             } else if (IsElement(child)) {
                 std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
                 int style = FindStyle(book_, styleName);
-                if (style >= 0 && poem.Text.empty()) poem.Style = style;
+                if (style >= 0 && text_.empty()) poem.Style = style;
             }
         }
-        poem.Text = FinishText(poem.Text, noteMap_);
+        // Built in text_, whose room serves every article, and copied once to its exact size.
+        const tTextRange kept = FinishTextInPlace(text_, noteMap_);
+        poem.Text.assign(text_, kept.from, kept.to - kept.from);
         chapter.Articles.push_back(std::move(poem));
         ++serial_;
     }
@@ -444,87 +488,64 @@ class tXML_Big5_PoemStructure {
 
     // --- tables of contents ---
 
-    void ReadTocs(int tocs) {
-        bool autoOff = tocs >= 0 && ParseFlag(Raw(tocs, "auto")) == xfFalse;
-        if (!autoOff) {
-            BuildAutoToc(book_, tocs >= 0 ? Prop(tocs, "default") : std::string());
-            book_.Tocs.back().Options = tocs >= 0 ? IntProp(tocs, "options", 1) : 1;
-        }
-        if (tocs < 0) return;
-        for (int child = FirstChild(tocs); child >= 0; child = R(child).NextSibling) {
-            if (R(child).Name != "toc" || !IsElement(child)) continue;
-            TTOC toc;
-            toc.Name = Prop(child, "title");
-            toc.Options = IntProp(child, "options", 1);
-            ReadTocItems(child, 1, toc);
-            CompactToc(toc);
-            book_.Tocs.push_back(std::move(toc));
-        }
-    }
-
-    void ReadTocItems(int parent, int level, TTOC& toc) {
-        if (level > kMaxNesting) throw ReadFailure("contents nested too deeply", OffsetOf(parent));
-        for (int child = FirstChild(parent); child >= 0; child = R(child).NextSibling) {
-            const std::string_view name = R(child).Name;
-            if ((name != "root" && name != "item") || !IsElement(child)) continue;
-            TTocEntry entry;
-            entry.Level = level;
-            bool found = ResolveArticle(Prop(child, "article"), entry);
-            std::string caption = Prop(child, "title");
-            if (found || !caption.empty()) {
-                book_.Notes.push_back(tScriptStr{0, caption});
-                entry.Text = static_cast<std::int32_t>(book_.Notes.size() - 1);
-                AddScript(book_, book_.Notes.back().Script, Raw(child, "script"));
-                toc.Entries.push_back(entry);
-            }
-            if (name == "root") ReadTocItems(child, level + 1, toc);
-        }
-    }
-
+    void ReadTocs(int tocs);
+    void ReadTocItems(int parent, int level, TTOC& toc);
     // "part:chapter:article[:n]" -> indexes of the n-th article of that title.
-    bool ResolveArticle(const std::string& reference, TTocEntry& entry) const {
-        tStringRec fields = SplitBig5(reference, ":");
-        if (fields.count < 3) return false;
-        int n = 1;
-        if (fields.count >= 4) {
-            std::int32_t value = 0;
-            if (!ParseDecimal(fields.items[3], value) || value < 1) return false;
-            n = value;
+    bool ResolveArticle(const std::string& reference, TTocEntry& entry) const;
+
+    // --- reading while the document is parsed (book_xml_stream.cpp) ---
+
+    enum class Stream : std::uint8_t {
+        kBefore,      // <contents> has not begun
+        kInContents,  // its articles are read as they close
+        kAfter,       // it has ended
+        kOff,         // the whole tree is read at the end
+    };
+    bool ElementOpened(int index) override;
+    bool ElementClosed(int index) override;
+    void ResetStream();
+    void StartContents(int index);
+    void OpenInContents(int index);
+    void EndPart();
+    void EndChapter();
+    // Runs a step of the read; a failure ends the reading of the contents (the parse goes on, so
+    // that an XML error later still wins).
+    template <typename Step>
+    void Guarded(Step&& step) {
+        try {
+            step();
+        } catch (const ReadFailure& e) {
+            failure_ = e;
         }
-        const std::string partTitle(TrimBig5(fields.items[0]));
-        const std::string chapterTitle(TrimBig5(fields.items[1]));
-        const std::string articleTitle(TrimBig5(fields.items[2]));
-        for (std::size_t p = 0; p < book_.Parts.size(); ++p) {
-            if (book_.Parts[p].Title != partTitle) continue;
-            const auto& chapters = book_.Parts[p].Chapters;
-            for (std::size_t c = 0; c < chapters.size(); ++c) {
-                if (chapters[c].Title != chapterTitle) continue;
-                int seen = 0;
-                for (std::size_t a = 0; a < chapters[c].Articles.size(); ++a) {
-                    if (chapters[c].Articles[a].Title != articleTitle || ++seen < n) continue;
-                    entry.Part = static_cast<std::int32_t>(p);
-                    entry.Chapter = static_cast<std::int32_t>(c);
-                    entry.Article = static_cast<std::int32_t>(a);
-                    return true;
-                }
-                return false;
-            }
-            return false;
-        }
-        return false;
     }
+    // The attribute records that follow the element at `index`.
+    int AttributeCount(int index) const;
+    // consumed_ covers the records and is clear from `from` on.
+    void ClearConsumed(int from);
 
     tXML_Big5_Structure tree_;
     fbook& book_;
     bool headerOnly_;
     bool stoppedAfterInfo_ = false;
-    const tDataRecords* records_ = nullptr;
+    const tDataRecords* records_ = &tree_.Records();
+    std::string fileName_;
+    std::string_view sourceText_;
+    std::vector<std::string> messages_;
+    bool streaming_ = false;
+    Stream stream_ = Stream::kOff;
+    bool restart_ = false;
+    bool seenInfo_ = false, seenStyles_ = false;
+    std::optional<ReadFailure> failure_;
+    int part_ = -1, chapter_ = -1;  // records of the open part and chapter, -1 for none
+    bool partStarted_ = false, chapterStarted_ = false;
+    std::size_t partIndex_ = 0, chapterIndex_ = 0;  // in the book
     std::vector<char> consumed_;
     int bookFormat_ = 0, partFormat_ = 0, chapterFormat_ = 0;
     std::int32_t nextNote_ = 1;
     std::int32_t autoRefs_ = 0;
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
+    std::string text_;  // the article text being built
 };
 
 }  // namespace yb

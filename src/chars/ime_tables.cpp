@@ -85,6 +85,22 @@ std::string ImeMethodGlyph(TImeMethod method) { return Big5Literal(NameOf(method
 std::string ImeMethodCaption(TImeMethod method) { return Big5Literal(NameOf(method).caption); }
 TCharBlock ImeMethodBlock(TImeMethod method) { return NameOf(method).block; }
 
+TImeMethod ImeMethodOfChord(char key) {
+    static constexpr const char* kChordKeys[kImeMethodCount] = {"",   "1CJ", "2H", "3Y",
+                                                                "4K", "5P",  "6Z", "7E"};
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    if (upper == 0) return TImeMethod::kOff;
+    for (int m = 1; m < kImeMethodCount; ++m)
+        if (std::string_view(kChordKeys[m]).find(upper) != std::string_view::npos)
+            return static_cast<TImeMethod>(m);
+    return TImeMethod::kOff;
+}
+
+TImeMethod ImeMethodAfter(TImeMethod method) {
+    const int next = static_cast<int>(method) + 1;
+    return static_cast<TImeMethod>(next >= 1 && next < kImeMethodCount ? next : 0);
+}
+
 bool LoadImeMethodData(TImeMethod method, const std::string& fileName, std::string& message) {
     const TCharBlock block = ImeMethodBlock(method);
     if (block == cbEnd) return true;

@@ -38,6 +38,14 @@ constexpr int kImeMethodCount = 8;
 std::string ImeMethodGlyph(TImeMethod method);
 /// Menu caption ("倉頡輸入法 (&J)" ...), Big5; "" for kOff.
 std::string ImeMethodCaption(TImeMethod method);
+/// The scheme Ctrl+Alt with `key` chooses: "1", "C" or "J" Cangjie, "2" or "H"
+/// 學會式, "3" or "Y" Yale, "4" or "K" 老驥, "5" or "P" pinyin, "6" or "Z"
+/// standard zhuyin, "7" or "E" ETen zhuyin (letters in either case); kOff for
+/// any other key.
+TImeMethod ImeMethodOfChord(char key);
+/// The scheme Ctrl+Shift goes to: the next one, and after the last, off (from
+/// off, the first).
+TImeMethod ImeMethodAfter(TImeMethod method);
 /// The character database block the method searches (cbEnd for kOff).
 TCharBlock ImeMethodBlock(TImeMethod method);
 /// Loads what the method needs from `fileName` (its block and the two frequency

@@ -1,7 +1,5 @@
 #include "text/xml_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -54,41 +52,13 @@ struct FileCloser {
     }
 };
 
-// Copies `in` to `out` with TAB turned into a space and CR LF or a lone CR into LF, noting in
-// `joined` the output position of every LF that stands for a CR LF pair.  `out` may be `in`
-// itself.  Returns the length of the output.
-std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
-                          std::vector<std::size_t>& joined) {
-    const char* end = in + size;
-    char* const start = out;
-    for (; in < end; ++in) {
-        const char c = *in;
-        if (c == '\t') {
-            *out++ = ' ';
-        } else if (c == '\r') {
-            if (in + 1 < end && in[1] == '\n') {  // the LF follows and stands for both
-                joined.push_back(static_cast<std::size_t>(out - start));
-                continue;
-            }
-            *out++ = '\n';
-        } else {
-            *out++ = c;
-        }
-    }
-    return static_cast<std::size_t>(out - start);
-}
-
-bool NeedsCleaning(std::string_view text) {
-    return std::memchr(text.data(), '\r', text.size()) ||
-           std::memchr(text.data(), '\t', text.size());
-}
-
 }  // namespace
 
 tXML_Big5::tXML_Big5() = default;
 
 tXML_Big5::~tXML_Big5() {
     if (file_) std::fclose(file_);
+    FreeCopy();
 }
 
 void tXML_Big5::SetFileName(const std::string& name) {
@@ -114,6 +84,7 @@ bool tXML_Big5::Parse() {
     errorLine_ = errorColumn_ = 0;
     errorOffset_ = -1;
     joined_.clear();
+    released_ = releasedLines_ = releasedLineStart_ = 0;
     if (fileName_.empty() && !sourceText_) return false;
 
     parsing_ = true;
@@ -148,24 +119,25 @@ bool tXML_Big5::Parse() {
             errorMessage_ = "Unknown error.";
         }
         if (!ok) {
-            // The place of the failure: the lines of the cleaned text up to it.
-            errorLine_ = 1;
-            errorColumn_ = 1;
+            // The place of the failure: the lines of the cleaned text up to it (those of a part
+            // given back were counted then).
             const std::size_t at = std::min(pos_, window_.size());
             errorOffset_ = SourceOffset(at);
-            for (std::size_t i = 0; i < at; ++i) {
+            std::size_t lines = releasedLines_, lineStart = releasedLineStart_;
+            for (std::size_t i = std::min(released_, at); i < at; ++i) {
                 if (window_[i] == '\n') {
-                    ++errorLine_;
-                    errorColumn_ = 1;
-                } else {
-                    ++errorColumn_;
+                    ++lines;
+                    lineStart = i + 1;
                 }
             }
+            errorLine_ = static_cast<int>(std::min<std::size_t>(lines + 1, INT32_MAX));
+            errorColumn_ = static_cast<int>(
+                std::min<std::size_t>(at - std::min(at, lineStart) + 1, INT32_MAX));
         }
     }
     // Give the memory of a large document back.
     window_ = {};
-    buffer_.reset();
+    FreeCopy();
     std::vector<std::size_t>().swap(joined_);
     std::vector<tXmlAttributeView>().swap(attributeViews_);
     std::vector<std::size_t>().swap(attributeEnds_);
@@ -181,49 +153,6 @@ bool tXML_Big5::Parse() {
 
 // ---------------------------------------------------------------------------------------------
 // Source
-
-// Reads the whole source into the window, with TAB turned into a space and CR LF or a lone CR
-// into LF.  A string source that needs no cleaning is read where it is.
-void tXML_Big5::Load() {
-    if (readingText_) {
-        const std::string& source = *readingText_;
-        if (!NeedsCleaning(source)) {
-            window_ = source;
-            return;
-        }
-        buffer_ = std::make_unique_for_overwrite<char[]>(source.size());
-        window_ = std::string_view(
-            buffer_.get(), CleanLineEnds(source.data(), source.size(), buffer_.get(), joined_));
-        return;
-    }
-    // The file's size is a first guess; a file that grows meanwhile is read to its end.
-    std::size_t capacity = 64 * 1024;
-    struct stat info {};
-    if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    }
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-            std::memcpy(larger.get(), buffer_.get(), size);
-            buffer_ = std::move(larger);
-            capacity *= 2;
-        }
-        const std::size_t got = std::fread(buffer_.get() + size, 1, capacity - size, file_);
-        size += got;
-        if (got == 0 || size < capacity) {
-            if (std::ferror(file_)) throw EXMLError("Cannot read file \"" + readingName_ + "\".");
-            if (std::feof(file_)) break;
-        }
-    }
-    const std::string_view read(buffer_.get(), size);
-    window_ = NeedsCleaning(read)
-                  ? std::string_view(buffer_.get(),
-                                     CleanLineEnds(buffer_.get(), size, buffer_.get(), joined_))
-                  : read;
-}
 
 // The source offset of a window position: the position and one more for every CR that a CR LF
 // pair before it lost.

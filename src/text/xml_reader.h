@@ -7,7 +7,8 @@
 // end tags by name (the record tree in text/xml_tree.h does that).
 //
 // The source is read whole into memory once per parse (a string source without tabs and
-// carriage returns is read where it is, without a copy) and given back when the parse ends.
+// carriage returns is read where it is, without a copy) and given back when the parse ends;
+// a receiver of events may give back the part already read sooner (ReleaseReadSource).
 
 #include <cstdint>
 #include <cstdio>
@@ -154,6 +155,13 @@ class tXML_Big5 {
     /// the "<" of the tag).
     std::int64_t ItemOffset() const { return SourceOffset(mark_); }
 
+    /// During a parse from the reader's own copy of the source (a file, or a string that
+    /// needed cleaning): gives back the memory of the source before the item being reported,
+    /// in steps of at least a MiB, so that a long document does not stay whole in memory while
+    /// what is made of it grows.  The reader never reads that part again; the place of a later
+    /// error is still told right.
+    void ReleaseReadSource();
+
     /// Number of elements open at the current point of the parse (0 outside the root).  Inside
     /// OnTag it is the depth before the tag takes effect.
     int Depth() const { return depth_; }
@@ -161,6 +169,8 @@ class tXML_Big5 {
   private:
     // Source.
     void Load();
+    char* CopyArea(std::size_t size);
+    void FreeCopy();
     bool Ensure(std::size_t n) const { return window_.size() - pos_ >= n; }
     bool AtEnd() const { return pos_ >= window_.size(); }
     unsigned char Peek() const {
@@ -221,11 +231,16 @@ class tXML_Big5 {
     std::FILE* file_ = nullptr;
     std::string readingName_;
     std::shared_ptr<const std::string> readingText_;
-    std::unique_ptr<char[]> buffer_;   // the cleaned copy of the source, when one is needed
-    std::string_view window_;          // the cleaned source: TAB as space, CR LF and CR as LF
-    std::size_t mark_ = 0;             // start of the current item
-    std::size_t pos_ = 0;              // current position
-    std::vector<std::size_t> joined_;  // window positions of LFs that stand for a CR LF pair
+    // The reader's own copy of the source, when it needs one, of copySize_ bytes.
+    char* copy_ = nullptr;
+    std::size_t copySize_ = 0;
+    std::size_t released_ = 0;           // the window before this is given back (whole pages)
+    std::size_t releasedLines_ = 0;      // the line breaks in that part
+    std::size_t releasedLineStart_ = 0;  // where the line runs from that goes on past it
+    std::string_view window_;            // the cleaned source: TAB as space, CR LF and CR as LF
+    std::size_t mark_ = 0;               // start of the current item
+    std::size_t pos_ = 0;                // current position
+    std::vector<std::size_t> joined_;    // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
     std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
     std::vector<tXmlAttributeView> attributeViews_;

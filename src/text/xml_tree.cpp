@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "text/xml_scan.h"
@@ -89,6 +90,7 @@ bool tXML_Big5_Structure::Parse() {
     parsing_ = false;
     open_.clear();
     if (ok) {
+        BuildLinks(0);
         // A source set by a handler meanwhile is still to be read.
         parsed_ = generation == sourceGeneration_;
     } else {
@@ -166,11 +168,9 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             record.Kind = rkTextElement;
             record.Value = records_[content].Value;
             records_.pop_back();
-            // The text is no child any more: the attributes are all there are.
-            --record.ChildCount;
-            if (element.attributes > 0) records_[content - 1].NextSibling = -1;
         }
         open_.resize(static_cast<std::size_t>(depth) - 1);
+        if (observer_ && !observer_->ElementClosed(element.index)) return xaStop;
     } else {
         // A second top-level element would be linked as a child of the first: refuse it.
         if (depth == 0 && !records_.empty()) return xaFail;
@@ -179,18 +179,13 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
         const std::int64_t offset = sender.ItemOffset();
         const auto attributeCount = static_cast<int>(attributes.size());
         tDataRecord& element = records_.emplace_back();
-        element.ChildCount = attributeCount;
         element.Level = depth + 1;
         element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
         element.Name = Store(name);
         element.Offset = offset;
-        LinkToParent(index);
-        for (int i = 0; i < attributeCount; ++i) {
-            const tXmlAttributeView& attribute = attributes[static_cast<std::size_t>(i)];
+        for (const tXmlAttributeView& attribute : attributes) {
             tDataRecord& record = records_.emplace_back();
             record.Level = depth + 2;
-            record.Parent = index;
-            record.NextSibling = i + 1 < attributeCount ? index + 2 + i : -1;
             record.Kind = rkAttribute;
             record.Name = Store(attribute.Name);
             record.Value = Store(attribute.Value);
@@ -202,8 +197,11 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 open_.empty() ? std::string_view()
                               : records_[static_cast<std::size_t>(open_.back().index)].Name;
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
-            open_.push_back(
-                {index, attributeCount, attributeCount > 0 ? index + attributeCount : -1, drops});
+            open_.push_back({index, attributeCount, drops});
+        }
+        if (observer_ && (!observer_->ElementOpened(index) ||
+                          (form == xtEmpty && !observer_->ElementClosed(index)))) {
+            return xaStop;
         }
     }
     if (!OnTag) return xaInherit;
@@ -220,25 +218,58 @@ bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
         text.find_first_not_of('\n') == std::string_view::npos) {
         return true;
     }
-    const int index = Count();
     tDataRecord& record = records_.emplace_back();
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
     record.Value = Store(text);
     record.Offset = sender.ItemOffset();
-    LinkToParent(index);
     return true;
 }
 
-// Makes the record at `index`, just appended, the last child of the innermost open element.
-void tXML_Big5_Structure::LinkToParent(int index) {
-    if (open_.empty()) return;  // the root
-    OpenElement& parent = open_.back();
-    records_[static_cast<std::size_t>(index)].Parent = parent.index;
-    ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
-    if (parent.lastChild >= 0)
-        records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = index;
-    parent.lastChild = index;
+// Parent, NextSibling and ChildCount from the levels, in one pass with a stack of the open
+// ancestors (no recursion, so deep documents cannot exhaust the call stack).  From a record
+// other than the first, that record keeps its own Parent and NextSibling.
+void tXML_Big5_Structure::BuildLinks(int from) {
+    ancestors_.clear();
+    for (int i = from; i < Count(); ++i) {
+        tDataRecord& record = records_[static_cast<std::size_t>(i)];
+        while (!ancestors_.empty() &&
+               records_[static_cast<std::size_t>(ancestors_.back().index)].Level >= record.Level) {
+            ancestors_.pop_back();
+        }
+        record.ChildCount = 0;
+        if (i > from || from == 0) {
+            record.Parent = -1;
+            record.NextSibling = -1;
+        }
+        if (!ancestors_.empty()) {
+            Ancestor& parent = ancestors_.back();
+            record.Parent = parent.index;
+            ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
+            if (parent.lastChild >= 0) {
+                records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = i;
+            }
+            parent.lastChild = i;
+        }
+        ancestors_.push_back({i, -1});
+    }
+}
+
+void tXML_Big5_Structure::LinkElement(int index) {
+    if (Valid(index)) BuildLinks(index);
+}
+
+void tXML_Big5_Structure::DropElement(int index) {
+    if (!Valid(index)) return;
+    // Everything the element and its content stored lies from its name on, at the end of the
+    // store, unless the store took a further block meanwhile.
+    char* const from = const_cast<char*>(records_[static_cast<std::size_t>(index)].Name.data());
+    records_.resize(static_cast<std::size_t>(index));
+    const std::less_equal<const char*> before;
+    if (from && !text_.empty() && before(text_.back().get(), from) && before(from, textFree_)) {
+        textLeft_ += static_cast<std::size_t>(textFree_ - from);
+        textFree_ = from;
+    }
 }
 
 int tXML_Big5_Structure::FindChild(int index, std::string_view name, int n) const {

@@ -52,6 +52,21 @@ using tDataRecords = std::vector<tDataRecord>;
 /// (empty for the root).  Such an element with no other content then stands as rkEmptyElement.
 using TXmlBlankRunRule = bool (*)(std::string_view parent, std::string_view name);
 
+/// Told of the elements as the tree records them, in document order, so that an owner can read
+/// a large document piece by piece (see tXML_Big5_Structure::SetObserver).
+class tXmlTreeObserver {
+  public:
+    /// The element at `index` has its start tag and attributes recorded.  False ends the parse
+    /// at once, successfully (as xaStop does).
+    virtual bool ElementOpened(int index) = 0;
+    /// The element at `index` is closed: its records, the last of the tree, are final (an
+    /// empty-element tag is opened and closed at once).  False ends the parse as above.
+    virtual bool ElementClosed(int index) = 0;
+
+  protected:
+    ~tXmlTreeObserver() = default;
+};
+
 /// The record tree over a tXML_Big5 that it owns.
 ///
 /// The reader is set up with trailing spaces off, inner spaces on, indent mode 2 and line
@@ -81,6 +96,19 @@ class tXML_Big5_Structure : private tXmlEventSink {
     TXmlInstructionHandler OnInstruction;
     /// Without a rule (the default) every run is kept.
     void SetBlankRunRule(TXmlBlankRunRule rule) { blankRunRule_ = rule; }
+    /// Told of every element before OnTag is (nullptr: nobody).  The tree does not own it.
+    void SetObserver(tXmlTreeObserver* observer) { observer_ = observer; }
+
+    // For an observer during the parse.
+    /// Links the records so far (ChildCount, Parent, NextSibling), as the end of a parse does;
+    /// open elements count the children they have so far.
+    void LinkRecords() { BuildLinks(0); }
+    /// Links the records below the closed element at `index`, the last element of the tree
+    /// (its own Parent and NextSibling stay as they are).
+    void LinkElement(int index);
+    /// Removes the closed element at `index`, the last element of the tree, with everything
+    /// below it, and gives back the room of their text.  Its parent no longer counts it.
+    void DropElement(int index);
 
     /// Does nothing and returns true when the tree is already parsed.  Otherwise clears the
     /// tree, reads the source and links the records.  On failure the tree is empty, the tree is
@@ -126,10 +154,13 @@ class tXML_Big5_Structure : private tXmlEventSink {
     tXML_Big5& Reader() { return *reader_; }
 
   private:
+    struct Ancestor {
+        int index;
+        int lastChild;
+    };
     struct OpenElement {
         int index;
         int attributes;
-        int lastChild;  // -1 before the first
         bool dropsBlankRuns;
     };
     void Start(std::size_t sourceBytes) override;
@@ -144,7 +175,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     }
     void AddTextBlock(std::size_t bytes);
     std::string_view Store(std::string_view text);
-    void LinkToParent(int index);
+    void BuildLinks(int from);
     void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
 
@@ -155,7 +186,9 @@ class tXML_Big5_Structure : private tXmlEventSink {
     char* textFree_ = nullptr;
     std::size_t textLeft_ = 0;
     std::vector<OpenElement> open_;
+    std::vector<Ancestor> ancestors_;  // BuildLinks' stack, kept for its room
     TXmlBlankRunRule blankRunRule_ = nullptr;
+    tXmlTreeObserver* observer_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -51,6 +52,7 @@ TTocForm::TTocForm(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStays
     tree_->setExpandsOnDoubleClick(false);
     tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
+    search_->installEventFilter(this);
     ok_ = new QPushButton(QString::fromUtf8("確定"), this);
     cancel_ = new QPushButton(QString::fromUtf8("取消"), this);
     old_ = new QPushButton(QString::fromUtf8("打開舊作"), this);
@@ -268,6 +270,21 @@ bool TTocForm::eventFilter(QObject* watched, QEvent* event) {
             QToolTip::showText(help->globalPos(), hint, tree_);
         return true;
     }
+    // The filter has the focus when the window opens; the keys that move
+    // through the tree move through it from there too.
+    if (watched == search_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                QCoreApplication::sendEvent(tree_, key);
+                return true;
+            default:
+                break;
+        }
+    }
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
@@ -280,6 +297,11 @@ bool TTocForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TTocForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    search_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TTocForm::keyPressEvent(QKeyEvent* event) {

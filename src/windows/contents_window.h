@@ -78,6 +78,7 @@ class TTocForm : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void Choose(const QModelIndex& index, bool enter);

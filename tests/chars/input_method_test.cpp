@@ -270,5 +270,40 @@ TEST_F(InputMethodTest, MissingDataIsNamed) {
     EXPECT_NE(message.find(path + ".missing"), std::string::npos) << U(message);
 }
 
+TEST(InputMethodKeys, CtrlAltAndCtrlShiftChooseSchemes) {
+    const struct {
+        char key;
+        TImeMethod method;
+    } chords[] = {
+        {'1', TImeMethod::kCangjie},
+        {'c', TImeMethod::kCangjie},
+        {'J', TImeMethod::kCangjie},
+        {'2', TImeMethod::kCantoneseLshk},
+        {'h', TImeMethod::kCantoneseLshk},
+        {'3', TImeMethod::kCantoneseYale},
+        {'Y', TImeMethod::kCantoneseYale},
+        {'4', TImeMethod::kCantoneseLaoji},
+        {'k', TImeMethod::kCantoneseLaoji},
+        {'5', TImeMethod::kPinyin},
+        {'P', TImeMethod::kPinyin},
+        {'6', TImeMethod::kZhuyinStandard},
+        {'z', TImeMethod::kZhuyinStandard},
+        {'7', TImeMethod::kZhuyinEten},
+        {'E', TImeMethod::kZhuyinEten},
+        {'0', TImeMethod::kOff},
+        {'8', TImeMethod::kOff},
+        {'R', TImeMethod::kOff},
+        {' ', TImeMethod::kOff},
+        {'\0', TImeMethod::kOff},
+    };
+    for (const auto& c : chords)
+        EXPECT_EQ(ImeMethodOfChord(c.key), c.method) << "key " << static_cast<int>(c.key);
+    // Ctrl+Shift walks through the seven and then switches the method off.
+    TImeMethod m = TImeMethod::kOff;
+    std::vector<int> walk;
+    for (int i = 0; i < 9; ++i) walk.push_back(static_cast<int>(m = ImeMethodAfter(m)));
+    EXPECT_EQ(walk, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 0, 1}));
+}
+
 }  // namespace
 }  // namespace yb

@@ -18,6 +18,14 @@ namespace {
 
 class ImeWindowTest : public WritingWindowTest {
   protected:
+    void SetUp() override {
+        WritingWindowTest::SetUp();
+        settings_.Ime.AutoHide = false;  // the window stays up between codes
+    }
+    void Chord(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(type, key, modifiers);
+        QCoreApplication::sendEvent(window_->PoemGrid(), &event);
+    }
     // Presses and releases each ASCII key on the poem grid.
     void Type(const char* keys) {
         for (const char* k = keys; *k; ++k) {
@@ -192,6 +200,71 @@ TEST_F(ImeWindowTest, WhileReadingTheSearchBoxTakesTheText) {
     QTest::keyClicks(box, "A");
     EXPECT_EQ(box->text(), QString::fromUtf8("登A"));
     search->hide();
+}
+
+TEST_F(ImeWindowTest, AutoHideShowsTheWindowOnlyWhileTyping) {
+    settings_.Ime.AutoHide = true;
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    window_->PoemGrid()->setFocus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return QApplication::focusWidget() == window_->PoemGrid(); }));
+    Trigger("AC_USE_IME");
+    windows::TIMEform* form = Ime()->Window();
+    EXPECT_TRUE(form->isVisible());  // once, to show the scheme just chosen
+    Type("nomrt ");
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("登"));
+    EXPECT_FALSE(form->isVisible());
+    Type("yr");
+    EXPECT_TRUE(form->isVisible());
+    Type("br ");
+    EXPECT_TRUE(form->isVisible());  // choosing between 高 and 詗
+    Type("1");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(FilledText(Poem()), QString::fromUtf8("登高"));
+    // The menu turns it off: the window stays.
+    emit Ime()->Menu()->aboutToShow();
+    for (QAction* a : Ime()->Menu()->actions())
+        if (a->text() == QString::fromUtf8("自動隱藏 (&V)")) a->trigger();
+    EXPECT_FALSE(settings_.Ime.AutoHide);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(ImeWindowTest, CtrlAltAndCtrlShiftSwitchSchemes) {
+    EnterWithScore("七言律詩（仄起，首句入韻）");
+    ASSERT_FALSE(Ime()->Enabled());
+    // Ctrl+Alt+P: pinyin, switched on.
+    Chord(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(Ime()->Enabled());
+    EXPECT_EQ(Ime()->Method(), TImeMethod::kPinyin);
+    Type("gao");
+    EXPECT_EQ(Ime()->State().Code(), "gao");
+    // Ctrl+Alt+2: 學會式, with the code dropped.
+    Chord(QEvent::KeyPress, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Ime()->Method(), TImeMethod::kCantoneseLshk);
+    EXPECT_TRUE(Ime()->State().Code().empty());
+    // Ctrl, then Shift, both let go: the next scheme.
+    Chord(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    Chord(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(Ime()->Method(), TImeMethod::kCantoneseYale);
+    // Ctrl+Shift+Z is a shortcut, not a switch.
+    Chord(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    Chord(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Ime()->Method(), TImeMethod::kCantoneseYale);
+    // After the ETen zhuyin scheme the pair switches the method off.
+    Chord(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Ime()->Method(), TImeMethod::kZhuyinEten);
+    Chord(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    Chord(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier | Qt::ShiftModifier);
+    Chord(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Ime()->Enabled());
+    EXPECT_EQ(settings_.Ime.InputMethod, static_cast<int>(TImeMethod::kZhuyinEten));
 }
 
 }  // namespace

@@ -66,6 +66,29 @@ TEST_F(WritingWindowTest, TheSearchFindsCaiSangZiAsChouNuEr) {
     EXPECT_TRUE(picked_.startsWith(QString::fromUtf8("采桑子"))) << picked_.toStdString();
 }
 
+TEST_F(WritingWindowTest, ThePickDialogWorksFromTheKeyboard) {
+    // The filter has the focus: a name typed finds the tune, Down moves to
+    // the next score, and Enter takes it.
+    QString focused, second;
+    QTimer::singleShot(0, window_.get(), [&] {
+        windows::TTocForm* toc = window_->Contents();
+        QApplication::setActiveWindow(toc);
+        QTest::qWaitFor([toc] { return QApplication::focusWidget() == toc->SearchBox(); }, 2000);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "";
+        QInputMethodEvent typed;  // as a system input method commits it
+        typed.setCommitString(QString::fromUtf8("五言絕句（仄起，首句不"));
+        QApplication::sendEvent(toc->SearchBox(), &typed);
+        QTest::keyClick(toc->SearchBox(), Qt::Key_Down);
+        second = toc->Tree()->currentIndex().data().toString();
+        QTest::keyClick(toc->SearchBox(), Qt::Key_Return);
+        if (toc->isVisible()) toc->reject();
+    });
+    Trigger("AC_READER_EDITOR");
+    EXPECT_EQ(focused, "ED_Search");
+    EXPECT_EQ(second, QString::fromUtf8("五言絕句（仄起，首句入韻）"));
+    EXPECT_TRUE(window_->Writing()->Editing());
+}
+
 TEST_F(WritingWindowTest, DengGaoTypedMarkedUndoneSavedAndReopened) {
     EnterWithScore("七言律詩（仄起，首句入韻）");
     SaveScreenshot("writing_pick.png", pickShot_);

@@ -1,0 +1,170 @@
+// The source of tXML_Big5: reading it whole into the reader's own copy (with its line breaks
+// cleaned) and giving back the part a parse has left behind.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "text/xml_reader.h"
+
+namespace yb {
+
+namespace {
+
+// A copy of the source this large is mapped apart (see NewArea).
+constexpr std::size_t kMappedCopy = std::size_t{4} << 20;
+// ReleaseReadSource gives back no less than this at a time.
+constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+
+// Copies `in` to `out` with TAB turned into a space and CR LF or a lone CR into LF, noting in
+// `joined` the output position of every LF that stands for a CR LF pair.  `out` may be `in`
+// itself.  Returns the length of the output.
+std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
+                          std::vector<std::size_t>& joined) {
+    const char* end = in + size;
+    char* const start = out;
+    for (; in < end; ++in) {
+        const char c = *in;
+        if (c == '\t') {
+            *out++ = ' ';
+        } else if (c == '\r') {
+            if (in + 1 < end && in[1] == '\n') {  // the LF follows and stands for both
+                joined.push_back(static_cast<std::size_t>(out - start));
+                continue;
+            }
+            *out++ = '\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+// The LF bytes of a block, eight at a time.
+std::size_t CountLineBreaks(const char* data, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    std::size_t count = 0, i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where an LF was
+        const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
+        count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);  // the 0x80s added
+    }
+    for (; i < size; ++i) count += data[i] == '\n';
+    return count;
+}
+
+// Room for a copy of the source: a large one mapped apart, so that its pages can be given back
+// one by one (and filled in one go rather than page by page as the bytes come).
+char* NewArea(std::size_t size) {
+    size = std::max<std::size_t>(size, 1);
+    if (size < kMappedCopy) {
+        if (void* area = std::malloc(size)) return static_cast<char*>(area);
+    } else {
+        void* area = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (area != MAP_FAILED) return static_cast<char*>(area);
+    }
+    throw EXMLError("Out of memory.");
+}
+
+void FreeArea(char* area, std::size_t size) {
+    if (!area) return;
+    if (std::max<std::size_t>(size, 1) < kMappedCopy) {
+        std::free(area);
+    } else {
+        ::munmap(area, size);
+    }
+}
+
+bool NeedsCleaning(std::string_view text) {
+    return std::memchr(text.data(), '\r', text.size()) ||
+           std::memchr(text.data(), '\t', text.size());
+}
+
+}  // namespace
+
+char* tXML_Big5::CopyArea(std::size_t size) {
+    FreeCopy();
+    copy_ = NewArea(size);
+    copySize_ = std::max<std::size_t>(size, 1);
+    return copy_;
+}
+
+void tXML_Big5::FreeCopy() {
+    FreeArea(copy_, copySize_);
+    copy_ = nullptr;
+    copySize_ = 0;
+}
+
+// Reads the whole source into the window, with TAB turned into a space and CR LF or a lone CR
+// into LF.  A string source that needs no cleaning is read where it is.  A file is read (never
+// mapped: a file cut short by someone else meanwhile would end the program) into the reader's
+// own copy, cleaned where it lies.
+void tXML_Big5::Load() {
+    if (readingText_) {
+        const std::string& source = *readingText_;
+        if (!NeedsCleaning(source)) {
+            window_ = source;
+            return;
+        }
+        char* copy = CopyArea(source.size());
+        window_ =
+            std::string_view(copy, CleanLineEnds(source.data(), source.size(), copy, joined_));
+        return;
+    }
+    // The file's size is a first guess; a file that grows meanwhile is read to its end.
+    std::size_t capacity = 64 * 1024;
+    struct stat info {};
+    if (::fstat(::fileno(file_), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    }
+    CopyArea(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        if (size == copySize_) {
+            char* const larger = NewArea(copySize_ * 2);
+            std::memcpy(larger, copy_, size);
+            FreeArea(copy_, copySize_);
+            copy_ = larger;
+            copySize_ *= 2;
+        }
+        const std::size_t got = std::fread(copy_ + size, 1, copySize_ - size, file_);
+        size += got;
+        if (got == 0 || size < copySize_) {
+            if (std::ferror(file_)) throw EXMLError("Cannot read file \"" + readingName_ + "\".");
+            if (std::feof(file_)) break;
+        }
+    }
+    const std::string_view read(copy_, size);
+    window_ = NeedsCleaning(read)
+                  ? std::string_view(copy_, CleanLineEnds(copy_, size, copy_, joined_))
+                  : read;
+}
+
+void tXML_Big5::ReleaseReadSource() {
+    if (!parsing_ || !copy_ || copySize_ < kMappedCopy || window_.data() != copy_) return;
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t upTo = std::min(mark_, window_.size()) / page * page;
+    if (upTo < released_ + kReleaseStep) return;
+    // The line breaks of the part given back, for the place of a later error.
+    const char* const data = window_.data();
+    const std::size_t lines = CountLineBreaks(data + released_, upTo - released_);
+    releasedLines_ += lines;
+    if (lines > 0) {
+        releasedLineStart_ = static_cast<std::size_t>(
+            static_cast<const char*>(::memrchr(data + released_, '\n', upTo - released_)) - data +
+            1);
+    }
+    ::madvise(copy_ + released_, upTo - released_, MADV_DONTNEED);
+    released_ = upTo;
+}
+
+}  // namespace yb
