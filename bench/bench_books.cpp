@@ -14,6 +14,7 @@
 //                           process opening nothing)
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +235,17 @@ const bool kOpeningChild = [] {
     std::printf("%ld\n", VmHwmKb());
     std::fflush(stdout);
     std::_Exit(0);
+}();
+
+// Everything measured after this point takes large blocks from the heap and keeps them when
+// freed.  Otherwise glibc's moving mmap threshold decides, from what ran before, whether a parse
+// gets fresh mappings and pays a page fault per 4 KiB (pugixml's parse of the 55k book measured
+// 14 or 44 ms by that alone), and the ratios swing with the order of the benchmarks.  The
+// child that measures peak memory has ended before this runs.
+const bool kSteadyHeap = [] {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
 }();
 
 // Peak resident memory, in bytes, of a fresh copy of this program that opens the book at `path`
