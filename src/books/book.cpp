@@ -99,10 +99,19 @@ void ResetBook(fbook& book, bool plain) {
 }
 
 void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bool add) {
-    std::string clean(TrimBig5(ControlsToSpaces(name)));
-    if (clean.empty()) {
+    // Trimming first is the same (controls are trimmed as spaces are); a name with no control
+    // byte inside is compared where it lies.
+    const std::string_view trimmed = TrimBig5(name);
+    if (trimmed.empty()) {
         index = 0;
         return;
+    }
+    std::string spaced;
+    std::string_view clean = trimmed;
+    if (std::any_of(trimmed.begin(), trimmed.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        spaced = ControlsToSpaces(trimmed);
+        clean = spaced;
     }
     for (size_t i = 1; i < book.Authors.size(); ++i) {
         if (book.Authors[i].Name == clean) {
@@ -111,7 +120,7 @@ void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bo
         }
     }
     if (add) {
-        book.Authors.push_back(tAuthor{0, std::move(clean)});
+        book.Authors.push_back(tAuthor{0, std::string(clean)});
         index = static_cast<std::int32_t>(book.Authors.size() - 1);
     }
 }

@@ -232,11 +232,14 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         return tree_.GetText(tree_.FindChild(record, name));
     }
     std::string Prop(int record, std::string_view name) const {
+        return PropAt(tree_.FindChild(record, name));
+    }
+    // The property read from the record found for it (-1: none, an empty text).
+    std::string PropAt(int found) const {
         // Trimming first is the same (controls are trimmed as spaces are); a property without
         // children is read where it lies.
-        const int found = tree_.FindChild(record, name);
-        if (found >= 0 && R(found).ChildCount == 0)
-            return ControlsToSpaces(TrimBig5(R(found).Value));
+        if (found < 0) return {};
+        if (R(found).ChildCount == 0) return ControlsToSpaces(TrimBig5(R(found).Value));
         return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
@@ -393,25 +396,59 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         }
     }
 
+    // The first child of each name an article reads as a property, found in one pass.
+    struct ArticleProps {
+        int title = -1, author = -1, uniqueId = -1, scoreOptions = -1, titleFormat = -1;
+    };
+    ArticleProps FindArticleProps(int record) const {
+        ArticleProps found;
+        auto take = [](int& slot, int child) {
+            if (slot < 0) slot = child;
+        };
+        for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
+            const std::string_view name = R(child).Name;
+            if (name.size() < 5) continue;
+            switch (name[0]) {
+                case 't':
+                    if (name == "title") take(found.title, child);
+                    if (name == "titleformat") take(found.titleFormat, child);
+                    break;
+                case 'a':
+                    if (name == "author") take(found.author, child);
+                    break;
+                case 'u':
+                    if (name == "uniqueid") take(found.uniqueId, child);
+                    break;
+                case 's':
+                    if (name == "scoreoptions") take(found.scoreOptions, child);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return found;
+    }
+
     void ReadArticle(int record, fchapter& chapter) {
         if (R(record).ChildCount == 0) return;
-        std::uint16_t options = ParseScoreOptions(Prop(record, "scoreoptions"));
+        const ArticleProps props = FindArticleProps(record);
+        std::uint16_t options = ParseScoreOptions(PropAt(props.scoreOptions));
         if ((book_.Options & kBookOptionHideZ) && (options & kScoreOptionZ)) return;
         fpoem poem;
         poem.TextType = chapter.TextType;
         poem.Author = chapter.Author;
         poem.Serial = serial_;
-        poem.Title = Prop(record, "title");
-        if (tree_.CountChildren(record, "author") > 0) {
-            FindOrAddAuthor(book_, poem.Author, Prop(record, "author"), true);
-        }
-        if (!PackUniqueId(Prop(record, "uniqueid"), poem.UniqueId)) {
-            throw ReadFailure("malformed uniqueid: " + Prop(record, "uniqueid"), OffsetOf(record));
+        poem.Title = PropAt(props.title);
+        if (props.author >= 0) FindOrAddAuthor(book_, poem.Author, PropAt(props.author), true);
+        if (props.uniqueId >= 0 && !PackUniqueId(PropAt(props.uniqueId), poem.UniqueId)) {
+            throw ReadFailure("malformed uniqueid: " + PropAt(props.uniqueId), OffsetOf(record));
         }
         poem.ScoreOptions = options;
         poem.TitleFormat = static_cast<std::uint8_t>(chapterFormat_);
-        if (int f = TitleFormatFromName(Prop(record, "titleformat")); f >= 0) {
-            poem.TitleFormat = static_cast<std::uint8_t>(f);
+        if (props.titleFormat >= 0) {
+            if (int f = TitleFormatFromName(PropAt(props.titleFormat)); f >= 0) {
+                poem.TitleFormat = static_cast<std::uint8_t>(f);
+            }
         }
         nextNote_ = 1;
         autoRefs_ = 0;
