@@ -170,6 +170,16 @@ tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>&
             to = at;
             continue;
         }
+        if (c == ucInline && at + 1 < size &&
+            static_cast<unsigned char>(data[at + 1]) == icLineBreak) {
+            // A line break, the most common unit by far: it ends nothing that is kept.
+            if (at == 0) {
+                firstLength = 2;
+                leadingBreak = true;
+            }
+            at += 2;
+            continue;
+        }
         TextUnitWalker walker(std::string_view(data + at, size - at));
         TextUnit u;
         walker.Next(u);

@@ -114,7 +114,9 @@ void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bo
         clean = spaced;
     }
     for (size_t i = 1; i < book.Authors.size(); ++i) {
-        if (book.Authors[i].Name == clean) {
+        // The last bytes told apart before the whole names are compared.
+        const std::string& known = book.Authors[i].Name;
+        if (known.size() == clean.size() && known.back() == clean.back() && known == clean) {
             index = static_cast<std::int32_t>(i);
             return;
         }
