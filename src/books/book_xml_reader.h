@@ -90,15 +90,35 @@ inline std::string_view StripOneLf(std::string_view text) {
 // are never read, so the tree leaves them out.
 inline bool DropsBlankRuns(std::string_view parent, std::string_view name) {
     if (parent.empty()) return true;  // the root
-    if (parent == "contents") return name == "part";
-    if (parent == "part") return name == "chapter";
-    if (parent == "chapter") return name == "article";
-    if (parent == "tocs") return name == "toc";
-    if (parent == "toc" || parent == "root" || parent == "item") {
-        return name == "root" || name == "item";
-    }
-    if (parent == "article" || parent == "info" || parent == "styles" || parent == "authors") {
-        return false;
+    // Told apart by their first byte before any whole name is compared (this runs for every
+    // element of the document).
+    switch (parent[0]) {
+        case 'c':
+            if (parent == "contents") return name == "part";
+            if (parent == "chapter") return name == "article";
+            break;
+        case 'p':
+            if (parent == "part") return name == "chapter";
+            break;
+        case 't':
+            if (parent == "tocs") return name == "toc";
+            if (parent == "toc") return name == "root" || name == "item";
+            break;
+        case 'r':
+            if (parent == "root") return name == "root" || name == "item";
+            break;
+        case 'i':
+            if (parent == "item") return name == "root" || name == "item";
+            if (parent == "info") return false;
+            break;
+        case 'a':
+            if (parent == "article" || parent == "authors") return false;
+            break;
+        case 's':
+            if (parent == "styles") return false;
+            break;
+        default:
+            break;
     }
     // The root, whatever its name.
     return name == "info" || name == "contents" || name == "styles" || name == "authors" ||
@@ -226,6 +246,14 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         return R(index).Kind != rkAttribute && R(index).Kind != rkText;
     }
 
+    // The text of a record as GetText gives it, a view into the tree where it is one piece
+    // (otherwise made in `scratch`).
+    std::string_view TextOf(int record, std::string& scratch) const {
+        if (record >= 0 && R(record).ChildCount == 0) return R(record).Value;
+        scratch = tree_.GetText(record);
+        return scratch;
+    }
+
     // A property: attribute or child element of that name (the attribute
     // wins, being first), trimmed, control characters as spaces.
     std::string Raw(int record, std::string_view name) const {
@@ -340,17 +368,18 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     // A child of a part other than a chapter (the attributes included).
     void PartChild(int child) {
         const std::string_view name = R(child).Name;
+        std::string scratch;
         fpart& part = book_.Parts[partIndex_];
         if (name == "titleformat") {
-            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) partFormat_ = f;
+            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) partFormat_ = f;
         } else if (name == "texttype") {
-            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+            if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
                 part.TextType = static_cast<std::uint8_t>(t);
             }
         } else if (name == "script") {
-            AddScript(book_, part.Script, tree_.GetText(child));
+            AddScript(book_, part.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, part.Author, tree_.GetText(child), true);
+            FindOrAddAuthor(book_, part.Author, TextOf(child, scratch), true);
         }
     }
 
@@ -382,17 +411,18 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     // A child of a chapter other than an article (the attributes included).
     void ChapterChild(int child) {
         const std::string_view name = R(child).Name;
+        std::string scratch;
         fchapter& chapter = Chapter();
         if (name == "titleformat") {
-            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) chapterFormat_ = f;
+            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) chapterFormat_ = f;
         } else if (name == "texttype") {
-            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+            if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
                 chapter.TextType = static_cast<std::uint8_t>(t);
             }
         } else if (name == "script") {
-            AddScript(book_, chapter.Script, tree_.GetText(child));
+            AddScript(book_, chapter.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, chapter.Author, tree_.GetText(child), true);
+            FindOrAddAuthor(book_, chapter.Author, TextOf(child, scratch), true);
         }
     }
 
