@@ -1,8 +1,9 @@
 #pragma once
 // The reader of book XML: the record tree of a document turned into an fbook.
-// Internal to books/book_xml.cpp, books/book_xml_text.cpp (the notes and the
-// article text markup) and books/book_xml_stream.cpp (reading the contents
-// article by article while the document is parsed).
+// Internal to books/book_xml.cpp, books/book_xml_article.cpp (an article),
+// books/book_xml_text.cpp (the notes and the article text markup) and
+// books/book_xml_stream.cpp (reading the contents article by article while the
+// document is parsed).
 
 #include <algorithm>
 #include <cstdint>
@@ -430,101 +431,9 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     struct ArticleProps {
         int title = -1, author = -1, uniqueId = -1, scoreOptions = -1, titleFormat = -1;
     };
-    ArticleProps FindArticleProps(int record) const {
-        ArticleProps found;
-        auto take = [](int& slot, int child) {
-            if (slot < 0) slot = child;
-        };
-        for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            const std::string_view name = R(child).Name;
-            if (name.size() < 5) continue;
-            switch (name[0]) {
-                case 't':
-                    if (name == "title") take(found.title, child);
-                    if (name == "titleformat") take(found.titleFormat, child);
-                    break;
-                case 'a':
-                    if (name == "author") take(found.author, child);
-                    break;
-                case 'u':
-                    if (name == "uniqueid") take(found.uniqueId, child);
-                    break;
-                case 's':
-                    if (name == "scoreoptions") take(found.scoreOptions, child);
-                    break;
-                default:
-                    break;
-            }
-        }
-        return found;
-    }
-
-    void ReadArticle(int record, fchapter& chapter) {
-        if (R(record).ChildCount == 0) return;
-        const ArticleProps props = FindArticleProps(record);
-        std::uint16_t options = ParseScoreOptions(PropAt(props.scoreOptions));
-        if ((book_.Options & kBookOptionHideZ) && (options & kScoreOptionZ)) return;
-        fpoem poem;
-        poem.TextType = chapter.TextType;
-        poem.Author = chapter.Author;
-        poem.Serial = serial_;
-        poem.Title = PropAt(props.title);
-        if (props.author >= 0) FindOrAddAuthor(book_, poem.Author, PropAt(props.author), true);
-        if (props.uniqueId >= 0 && !PackUniqueId(PropAt(props.uniqueId), poem.UniqueId)) {
-            throw ReadFailure("malformed uniqueid: " + PropAt(props.uniqueId), OffsetOf(record));
-        }
-        poem.ScoreOptions = options;
-        poem.TitleFormat = static_cast<std::uint8_t>(chapterFormat_);
-        if (props.titleFormat >= 0) {
-            if (int f = TitleFormatFromName(PropAt(props.titleFormat)); f >= 0) {
-                poem.TitleFormat = static_cast<std::uint8_t>(f);
-            }
-        }
-        nextNote_ = 1;
-        autoRefs_ = 0;
-        text_.clear();
-        noteMap_.assign(1, 0);
-
-        // Attributes are children too: <article texttype="text"> works like a child element.
-        for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            if (R(child).Kind == rkText) continue;
-            const std::string_view name = R(child).Name;
-            if (name == "texttype") {
-                if (text_.empty()) {
-                    if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
-                        poem.TextType = static_cast<std::uint8_t>(t);
-                    }
-                }
-            } else if (name == "translation") {
-                AddNote(poem.Translation, child, false);
-            } else if (name == "description") {
-                AddNote(poem.Description, child, false);
-            } else if (name == "script") {
-                AddScript(book_, poem.Script, tree_.GetText(child));
-            } else if (name == "text") {
-                ConvertText(child, {}, {}, 0, text_);
-            } else if (name == "optional") {
-                ConvertOptional(child, text_);
-            } else if (name == "titlenote") {
-                DefineNote(child, 0, 0);
-                poem.TitleNote = noteMap_[0];
-            } else if (name == "notetext") {
-                DefineNote(child, NoteId(child), 0);
-            } else if (name == "c" || name == "title" || name == "author" || name == "uniqueid" ||
-                       name == "scoreoptions" || name == "titleformat") {
-                // a comment, or a property already read
-            } else if (IsElement(child)) {
-                std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
-                int style = FindStyle(book_, styleName);
-                if (style >= 0 && text_.empty()) poem.Style = style;
-            }
-        }
-        // Built in text_, whose room serves every article, and copied once to its exact size.
-        const tTextRange kept = FinishTextInPlace(text_, noteMap_);
-        poem.Text.assign(text_, kept.from, kept.to - kept.from);
-        chapter.Articles.push_back(std::move(poem));
-        ++serial_;
-    }
+    ArticleProps FindArticleProps(int record) const;
+    // Reads the article at `record` into the chapter (book_xml_article.cpp).
+    void ReadArticle(int record, fchapter& chapter);
 
     std::int32_t NoteId(int record);
     // Defines article-local note `number` (-1: the next automatic number).
