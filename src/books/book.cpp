@@ -141,11 +141,18 @@ void AddScript(fbook& book, std::int32_t& index, std::string_view text) {
 
 void AddNoteText(fbook& book, std::int32_t& index, std::string_view text,
                  std::string_view scripts) {
+    // Each LF becomes CR LF; the runs between them are copied whole.
     std::string crlf;
     crlf.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos) {
+            crlf.append(text, from);
+            break;
+        }
+        crlf.append(text, from, lf - from);
+        crlf += "\r\n";
+        from = lf + 1;
     }
     tScriptStr* note;
     if (index > 0 && static_cast<size_t>(index) < book.Notes.size()) {

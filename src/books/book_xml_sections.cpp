@@ -116,9 +116,9 @@ bool tXML_Big5_PoemStructure::ResolveArticle(const std::string& reference, TTocE
         if (!ParseDecimal(fields.items[3], value) || value < 1) return false;
         n = value;
     }
-    const std::string partTitle(TrimBig5(fields.items[0]));
-    const std::string chapterTitle(TrimBig5(fields.items[1]));
-    const std::string articleTitle(TrimBig5(fields.items[2]));
+    const std::string_view partTitle = TrimBig5(fields.items[0]);
+    const std::string_view chapterTitle = TrimBig5(fields.items[1]);
+    const std::string_view articleTitle = TrimBig5(fields.items[2]);
     for (std::size_t p = 0; p < book_.Parts.size(); ++p) {
         if (book_.Parts[p].Title != partTitle) continue;
         const auto& chapters = book_.Parts[p].Chapters;
