@@ -98,7 +98,7 @@ void tXML_Big5_PoemStructure::ReadTocItems(int parent, int level, TTOC& toc) {
         bool found = ResolveArticle(Prop(child, "article"), entry);
         std::string caption = Prop(child, "title");
         if (found || !caption.empty()) {
-            book_.Notes.push_back(tScriptStr{0, caption});
+            book_.Notes.push_back(tScriptStr{0, std::move(caption)});
             entry.Text = static_cast<std::int32_t>(book_.Notes.size() - 1);
             AddScript(book_, book_.Notes.back().Script, Raw(child, "script"));
             toc.Entries.push_back(entry);
