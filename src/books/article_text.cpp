@@ -1,6 +1,9 @@
 #include "books/article_text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace yb {
 
@@ -114,6 +117,36 @@ namespace {
 bool IsLineBreak(const TextUnit& u) {
     return u.kind == TextUnit::kCode2 && u.code == ucInline && u.arg == icLineBreak && !u.truncated;
 }
+
+// The first byte from `at` on that is a space or a code byte (`size` if none), eight bytes at a
+// time.
+std::size_t EndOfRun(const char* data, std::size_t at, std::size_t size) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHighs = 0x8080808080808080u;
+        while (size - at >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            // The lowest flagged byte is the first below 0x21 (a flag above it may be false).
+            const std::uint64_t low = (word - kOnes * 0x21) & ~word & kHighs;
+            if (low != 0) return at + static_cast<std::size_t>(std::countr_zero(low) / 8);
+            at += 8;
+        }
+    }
+    while (at<size&& static_cast<unsigned char>(data[at])> 0x20) ++at;
+    return at;
+}
+
+// Where stepping by characters from the character start `at` over the run of bytes above 0x20
+// that ends at `end` stops: at `end`, or one byte past it when the run ends in a lead byte
+// (which takes the next byte, whatever it is, as its trail).  Only the bytes of 0x80 and above
+// just before `end` decide: the byte before them is a character or a trail, and either way a
+// character ends after it.
+std::size_t StepOverRun(const char* data, std::size_t at, std::size_t end, std::size_t size) {
+    std::size_t high = 0;
+    while (end - high > at && static_cast<unsigned char>(data[end - 1 - high]) >= 0x80) ++high;
+    return high % 2 == 1 && end < size ? end + 1 : end;
+}
 }  // namespace
 
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap) {
@@ -133,10 +166,18 @@ tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>&
             at += length;
             if (c == 0x20) continue;
             // The characters after it up to a space or a code unit, in one go.
-            while (at<size&& static_cast<unsigned char>(data[at])> 0x20) {
-                at += static_cast<unsigned char>(data[at]) >= 0x80 && at + 1 < size ? 2 : 1;
-            }
+            if (at < size) at = StepOverRun(data, at, EndOfRun(data, at, size), size);
             to = at;
+            continue;
+        }
+        if (c == ucInline && at + 1 < size &&
+            static_cast<unsigned char>(data[at + 1]) == icLineBreak) {
+            // A line break, the most common unit by far: it ends nothing that is kept.
+            if (at == 0) {
+                firstLength = 2;
+                leadingBreak = true;
+            }
+            at += 2;
             continue;
         }
         TextUnitWalker walker(std::string_view(data + at, size - at));

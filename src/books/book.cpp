@@ -99,19 +99,30 @@ void ResetBook(fbook& book, bool plain) {
 }
 
 void FindOrAddAuthor(fbook& book, std::int32_t& index, std::string_view name, bool add) {
-    std::string clean(TrimBig5(ControlsToSpaces(name)));
-    if (clean.empty()) {
+    // Trimming first is the same (controls are trimmed as spaces are); a name with no control
+    // byte inside is compared where it lies.
+    const std::string_view trimmed = TrimBig5(name);
+    if (trimmed.empty()) {
         index = 0;
         return;
     }
+    std::string spaced;
+    std::string_view clean = trimmed;
+    if (std::any_of(trimmed.begin(), trimmed.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        spaced = ControlsToSpaces(trimmed);
+        clean = spaced;
+    }
     for (size_t i = 1; i < book.Authors.size(); ++i) {
-        if (book.Authors[i].Name == clean) {
+        // The last bytes told apart before the whole names are compared.
+        const std::string& known = book.Authors[i].Name;
+        if (known.size() == clean.size() && known.back() == clean.back() && known == clean) {
             index = static_cast<std::int32_t>(i);
             return;
         }
     }
     if (add) {
-        book.Authors.push_back(tAuthor{0, std::move(clean)});
+        book.Authors.push_back(tAuthor{0, std::string(clean)});
         index = static_cast<std::int32_t>(book.Authors.size() - 1);
     }
 }
@@ -130,11 +141,18 @@ void AddScript(fbook& book, std::int32_t& index, std::string_view text) {
 
 void AddNoteText(fbook& book, std::int32_t& index, std::string_view text,
                  std::string_view scripts) {
+    // Each LF becomes CR LF; the runs between them are copied whole.
     std::string crlf;
     crlf.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos) {
+            crlf.append(text, from);
+            break;
+        }
+        crlf.append(text, from, lf - from);
+        crlf += "\r\n";
+        from = lf + 1;
     }
     tScriptStr* note;
     if (index > 0 && static_cast<size_t>(index) < book.Notes.size()) {

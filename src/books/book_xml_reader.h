@@ -1,8 +1,9 @@
 #pragma once
 // The reader of book XML: the record tree of a document turned into an fbook.
-// Internal to books/book_xml.cpp, books/book_xml_text.cpp (the notes and the
-// article text markup) and books/book_xml_stream.cpp (reading the contents
-// article by article while the document is parsed).
+// Internal to books/book_xml.cpp, books/book_xml_article.cpp (an article),
+// books/book_xml_text.cpp (the notes and the article text markup) and
+// books/book_xml_stream.cpp (reading the contents article by article while the
+// document is parsed).
 
 #include <algorithm>
 #include <cstdint>
@@ -90,15 +91,35 @@ inline std::string_view StripOneLf(std::string_view text) {
 // are never read, so the tree leaves them out.
 inline bool DropsBlankRuns(std::string_view parent, std::string_view name) {
     if (parent.empty()) return true;  // the root
-    if (parent == "contents") return name == "part";
-    if (parent == "part") return name == "chapter";
-    if (parent == "chapter") return name == "article";
-    if (parent == "tocs") return name == "toc";
-    if (parent == "toc" || parent == "root" || parent == "item") {
-        return name == "root" || name == "item";
-    }
-    if (parent == "article" || parent == "info" || parent == "styles" || parent == "authors") {
-        return false;
+    // Told apart by their first byte before any whole name is compared (this runs for every
+    // element of the document).
+    switch (parent[0]) {
+        case 'c':
+            if (parent == "contents") return name == "part";
+            if (parent == "chapter") return name == "article";
+            break;
+        case 'p':
+            if (parent == "part") return name == "chapter";
+            break;
+        case 't':
+            if (parent == "tocs") return name == "toc";
+            if (parent == "toc") return name == "root" || name == "item";
+            break;
+        case 'r':
+            if (parent == "root") return name == "root" || name == "item";
+            break;
+        case 'i':
+            if (parent == "item") return name == "root" || name == "item";
+            if (parent == "info") return false;
+            break;
+        case 'a':
+            if (parent == "article" || parent == "authors") return false;
+            break;
+        case 's':
+            if (parent == "styles") return false;
+            break;
+        default:
+            break;
     }
     // The root, whatever its name.
     return name == "info" || name == "contents" || name == "styles" || name == "authors" ||
@@ -226,17 +247,28 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         return R(index).Kind != rkAttribute && R(index).Kind != rkText;
     }
 
+    // The text of a record as GetText gives it, a view into the tree where it is one piece
+    // (otherwise made in `scratch`).
+    std::string_view TextOf(int record, std::string& scratch) const {
+        if (record >= 0 && R(record).ChildCount == 0) return R(record).Value;
+        scratch = tree_.GetText(record);
+        return scratch;
+    }
+
     // A property: attribute or child element of that name (the attribute
     // wins, being first), trimmed, control characters as spaces.
     std::string Raw(int record, std::string_view name) const {
         return tree_.GetText(tree_.FindChild(record, name));
     }
     std::string Prop(int record, std::string_view name) const {
+        return PropAt(tree_.FindChild(record, name));
+    }
+    // The property read from the record found for it (-1: none, an empty text).
+    std::string PropAt(int found) const {
         // Trimming first is the same (controls are trimmed as spaces are); a property without
         // children is read where it lies.
-        const int found = tree_.FindChild(record, name);
-        if (found >= 0 && R(found).ChildCount == 0)
-            return ControlsToSpaces(TrimBig5(R(found).Value));
+        if (found < 0) return {};
+        if (R(found).ChildCount == 0) return ControlsToSpaces(TrimBig5(R(found).Value));
         return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
@@ -337,17 +369,18 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     // A child of a part other than a chapter (the attributes included).
     void PartChild(int child) {
         const std::string_view name = R(child).Name;
+        std::string scratch;
         fpart& part = book_.Parts[partIndex_];
         if (name == "titleformat") {
-            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) partFormat_ = f;
+            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) partFormat_ = f;
         } else if (name == "texttype") {
-            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+            if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
                 part.TextType = static_cast<std::uint8_t>(t);
             }
         } else if (name == "script") {
-            AddScript(book_, part.Script, tree_.GetText(child));
+            AddScript(book_, part.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, part.Author, tree_.GetText(child), true);
+            FindOrAddAuthor(book_, part.Author, TextOf(child, scratch), true);
         }
     }
 
@@ -379,85 +412,28 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     // A child of a chapter other than an article (the attributes included).
     void ChapterChild(int child) {
         const std::string_view name = R(child).Name;
+        std::string scratch;
         fchapter& chapter = Chapter();
         if (name == "titleformat") {
-            if (int f = TitleFormatFromName(tree_.GetText(child)); f >= 0) chapterFormat_ = f;
+            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) chapterFormat_ = f;
         } else if (name == "texttype") {
-            if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
+            if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
                 chapter.TextType = static_cast<std::uint8_t>(t);
             }
         } else if (name == "script") {
-            AddScript(book_, chapter.Script, tree_.GetText(child));
+            AddScript(book_, chapter.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, chapter.Author, tree_.GetText(child), true);
+            FindOrAddAuthor(book_, chapter.Author, TextOf(child, scratch), true);
         }
     }
 
-    void ReadArticle(int record, fchapter& chapter) {
-        if (R(record).ChildCount == 0) return;
-        std::uint16_t options = ParseScoreOptions(Prop(record, "scoreoptions"));
-        if ((book_.Options & kBookOptionHideZ) && (options & kScoreOptionZ)) return;
-        fpoem poem;
-        poem.TextType = chapter.TextType;
-        poem.Author = chapter.Author;
-        poem.Serial = serial_;
-        poem.Title = Prop(record, "title");
-        if (tree_.CountChildren(record, "author") > 0) {
-            FindOrAddAuthor(book_, poem.Author, Prop(record, "author"), true);
-        }
-        if (!PackUniqueId(Prop(record, "uniqueid"), poem.UniqueId)) {
-            throw ReadFailure("malformed uniqueid: " + Prop(record, "uniqueid"), OffsetOf(record));
-        }
-        poem.ScoreOptions = options;
-        poem.TitleFormat = static_cast<std::uint8_t>(chapterFormat_);
-        if (int f = TitleFormatFromName(Prop(record, "titleformat")); f >= 0) {
-            poem.TitleFormat = static_cast<std::uint8_t>(f);
-        }
-        nextNote_ = 1;
-        autoRefs_ = 0;
-        text_.clear();
-        noteMap_.assign(1, 0);
-
-        // Attributes are children too: <article texttype="text"> works like a child element.
-        for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            if (R(child).Kind == rkText) continue;
-            const std::string_view name = R(child).Name;
-            if (name == "texttype") {
-                if (text_.empty()) {
-                    if (int t = TextTypeFromName(tree_.GetText(child)); t >= 0) {
-                        poem.TextType = static_cast<std::uint8_t>(t);
-                    }
-                }
-            } else if (name == "translation") {
-                AddNote(poem.Translation, child, false);
-            } else if (name == "description") {
-                AddNote(poem.Description, child, false);
-            } else if (name == "script") {
-                AddScript(book_, poem.Script, tree_.GetText(child));
-            } else if (name == "text") {
-                ConvertText(child, {}, {}, 0, text_);
-            } else if (name == "optional") {
-                ConvertOptional(child, text_);
-            } else if (name == "titlenote") {
-                DefineNote(child, 0, 0);
-                poem.TitleNote = noteMap_[0];
-            } else if (name == "notetext") {
-                DefineNote(child, NoteId(child), 0);
-            } else if (name == "c" || name == "title" || name == "author" || name == "uniqueid" ||
-                       name == "scoreoptions" || name == "titleformat") {
-                // a comment, or a property already read
-            } else if (IsElement(child)) {
-                std::string styleName = name == "style" ? Raw(child, "name") : std::string(name);
-                int style = FindStyle(book_, styleName);
-                if (style >= 0 && text_.empty()) poem.Style = style;
-            }
-        }
-        // Built in text_, whose room serves every article, and copied once to its exact size.
-        const tTextRange kept = FinishTextInPlace(text_, noteMap_);
-        poem.Text.assign(text_, kept.from, kept.to - kept.from);
-        chapter.Articles.push_back(std::move(poem));
-        ++serial_;
-    }
+    // The first child of each name an article reads as a property, found in one pass.
+    struct ArticleProps {
+        int title = -1, author = -1, uniqueId = -1, scoreOptions = -1, titleFormat = -1;
+    };
+    ArticleProps FindArticleProps(int record) const;
+    // Reads the article at `record` into the chapter (book_xml_article.cpp).
+    void ReadArticle(int record, fchapter& chapter);
 
     std::int32_t NoteId(int record);
     // Defines article-local note `number` (-1: the next automatic number).

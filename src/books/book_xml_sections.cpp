@@ -98,7 +98,7 @@ void tXML_Big5_PoemStructure::ReadTocItems(int parent, int level, TTOC& toc) {
         bool found = ResolveArticle(Prop(child, "article"), entry);
         std::string caption = Prop(child, "title");
         if (found || !caption.empty()) {
-            book_.Notes.push_back(tScriptStr{0, caption});
+            book_.Notes.push_back(tScriptStr{0, std::move(caption)});
             entry.Text = static_cast<std::int32_t>(book_.Notes.size() - 1);
             AddScript(book_, book_.Notes.back().Script, Raw(child, "script"));
             toc.Entries.push_back(entry);
@@ -116,9 +116,9 @@ bool tXML_Big5_PoemStructure::ResolveArticle(const std::string& reference, TTocE
         if (!ParseDecimal(fields.items[3], value) || value < 1) return false;
         n = value;
     }
-    const std::string partTitle(TrimBig5(fields.items[0]));
-    const std::string chapterTitle(TrimBig5(fields.items[1]));
-    const std::string articleTitle(TrimBig5(fields.items[2]));
+    const std::string_view partTitle = TrimBig5(fields.items[0]);
+    const std::string_view chapterTitle = TrimBig5(fields.items[1]);
+    const std::string_view articleTitle = TrimBig5(fields.items[2]);
     for (std::size_t p = 0; p < book_.Parts.size(); ++p) {
         if (book_.Parts[p].Title != partTitle) continue;
         const auto& chapters = book_.Parts[p].Chapters;

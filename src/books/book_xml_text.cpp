@@ -49,25 +49,23 @@ void tXML_Big5_PoemStructure::NotePlainText(int record, std::string& out, int de
 }
 
 void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool always, int depth) {
-    std::string text;
     const tDataRecord& r = R(record);
-    if (r.Kind == rkAttribute) {
-        text = r.Value;
-    } else {
-        text = StripOneLf(r.Value);
-        NotePlainText(record, text, depth + 1);
-        text = std::string(StripOneLf(text));
+    if (r.Kind == rkAttribute) {  // read where it lies; an attribute holds no script
+        if (!always && r.Value.empty()) return;
+        AddNoteText(book_, index, r.Value, {});
+        return;
     }
+    std::string text(StripOneLf(r.Value));
+    NotePlainText(record, text, depth + 1);
+    const std::string_view note = StripOneLf(text);
     std::string scripts;
-    if (r.Kind != rkAttribute) {
-        for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
-            if (R(child).Name != "script" || !IsElement(child)) continue;
-            std::string script(TrimBig5(tree_.GetText(child)));
-            if (!script.empty()) AppendWithSeparator(scripts, ";", script);
-        }
+    for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
+        if (R(child).Name != "script" || !IsElement(child)) continue;
+        std::string script(TrimBig5(tree_.GetText(child)));
+        if (!script.empty()) AppendWithSeparator(scripts, ";", script);
     }
-    if (!always && text.empty() && scripts.empty()) return;
-    AddNoteText(book_, index, text, scripts);
+    if (!always && note.empty() && scripts.empty()) return;
+    AddNoteText(book_, index, note, scripts);
 }
 
 void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std::string_view close,

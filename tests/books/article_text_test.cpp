@@ -186,6 +186,36 @@ TEST(FinishText, TrimsWholeUnitsOnly) {
     for (const Case& c : cases) EXPECT_EQ(FinishText(c.in, map), c.out);
 }
 
+// The kept text of one made of characters and spaces followed by a line break, stepping one
+// character at a time: a lead byte takes the byte after it, a space too.
+std::string KeptByCharacters(const std::string& text) {
+    std::size_t at = 0, to = 0;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x20) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        at += c >= 0x80 && at + 1 < text.size() ? 2 : 1;
+        if (c != 0x20) to = at;
+    }
+    return text.substr(0, to);
+}
+
+TEST(FinishText, RunsEndWhereTheCharacterWalkEnds) {
+    // Runs of every length and lead-byte parity, ending at every offset of an eight-byte block,
+    // before a space and a line break: a lead byte left alone at the end of a run keeps the
+    // space as its trail.
+    const std::vector<std::int32_t> map{0};
+    const std::string tails[] = {"\xA4\x40", "\xA4", "\xA4\xA4\xA4", "x", "\xA4\xA4", ""};
+    for (int pad = 0; pad < 17; ++pad) {
+        for (const std::string& tail : tails) {
+            for (const char* ending : {" ", "x ", "  x "}) {
+                const std::string text = std::string(static_cast<std::size_t>(pad), 'a') + tail +
+                                         ending + Bytes({1, 0x11});
+                EXPECT_EQ(FinishText(text, map), KeptByCharacters(text))
+                    << "pad " << pad << " tail " << tail.size() << " ending " << ending;
+            }
+        }
+    }
+}
+
 TEST(TextUnitWalker, NeverReadsPastTheEnd) {
     struct Case {
         std::string text;
