@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <string>
 
 namespace yb::theme {
@@ -37,6 +38,37 @@ QImage RenderSvg(const QString& file, QSize size);
 
 /// Cuts a picture into `count` equal-width frames side by side.
 std::vector<QImage> SplitPicture(const QImage& image, int count);
+
+/// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
+/// it is first needed.
+struct SvgDrawing {
+    QString File;
+    QSize Size;
+    double Ratio = 1.0;
+    const QImage& Image();
+
+  private:
+    QImage image_;
+    bool drawn_ = false;
+};
+
+/// One frame of an SVG picture as SplitPicture cuts the drawing into `Count`
+/// frames, of which this is frame `Index`; the picture is drawn (whole, so
+/// that every frame has the very pixels of the whole) when a frame of it is
+/// first shown.
+struct SvgFrame {
+    std::shared_ptr<SvgDrawing> Drawing;
+    int Index = 0, Count = 1;
+    QSize PixelSize() const;
+    /// The size in window units, as LogicalSize gives it for the drawn frame.
+    QSize LogicalSize() const;
+    QImage Draw() const;
+};
+
+/// The frames LoadPicture and SplitPicture make of an SVG picture, none of
+/// them drawn yet; empty with `error` set when the picture cannot be read.
+std::vector<SvgFrame> PlanSvgFrames(const QString& path, double scale, int split,
+                                    QString* error = nullptr, double ratio = 1.0);
 
 /// Which picture of a list of `count` shows in a button state (0 normal, 1 hot,
 /// 2 disabled, 3 down, 4 hot and down).
