@@ -249,6 +249,10 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
         if (QWidget* widget = Control(c.Name)) widget->raise();
     background_ = QImage();
     Relayout();
+    // The pictures shown first are drawn on the worker meanwhile.
+    for (const theme::tExControlInfo& info : registry_.Items())
+        if (auto* button = qobject_cast<theme::PictureButton*>(info.Control.data()))
+            if (info.EffectiveVisible) button->DrawAhead();
     update();
     return true;
 }

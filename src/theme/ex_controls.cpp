@@ -45,6 +45,10 @@ const QImage& ButtonPicture::Image() const {
     return image_;
 }
 
+void ButtonPicture::DrawAhead() const {
+    if (due_ && frame_.Drawing) frame_.Drawing->DrawAhead();
+}
+
 void PictureButton::SetPictures(std::vector<QImage> pictures) {
     SetPictures(std::vector<ButtonPicture>(std::make_move_iterator(pictures.begin()),
                                            std::make_move_iterator(pictures.end())));
@@ -101,6 +105,13 @@ std::vector<QImage> PictureButton::Pictures() const {
     std::vector<QImage> pictures;
     for (const ButtonPicture& picture : pictures_) pictures.push_back(picture.Image());
     return pictures;
+}
+
+void PictureButton::DrawAhead() const {
+    if (pictures_.empty() || animation_ || kind_ == kHoverOnly) return;
+    const int index = PictureForState(static_cast<int>(pictures_.size()),
+                                      state_ == kStateUnset ? kStateNormal : state_);
+    pictures_[std::min<size_t>(index, pictures_.size() - 1)].DrawAhead();
 }
 
 QImage PictureButton::Current() const {

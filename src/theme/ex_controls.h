@@ -43,6 +43,8 @@ class ButtonPicture {
     ButtonPicture(QImage image) : image_(std::move(image)) {}
     ButtonPicture(SvgFrame frame) : frame_(std::move(frame)), due_(true) {}
     const QImage& Image() const;
+    /// A picture still to draw is drawn ahead on the picture worker.
+    void DrawAhead() const;
 
   private:
     mutable QImage image_;
@@ -79,6 +81,8 @@ class PictureButton : public QWidget {
     bool IsHot() const { return hot_; }
     /// The picture shown now (by state).
     QImage Current() const;
+    /// Has the picture its state shows drawn ahead (it shows soon).
+    void DrawAhead() const;
     /// Whether a point (widget coordinates) is on the picture.
     bool Hits(QPoint point) const;
     void Refresh();

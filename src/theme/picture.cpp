@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -140,13 +141,46 @@ std::vector<QImage> SplitPicture(const QImage& image, int count) {
     return frames;
 }
 
+namespace {
+
+QImage DrawSvg(const QString& file, QSize size, double ratio) {
+    QImage image = RenderSvg(file, size);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// One thread draws pictures ahead, in the order they were asked for; it is
+// never destroyed, so it outlives every drawing that waits for it.
+QThreadPool& PictureWorker() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+SvgDrawing::~SvgDrawing() {
+    if (ahead_.valid()) ahead_.wait();
+}
+
 const QImage& SvgDrawing::Image() {
     if (!drawn_) {
         drawn_ = true;
-        image_ = RenderSvg(File, Size);
-        image_.setDevicePixelRatio(Ratio);
+        image_ = ahead_.valid() ? ahead_.get() : DrawSvg(File, Size, Ratio);
+        ahead_ = {};
     }
     return image_;
+}
+
+void SvgDrawing::DrawAhead() {
+    if (drawn_ || ahead_.valid()) return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [file = File, size = Size, ratio = Ratio] { return DrawSvg(file, size, ratio); });
+    ahead_ = task->get_future().share();
+    PictureWorker().start([task] { (*task)(); });
 }
 
 QSize SvgFrame::PixelSize() const {

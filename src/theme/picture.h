@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -40,16 +41,25 @@ QImage RenderSvg(const QString& file, QSize size);
 std::vector<QImage> SplitPicture(const QImage& image, int count);
 
 /// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
-/// it is first needed.
+/// it is first needed, or ahead of that on the picture worker thread.
 struct SvgDrawing {
     QString File;
     QSize Size;
     double Ratio = 1.0;
+    SvgDrawing() = default;
+    SvgDrawing(const SvgDrawing&) = delete;
+    SvgDrawing& operator=(const SvgDrawing&) = delete;
+    /// Waits for a drawing the worker still makes.
+    ~SvgDrawing();
+    /// The drawing (waiting for the worker when it draws it).
     const QImage& Image();
+    /// Lets the worker draw it while the window does other things.
+    void DrawAhead();
 
   private:
     QImage image_;
     bool drawn_ = false;
+    std::shared_future<QImage> ahead_;
 };
 
 /// One frame of an SVG picture as SplitPicture cuts the drawing into `Count`
