@@ -1,6 +1,9 @@
 // The first activation: the recent books checked against what is on disk, the
 // first book opened, writing mode from the command line, and the start notice.
 #include <QDir>
+#include <QEvent>
+#include <QTimer>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/writing_controller.h"
@@ -10,6 +13,33 @@
 #include "windows/notice.h"
 
 namespace yb::app {
+
+namespace {
+
+// Runs a task from the event loop once a window has painted: what the first
+// look of the window does not show waits until it is on the screen.
+class AfterPaint : public QObject {
+  public:
+    AfterPaint(QWidget* window, std::function<void()> task)
+        : QObject(window), window_(window), task_(std::move(task)) {
+        window->installEventFilter(this);
+        window->update();  // a window painted before paints again
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, std::move(task_));
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void()> task_;
+};
+
+}  // namespace
 
 void TPoemForm::FirstActivation() {
     if (activated_) return;
@@ -54,7 +84,11 @@ void TPoemForm::FirstActivation() {
         writing_->OpenPoemFile(commandLine_.PoemFile);
     else if (commandLine_.Editor)
         EnterWritingMode(true);
-    ShowStartNotice();
+    if (!settings_.Options.HintMsgFirst) return;
+    if (isVisible())
+        new AfterPaint(this, [this] { ShowStartNotice(); });
+    else
+        ShowStartNotice();
 }
 
 void TPoemForm::ShowStartNotice() {

@@ -104,22 +104,8 @@ ImeController::ImeController(Settings& settings, QWidget* owner)
     : QObject(owner), settings_(settings), owner_(owner) {
     const int stored = settings_.Ime.InputMethod;
     if (stored >= 1 && stored < kImeMethodCount) method_ = static_cast<TImeMethod>(stored);
-    window_ = new windows::TIMEform(owner);
-    window_->SetReadingLines(settings_.Ime.ShowCangji, settings_.Ime.ShowPingYin,
-                             settings_.Ime.ShowCantonese);
-    connect(window_, &windows::TIMEform::candidateClicked, this, [this](int index) {
-        if (!ime_.Choose(index)) return;
-        const std::string commit = ime_.TakeCommit();
-        if (target_) Deliver(target_, QFromBig5(commit));
-        Refresh();
-    });
-    connect(window_, &windows::TIMEform::pageClicked, this, [this](int delta) {
-        delta > 0 ? ime_.NextPage() : ime_.PreviousPage();
-        Refresh();
-    });
-    connect(window_->Menu(), &QMenu::aboutToShow, this, [this] { FillMenu(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now->window() == window_) return;
+        if (now && window_ && now->window() == window_) return;
         ime_.Reset();
         target_ = now;
         if (AcceptsChineseInput(now)) Watch(now);
@@ -137,7 +123,26 @@ void ImeController::Watch(QWidget* widget) {
     if (widget) widget->installEventFilter(this);
 }
 
-QMenu* ImeController::Menu() const { return window_->Menu(); }
+windows::TIMEform* ImeController::Window() {
+    if (window_) return window_;
+    window_ = new windows::TIMEform(owner_);
+    window_->SetReadingLines(settings_.Ime.ShowCangji, settings_.Ime.ShowPingYin,
+                             settings_.Ime.ShowCantonese);
+    connect(window_, &windows::TIMEform::candidateClicked, this, [this](int index) {
+        if (!ime_.Choose(index)) return;
+        const std::string commit = ime_.TakeCommit();
+        if (target_) Deliver(target_, QFromBig5(commit));
+        Refresh();
+    });
+    connect(window_, &windows::TIMEform::pageClicked, this, [this](int delta) {
+        delta > 0 ? ime_.NextPage() : ime_.PreviousPage();
+        Refresh();
+    });
+    connect(window_->Menu(), &QMenu::aboutToShow, this, [this] { FillMenu(); });
+    return window_;
+}
+
+QMenu* ImeController::Menu() { return Window()->Menu(); }
 
 bool ImeController::SystemInputMethodActive() const {
     return systemSeen_ || SystemInputMethodConfigured();
@@ -275,12 +280,13 @@ void ImeController::Deliver(QWidget* target, const QString& text) {
 }
 
 void ImeController::Refresh() {
-    window_->ShowState(ime_);
     // With auto-hide the window shows only while a code is typed (and once
     // after the scheme changed).
     const bool busy = !ime_.Code().empty() || !ime_.Candidates().empty();
     const bool show = enabled_ && AcceptsChineseInput(target_) &&
                       (!settings_.Ime.AutoHide || justSwitched_ || busy);
+    if (!window_ && !show) return;  // made when it first has something to show
+    Window()->ShowState(ime_);
     if (show && settings_.Ime.AutoMove) Place(target_);
     if (show != window_->isVisible()) window_->setVisible(show);
 }

@@ -57,9 +57,10 @@ class ImeController : public QObject {
     static bool AcceptsChineseInput(const QWidget* widget);
 
     const TInputMethod& State() const { return ime_; }
-    windows::TIMEform* Window() const { return window_; }
+    /// The candidate window, made when first needed.
+    windows::TIMEform* Window();
     /// The scheme menu (the window's button and the menu action).
-    QMenu* Menu() const;
+    QMenu* Menu();
     void SetMessageSink(std::function<void(const QString&)> sink) { messages_ = std::move(sink); }
 
   signals:

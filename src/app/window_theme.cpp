@@ -249,6 +249,10 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
         if (QWidget* widget = Control(c.Name)) widget->raise();
     background_ = QImage();
     Relayout();
+    // The pictures shown first are drawn on the worker meanwhile.
+    for (const theme::tExControlInfo& info : registry_.Items())
+        if (auto* button = qobject_cast<theme::PictureButton*>(info.Control.data()))
+            if (info.EffectiveVisible) button->DrawAhead();
     update();
     return true;
 }
@@ -257,7 +261,7 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
     auto* button = new theme::PictureButton(this);
     button->setObjectName(Text(c.Name));
     const double scale = c.Resize ? theme_.Header.ScaleFactor : 1.0;
-    std::vector<QImage> pictures;
+    std::vector<theme::ButtonPicture> pictures;
     QSize designSize;
     theme::PictureFrames animation;
     for (const theme::ThemePicture& p : c.Pictures) {
@@ -280,6 +284,23 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
                 }
                 continue;
             }
+        }
+        if (format == "svg") {
+            // Drawn when first shown: pictures of the other mode may never be.
+            std::vector<theme::SvgFrame> frames =
+                theme::PlanSvgFrames(path, scale, p.Split, &loadError, theme::ScreenPixelRatio());
+            if (frames.empty()) {
+                delete button;
+                if (error) *error = loadError;
+                return false;
+            }
+            if (designSize.isEmpty()) {
+                const QSize size = frames.front().LogicalSize();
+                designSize = QSize(static_cast<int>(std::lround(size.width() / scale)),
+                                   static_cast<int>(std::lround(size.height() / scale)));
+            }
+            for (theme::SvgFrame& frame : frames) pictures.push_back(std::move(frame));
+            continue;
         }
         if (theme::IsColourKeyFormat(format) && p.Transparent == 1) {
             // The colour key is read from the picture's own pixels, before scaling.
@@ -306,11 +327,12 @@ bool TPoemForm::BuildPicture(const theme::ThemeControl& c, QString* error) {
             pictures.push_back(frame);
         }
     }
-    button->SetPictures(pictures);
+    const size_t pictureCount = pictures.size();
+    button->SetPictures(std::move(pictures));
     if (animation.Animated()) button->SetAnimation(std::move(animation));
-    button->SetKind(c.HideShow            ? theme::kHoverOnly
-                    : pictures.size() > 1 ? theme::kPictureList
-                                          : theme::kSinglePicture);
+    button->SetKind(c.HideShow         ? theme::kHoverOnly
+                    : pictureCount > 1 ? theme::kPictureList
+                                       : theme::kSinglePicture);
     button->SetFullArea(c.FullArea);
     button->SetTransparentHit(c.Transparent);
     int index = registry_.Register(button, c.Kind, c.Name);

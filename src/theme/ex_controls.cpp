@@ -37,7 +37,24 @@ PictureButton::PictureButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
 }
 
+const QImage& ButtonPicture::Image() const {
+    if (due_) {
+        image_ = frame_.Draw();
+        due_ = false;
+    }
+    return image_;
+}
+
+void ButtonPicture::DrawAhead() const {
+    if (due_ && frame_.Drawing) frame_.Drawing->DrawAhead();
+}
+
 void PictureButton::SetPictures(std::vector<QImage> pictures) {
+    SetPictures(std::vector<ButtonPicture>(std::make_move_iterator(pictures.begin()),
+                                           std::make_move_iterator(pictures.end())));
+}
+
+void PictureButton::SetPictures(std::vector<ButtonPicture> pictures) {
     pictures_ = std::move(pictures);
     if (kind_ == kSinglePicture && pictures_.size() > 1) kind_ = kPictureList;
     state_ = kStateUnset;
@@ -84,13 +101,26 @@ void PictureButton::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+std::vector<QImage> PictureButton::Pictures() const {
+    std::vector<QImage> pictures;
+    for (const ButtonPicture& picture : pictures_) pictures.push_back(picture.Image());
+    return pictures;
+}
+
+void PictureButton::DrawAhead() const {
+    if (pictures_.empty() || animation_ || kind_ == kHoverOnly) return;
+    const int index = PictureForState(static_cast<int>(pictures_.size()),
+                                      state_ == kStateUnset ? kStateNormal : state_);
+    pictures_[std::min<size_t>(index, pictures_.size() - 1)].DrawAhead();
+}
+
 QImage PictureButton::Current() const {
     if (animation_ && pictures_.size() == 1 && !animation_->Frames().Frames.empty())
         return animation_->Current();
     if (pictures_.empty()) return {};
     int index = PictureForState(static_cast<int>(pictures_.size()),
                                 state_ == kStateUnset ? kStateNormal : state_);
-    return pictures_[std::min<size_t>(index, pictures_.size() - 1)];
+    return pictures_[std::min<size_t>(index, pictures_.size() - 1)].Image();
 }
 
 bool PictureButton::Hits(QPoint p) const {
@@ -322,6 +352,13 @@ void ShadowLabel::SetBold(bool bold) {
 }
 
 void ShadowLabel::Fit() {
+    fitDue_ = true;
+    update();
+}
+
+int ShadowLabel::FittedSize() const {
+    if (!fitDue_) return fitted_;
+    fitDue_ = false;
     QString shown = text_.isEmpty() ? placeholder_ : text_;
     const int n = static_cast<int>(shown.toUcs4().size());
     QFont font(family_);
@@ -331,7 +368,7 @@ void ShadowLabel::Fit() {
         QFontMetrics metrics(font);
         return QSize(metrics.horizontalAdvance(shown), metrics.height());
     });
-    update();
+    return fitted_;
 }
 
 void ShadowLabel::resizeEvent(QResizeEvent*) { Fit(); }
@@ -347,7 +384,7 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
     if (shown.isEmpty()) return;
     QFont font(family_);
     font.setBold(bold_);
-    font.setPixelSize(std::max(1, fitted_));
+    font.setPixelSize(std::max(1, FittedSize()));
     painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const int a = ((alignment_ - 1) % 9 + 9) % 9;  // 0..8

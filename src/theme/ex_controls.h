@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "theme/animation.h"
+#include "theme/picture.h"
 #include "theme/theme_model.h"
 
 namespace yb::theme {
@@ -35,6 +36,22 @@ enum PictureKind : uint8_t { kSinglePicture = 0, kPictureList = 1, kHoverOnly = 
 ButtonState ComputeButtonState(bool hasAction, bool actionEnabled, bool actionChecked, bool enabled,
                                bool down, bool hot);
 
+/// One picture of a button: made already, or a frame of an SVG picture drawn
+/// when it is first shown (the buttons of the other mode may never be).
+class ButtonPicture {
+  public:
+    ButtonPicture(QImage image) : image_(std::move(image)) {}
+    ButtonPicture(SvgFrame frame) : frame_(std::move(frame)), due_(true) {}
+    const QImage& Image() const;
+    /// A picture still to draw is drawn ahead on the picture worker.
+    void DrawAhead() const;
+
+  private:
+    mutable QImage image_;
+    SvgFrame frame_;
+    mutable bool due_ = false;
+};
+
 /// A picture that acts as a button.
 class PictureButton : public QWidget {
     Q_OBJECT
@@ -42,7 +59,9 @@ class PictureButton : public QWidget {
     explicit PictureButton(QWidget* parent = nullptr);
 
     void SetPictures(std::vector<QImage> pictures);
-    const std::vector<QImage>& Pictures() const { return pictures_; }
+    void SetPictures(std::vector<ButtonPicture> pictures);
+    /// Every picture, drawn now where that is still due.
+    std::vector<QImage> Pictures() const;
     /// An animated picture (the frames of a GIF) in place of a single one: it
     /// runs while the button is shown and stops while it is hidden.
     void SetAnimation(PictureFrames frames);
@@ -62,6 +81,8 @@ class PictureButton : public QWidget {
     bool IsHot() const { return hot_; }
     /// The picture shown now (by state).
     QImage Current() const;
+    /// Has the picture its state shows drawn ahead (it shows soon).
+    void DrawAhead() const;
     /// Whether a point (widget coordinates) is on the picture.
     bool Hits(QPoint point) const;
     void Refresh();
@@ -82,7 +103,7 @@ class PictureButton : public QWidget {
 
   private:
     void SetHot(bool hot);
-    std::vector<QImage> pictures_;
+    std::vector<ButtonPicture> pictures_;
     FrameAnimation* animation_ = nullptr;
     QPointer<QAction> action_;
     PictureKind kind_ = kSinglePicture;
@@ -127,7 +148,7 @@ class ShadowLabel : public QWidget {
     void SetAlignment(int keypad);
     void SetBold(bool bold);
     /// The font pixel height the text is drawn with after fitting.
-    int FittedSize() const { return fitted_; }
+    int FittedSize() const;
 
   signals:
     void clicked();
@@ -138,11 +159,16 @@ class ShadowLabel : public QWidget {
     void mouseReleaseEvent(QMouseEvent*) override;
 
   private:
+    /// The text, font or size changed: the fitting is redone when next needed
+    /// (measuring fonts is slow, and a label may change several times before
+    /// it is drawn, or never be shown).
     void Fit();
     QString text_, placeholder_, family_;
     QColor color_ = Qt::black, background_ = Qt::transparent, shadow_ = Qt::gray;
     bool transparent_ = true, horizontal_ = true, bold_ = false;
-    int dx_ = 0, dy_ = 0, minSize_ = 6, maxSize_ = 36, alignment_ = 5, fitted_ = 12;
+    int dx_ = 0, dy_ = 0, minSize_ = 6, maxSize_ = 36, alignment_ = 5;
+    mutable int fitted_ = 12;
+    mutable bool fitDue_ = true;
 };
 
 /// One registered control.

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -62,25 +63,48 @@ double ScreenPixelRatio() {
     return ratio;
 }
 
+namespace {
+
+// The file a picture name reads from; false with `error` set when it names a
+// resource the program does not carry.
+bool PictureFile(const QString& path, QString& file, QString* error) {
+    file = path;
+    if (path.left(4).compare("RES:", Qt::CaseInsensitive) != 0) return true;
+    file = ResourcePath(path);
+    if (file.isEmpty() && error) *error = QString("Resource not found: %1").arg(path);
+    return !file.isEmpty();
+}
+
+void Bound(double& scale, double& ratio) {
+    if (!(scale > 0.01 && scale < 50)) scale = 1.0;
+    if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
+}
+
+// The pixel size an SVG file is drawn at; empty when it cannot be drawn.
+QSize SvgPixelSize(const QString& file, double scale, double ratio) {
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid()) return {};
+    QSize size = renderer.defaultSize();
+    size = QSize(static_cast<int>(std::lround(size.width() * scale * ratio)),
+                 static_cast<int>(std::lround(size.height() * scale * ratio)));
+    if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return {};
+    return size;
+}
+
+}  // namespace
+
 QImage LoadPicture(const QString& path, double scale, QString* error, double ratio) {
     auto fail = [&](const QString& message) {
         if (error) *error = message;
         return QImage();
     };
-    if (!(scale > 0.01 && scale < 50)) scale = 1.0;
-    if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
-    QString file = path;
-    if (path.left(4).compare("RES:", Qt::CaseInsensitive) == 0) {
-        file = ResourcePath(path);
-        if (file.isEmpty()) return fail(QString("Resource not found: %1").arg(path));
-    }
+    Bound(scale, ratio);
+    QString file;
+    if (!PictureFile(path, file, error)) return QImage();
     if (file.endsWith(".svg", Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(file);
-        if (!renderer.isValid()) return fail(QString("Cannot read picture %1").arg(path));
-        QSize size = renderer.defaultSize();
-        size = QSize(static_cast<int>(std::lround(size.width() * scale * ratio)),
-                     static_cast<int>(std::lround(size.height() * scale * ratio)));
-        QImage image = RenderSvg(file, size);
+        const QSize size = SvgPixelSize(file, scale, ratio);
+        QImage image = size.isEmpty() ? QImage() : RenderSvg(file, size);
         if (image.isNull()) return fail(QString("Cannot read picture %1").arg(path));
         image.setDevicePixelRatio(ratio);
         return image;
@@ -114,6 +138,91 @@ std::vector<QImage> SplitPicture(const QImage& image, int count) {
         return frames;
     }
     for (int i = 0; i < count; ++i) frames.push_back(image.copy(i * w, 0, w, image.height()));
+    return frames;
+}
+
+namespace {
+
+QImage DrawSvg(const QString& file, QSize size, double ratio) {
+    QImage image = RenderSvg(file, size);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+// One thread draws pictures ahead, in the order they were asked for; it is
+// never destroyed, so it outlives every drawing that waits for it.
+QThreadPool& PictureWorker() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+SvgDrawing::~SvgDrawing() {
+    if (ahead_.valid()) ahead_.wait();
+}
+
+const QImage& SvgDrawing::Image() {
+    if (!drawn_) {
+        drawn_ = true;
+        image_ = ahead_.valid() ? ahead_.get() : DrawSvg(File, Size, Ratio);
+        ahead_ = {};
+    }
+    return image_;
+}
+
+void SvgDrawing::DrawAhead() {
+    if (drawn_ || ahead_.valid()) return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [file = File, size = Size, ratio = Ratio] { return DrawSvg(file, size, ratio); });
+    ahead_ = task->get_future().share();
+    PictureWorker().start([task] { (*task)(); });
+}
+
+QSize SvgFrame::PixelSize() const {
+    const QSize size = Drawing ? Drawing->Size : QSize();
+    const int width = size.width() / std::max(1, Count);
+    return Count <= 1 || width <= 0 ? size : QSize(width, size.height());
+}
+
+QSize SvgFrame::LogicalSize() const {
+    const QSize pixels = PixelSize();
+    const double ratio = Drawing ? Drawing->Ratio : 1.0;
+    return QSize(static_cast<int>(std::lround(pixels.width() / ratio)),
+                 static_cast<int>(std::lround(pixels.height() / ratio)));
+}
+
+QImage SvgFrame::Draw() const {
+    if (!Drawing) return {};
+    const QImage& whole = Drawing->Image();
+    const QSize pixels = PixelSize();
+    if (pixels == whole.size()) return whole;
+    return whole.copy(Index * pixels.width(), 0, pixels.width(), pixels.height());
+}
+
+std::vector<SvgFrame> PlanSvgFrames(const QString& path, double scale, int split, QString* error,
+                                    double ratio) {
+    Bound(scale, ratio);
+    QString file;
+    if (!PictureFile(path, file, error)) return {};
+    const QSize size = SvgPixelSize(file, scale, ratio);
+    if (size.isEmpty()) {
+        if (error) *error = QString("Cannot read picture %1").arg(path);
+        return {};
+    }
+    // As SplitPicture cuts: a picture too narrow for its frames stays whole.
+    int count = std::clamp(split, 1, 64);
+    if (size.width() / count <= 0) count = 1;
+    auto drawing = std::make_shared<SvgDrawing>();
+    drawing->File = file;
+    drawing->Size = size;
+    drawing->Ratio = ratio;
+    std::vector<SvgFrame> frames;
+    for (int i = 0; i < count; ++i) frames.push_back({drawing, i, count});
     return frames;
 }
 

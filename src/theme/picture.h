@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QString>
+#include <future>
+#include <memory>
 #include <string>
 
 namespace yb::theme {
@@ -37,6 +39,46 @@ QImage RenderSvg(const QString& file, QSize size);
 
 /// Cuts a picture into `count` equal-width frames side by side.
 std::vector<QImage> SplitPicture(const QImage& image, int count);
+
+/// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
+/// it is first needed, or ahead of that on the picture worker thread.
+struct SvgDrawing {
+    QString File;
+    QSize Size;
+    double Ratio = 1.0;
+    SvgDrawing() = default;
+    SvgDrawing(const SvgDrawing&) = delete;
+    SvgDrawing& operator=(const SvgDrawing&) = delete;
+    /// Waits for a drawing the worker still makes.
+    ~SvgDrawing();
+    /// The drawing (waiting for the worker when it draws it).
+    const QImage& Image();
+    /// Lets the worker draw it while the window does other things.
+    void DrawAhead();
+
+  private:
+    QImage image_;
+    bool drawn_ = false;
+    std::shared_future<QImage> ahead_;
+};
+
+/// One frame of an SVG picture as SplitPicture cuts the drawing into `Count`
+/// frames, of which this is frame `Index`; the picture is drawn (whole, so
+/// that every frame has the very pixels of the whole) when a frame of it is
+/// first shown.
+struct SvgFrame {
+    std::shared_ptr<SvgDrawing> Drawing;
+    int Index = 0, Count = 1;
+    QSize PixelSize() const;
+    /// The size in window units, as LogicalSize gives it for the drawn frame.
+    QSize LogicalSize() const;
+    QImage Draw() const;
+};
+
+/// The frames LoadPicture and SplitPicture make of an SVG picture, none of
+/// them drawn yet; empty with `error` set when the picture cannot be read.
+std::vector<SvgFrame> PlanSvgFrames(const QString& path, double scale, int split,
+                                    QString* error = nullptr, double ratio = 1.0);
 
 /// Which picture of a list of `count` shows in a button state (0 normal, 1 hot,
 /// 2 disabled, 3 down, 4 hot and down).

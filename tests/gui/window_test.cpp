@@ -483,6 +483,49 @@ TEST(Pictures, SharpOnScaledScreens) {
     }
 }
 
+// Button pictures are drawn when first shown: each frame has the very pixels
+// of the whole picture cut into frames, so no look changes.
+TEST(Pictures, FramesDrawnWhenShownMatchTheCutPicture) {
+    InitResources();
+    struct Case {
+        const char* name;
+        int split;
+        double scale, ratio;
+    } cases[] = {
+        {"RES:\\btn_first.svg", 4, 1.0, 1.0},  {"RES:\\btn_next.svg", 4, 0.73, 1.0},
+        {"RES:\\btn_ime.svg", 4, 1.37, 1.5},   {"RES:\\panel.svg", 1, 1.21, 1.0},
+        {"RES:\\seal.svg", 3, 0.9, 2.0},       {"RES:\\frame_grid.svg", 1, 1.0, 1.5},
+        {"RES:\\btn_about.svg", 64, 0.1, 1.0},  // too narrow to cut: one picture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.scale));
+        const std::vector<QImage> cut =
+            theme::SplitPicture(theme::LoadPicture(c.name, c.scale, nullptr, c.ratio), c.split);
+        const std::vector<theme::SvgFrame> frames =
+            theme::PlanSvgFrames(c.name, c.scale, c.split, nullptr, c.ratio);
+        ASSERT_EQ(frames.size(), cut.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(frames[i].LogicalSize(), theme::LogicalSize(cut[i]));
+            const QImage drawn = frames[i].Draw();
+            EXPECT_EQ(drawn.devicePixelRatio(), cut[i].devicePixelRatio());
+            EXPECT_TRUE(drawn == cut[i]) << "frame " << i;
+        }
+    }
+    QString loadError, planError;
+    theme::LoadPicture("RES:\\nothing.svg", 1.0, &loadError);
+    EXPECT_TRUE(theme::PlanSvgFrames("RES:\\nothing.svg", 1.0, 4, &planError).empty());
+    EXPECT_EQ(planError, loadError);
+    // A button shows the frame of its state.
+    theme::PictureButton button;
+    std::vector<theme::ButtonPicture> pictures;
+    for (theme::SvgFrame& frame : theme::PlanSvgFrames("RES:\\btn_first.svg", 1.0, 4))
+        pictures.push_back(std::move(frame));
+    button.SetPictures(std::move(pictures));
+    button.setEnabled(false);
+    EXPECT_TRUE(button.Current() ==
+                theme::SplitPicture(theme::LoadPicture("RES:\\btn_first.svg", 1.0), 4)[2]);
+}
+
 // Under Wayland the compositor places and stacks windows and masks do not
 // shape them: the transparent screen modes fall back to the plain ones.
 TEST(Platform, TransparentModesNeedShapedWindows) {
