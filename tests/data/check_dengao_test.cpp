@@ -8,6 +8,7 @@
 
 #include "books/book.h"
 #include "books/packed_book.h"
+#include "bundled_engine_chars.h"
 #include "chars/char_database.h"
 #include "scores/check.h"
 #include "scores/engine_fit.h"
@@ -82,11 +83,8 @@ fbook ScoreBook() {
 class CheckDengaoTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ResetCharDatabase();
         std::string message;
-        loaded_ = LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
-                                   true, message);
-        InvalidateToneMasks();
+        loaded_ = LoadBundledEngineChars(message);
     }
     void SetUp() override {
         ASSERT_TRUE(loaded_) << "YBCHAR.DAT is built into the application folder";

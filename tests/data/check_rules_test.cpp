@@ -11,6 +11,7 @@
 
 #include "books/book.h"
 #include "books/packed_book.h"
+#include "bundled_engine_chars.h"
 #include "chars/char_database.h"
 #include "scores/cell_explain.h"
 #include "scores/check.h"
@@ -30,11 +31,8 @@ std::string U8(std::string_view big5) { return Big5ToUtf8(big5); }
 class CheckRulesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ResetCharDatabase();
         std::string message;
-        loaded_ = LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
-                                   true, message);
-        InvalidateToneMasks();
+        loaded_ = LoadBundledEngineChars(message);
         std::string error;
         book_loaded_ = OpenBook(book_, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
     }

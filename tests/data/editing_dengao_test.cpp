@@ -10,6 +10,7 @@
 
 #include "books/book.h"
 #include "books/packed_book.h"
+#include "bundled_engine_chars.h"
 #include "chars/char_database.h"
 #include "scores/cell_explain.h"
 #include "scores/check.h"
@@ -63,12 +64,9 @@ int Marked(const tpoem& poem) {
 }
 
 TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
-    ResetCharDatabase();
     std::string message;
-    ASSERT_TRUE(LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
-                                 true, message))
+    ASSERT_TRUE(LoadBundledEngineChars(message))
         << "YBCHAR.DAT is built into the application folder";
-    InvalidateToneMasks();
     ResetScoreSymbolDisplay();
 
     const fbook book = QiluBook();
@@ -122,11 +120,8 @@ TEST(EditingDengaoTest, TypedWrongedToldAndUndone) {
 }
 
 TEST(EditingDengaoTest, HuanxishaPastedUnderCiRhymes) {
-    ResetCharDatabase();
     std::string message;
-    ASSERT_TRUE(LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
-                                 true, message));
-    InvalidateToneMasks();
+    ASSERT_TRUE(LoadBundledEngineChars(message));
     ResetScoreSymbolDisplay();
     fbook book;
     std::string error;

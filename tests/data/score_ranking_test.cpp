@@ -12,6 +12,7 @@
 
 #include "books/book.h"
 #include "books/packed_book.h"
+#include "bundled_engine_chars.h"
 #include "chars/char_database.h"
 #include "scores/check_tone_mask.h"
 #include "scores/engine_fit.h"
@@ -30,11 +31,8 @@ std::string B5(std::string_view utf8) { return Utf8ToBig5(utf8); }
 class ScoreRankingTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        ResetCharDatabase();
         std::string message;
-        loaded_ = LoadCharDatabase(std::string(YUNBI_APP_DIR) + "/YBCHAR.DAT", kEngineCharBlocks,
-                                   true, message);
-        InvalidateToneMasks();
+        loaded_ = LoadBundledEngineChars(message);
         opened_ = OpenBook(book_, std::string(YUNBI_APP_DIR) + "/score.pbz", message);
     }
     void SetUp() override {
