@@ -103,6 +103,58 @@ void BM_CheckLongCi(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLongCi)->Unit(benchmark::kMicrosecond);
 
+// The longest tune of the bundled score book, 鶯啼序, filled with 吳文英's
+// ci: a real ci of about 260 cells, checked as on every keystroke.
+void BM_CheckLongestTune(benchmark::State& state) {
+    if (!LoadOnce()) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return;
+    }
+    static yb::fbook scores;
+    static const bool opened = [] {
+        std::string error;
+        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
+    }();
+    if (!opened) {
+        state.SkipWithError("score.pbz not found");
+        return;
+    }
+    const std::string text = yb::Utf8ToBig5(
+        "殘寒正欺病酒，掩沉香繡戶。燕來晚、飛入西城，似說春事遲暮。畫船載、清明過卻，晴煙冉冉吳宮樹"
+        "。"
+        "念羈情，遊蕩隨風，化為輕絮。"
+        "十載西湖，傍柳繫馬，趁嬌塵軟霧。溯紅漸、招入仙溪，錦兒偷寄幽素。倚銀屏、春寬夢窄。"
+        "斷紅濕、歌紈金縷。暝堤空，輕把斜陽，總還鷗鷺。"
+        "幽蘭漸老，杜若還生，水鄉尚寄旅。別後訪、六橋無信，事往花委，瘞玉埋香，幾番風雨。長波妒盼。"
+        "遙山羞黛，漁燈分影春江宿，記當時、短楫桃根渡。青樓仿佛，臨分敗壁題詩，淚墨慘淡塵土。"
+        "危亭望極，草色天涯，嘆鬢侵半苧。暗點檢、離痕歡唾，尚染鮫綃，嚲鳳迷歸，破鸞慵舞。殷勤待寫。"
+        "書中長恨，藍霞遼海沉過雁，漫相思、彈入哀箏柱。傷心千里江南，怨曲重招，斷魂在否。");
+    auto fits =
+        yb::RankScores(scores, text, -1, yb::Utf8ToBig5("鶯啼序"), yb::TFitOrder::kBestFit, 1);
+    if (fits.empty()) {
+        state.SkipWithError("鶯啼序 not in score.pbz");
+        return;
+    }
+    yb::tpoem& poem = fits.front().poem;
+    yb::SetRhymeSystem(fits.front().system);
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        yb::CheckPoem(poem);
+        benchmark::DoNotOptimize(poem.Rhymes);
+    }
+    yb::SetRhymeSystem(yb::rsCiYun);
+    int cells = 0, fillers = 0;
+    for (const yb::tLine& line : poem.lines) {
+        for (const yb::tPoemChar& cell : line.cells) (cell.IsFiller() ? fillers : cells) += 1;
+    }
+    state.counters["cells"] = cells;
+    state.counters["fillers"] = fillers;
+    // The same typing budget: 20 microseconds for a ci of 260 cells.
+    bench::ReportRatio(state, timer.Best(), 20e-6);
+}
+BENCHMARK(BM_CheckLongestTune)->Unit(benchmark::kMicrosecond);
+
 void BM_BuildLongArticle(benchmark::State& state) {
     LoadOnce();
     yb::tpoem poem;
