@@ -62,19 +62,19 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
         // The end of the run of bytes from 0x20 up: the lowest flagged byte of a word is the
         // first below 0x20 (a flag above it may be false).
         const char* stop = from;
-        while (end - stop >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, stop, 8);
-            const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
-            if (low != 0) {
-                stop += std::countr_zero(low) / 8;
-                break;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - stop >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, stop, 8);
+                const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
+                if (low != 0) {
+                    stop += std::countr_zero(low) / 8;
+                    break;
+                }
+                stop += 8;
             }
-            stop += 8;
         }
-        if (end - stop < 8) {
-            while (stop < end && static_cast<unsigned char>(*stop) >= 0x20) ++stop;
-        }
+        while (stop < end && static_cast<unsigned char>(*stop) >= 0x20) ++stop;
         std::memcpy(to, from, static_cast<std::size_t>(stop - from));
         to += stop - from;
         if (stop == end) break;
