@@ -95,7 +95,20 @@ void tXML_Big5_PoemStructure::ReadArticle(int record, fchapter& chapter) {
     const ArticleProps props = FindArticleProps(record);
     std::uint16_t options = ParseScoreOptions(PropAt(props.scoreOptions));
     if ((book_.Options & kBookOptionHideZ) && (options & kScoreOptionZ)) return;
-    fpoem poem;
+    // Made where it stays, and taken out again should the read of it fail.
+    fpoem& poem = chapter.Articles.emplace_back();
+    try {
+        ReadArticleInto(record, props, options, chapter, poem);
+    } catch (...) {
+        chapter.Articles.pop_back();
+        throw;
+    }
+    ++serial_;
+}
+
+void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& props,
+                                              std::uint16_t options, const fchapter& chapter,
+                                              fpoem& poem) {
     poem.TextType = chapter.TextType;
     poem.Author = chapter.Author;
     poem.Serial = serial_;
@@ -165,8 +178,6 @@ void tXML_Big5_PoemStructure::ReadArticle(int record, fchapter& chapter) {
     // Built in text_, whose room serves every article, and copied once to its exact size.
     const tTextRange kept = FinishTextInPlace(text_, noteMap_);
     poem.Text.assign(text_, kept.from, kept.to - kept.from);
-    chapter.Articles.push_back(std::move(poem));
-    ++serial_;
 }
 
 }  // namespace yb

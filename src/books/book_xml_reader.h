@@ -6,6 +6,7 @@
 // document is parsed).
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -47,8 +48,9 @@ inline constexpr int kMaxNesting = 200;
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.
 inline void AppendOwnText(std::string_view text, std::string& out) {
-    // Room for the worst case (every byte a line break), given back at the end; words of eight
-    // bytes with no code byte in them go over whole.
+    // Room for the worst case (every byte a line break), given back at the end.  The runs
+    // between code bytes are found eight bytes at a time and copied whole: in a poem that is a
+    // line at a time.
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     const std::size_t start = out.size();
@@ -57,25 +59,32 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
     const char* from = text.data();
     const char* const end = from + text.size();
     while (from < end) {
-        if (end - from >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from, 8);
-            if (((word - kOnes * 0x20) & ~word & kHighs) == 0) {  // no byte below 0x20
-                std::memcpy(to, from, 8);
-                to += 8;
-                from += 8;
-                continue;
+        // The end of the run of bytes from 0x20 up: the lowest flagged byte of a word is the
+        // first below 0x20 (a flag above it may be false).
+        const char* stop = from;
+        if constexpr (std::endian::native == std::endian::little) {
+            while (end - stop >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, stop, 8);
+                const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
+                if (low != 0) {
+                    stop += std::countr_zero(low) / 8;
+                    break;
+                }
+                stop += 8;
             }
         }
-        const char c = *from++;
-        if (static_cast<unsigned char>(c) >= 0x20) {
-            *to++ = c;
-        } else if (c == '\n') {
+        while (stop < end && static_cast<unsigned char>(*stop) >= 0x20) ++stop;
+        std::memcpy(to, from, static_cast<std::size_t>(stop - from));
+        to += stop - from;
+        if (stop == end) break;
+        if (*stop == '\n') {
             *to++ = static_cast<char>(ucInline);
             *to++ = static_cast<char>(icLineBreak);
         } else {
             *to++ = ' ';
         }
+        from = stop + 1;
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
 }
@@ -434,6 +443,8 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     ArticleProps FindArticleProps(int record) const;
     // Reads the article at `record` into the chapter (book_xml_article.cpp).
     void ReadArticle(int record, fchapter& chapter);
+    void ReadArticleInto(int record, const ArticleProps& props, std::uint16_t options,
+                         const fchapter& chapter, fpoem& poem);
 
     std::int32_t NoteId(int record);
     // Defines article-local note `number` (-1: the next automatic number).

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -451,10 +452,13 @@ bool IsPackedBookData(std::string_view bytes) {
 }
 
 bool IsPackedBook(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    // A plain read of four bytes: a stream's set-up costs more than the read.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
     char head[4];
-    if (!in.read(head, 4)) return false;
-    return IsPackedBookData(std::string_view(head, 4));
+    const bool read = std::fread(head, 1, 4, file) == 4;
+    std::fclose(file);
+    return read && IsPackedBookData(std::string_view(head, 4));
 }
 
 namespace {

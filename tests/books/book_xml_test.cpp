@@ -178,6 +178,43 @@ TEST(BookXml, ArticlePropertiesMayBeAttributes) {
     EXPECT_EQ(poem.Text, "x");
 }
 
+// An article's own text keeps its bytes; a line break becomes the line-break unit and the other
+// control characters (from the tab and carriage-return entities) a blank, wherever they fall in
+// the run, long or short.
+TEST(BookXml, OwnTextLineBreaksAndControlCharacters) {
+    const std::string br("\x01\x11", 2);
+    const struct {
+        const char* text;  // the content of <text>, UTF-8
+        std::string encoded;
+    } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+        {"a&#9;b", "a b"},
+        {"&#13;abc", " abc"},
+        {"abcdefg&#9;hijklmno&#13;pq", "abcdefg hijklmno pq"},
+        {"abcdefgh&#9;ijklmnopqrs", "abcdefgh ijklmnopqrs"},
+        {"abc\ndefghijklmnopqrstu", "abc" + br + "defghijklmnopqrstu"},
+        {"abcdefg\nhijklmnopqrstuvw", "abcdefg" + br + "hijklmnopqrstuvw"},
+        {"abcdefghij\nklmnopqrstuvwxyz\nx", "abcdefghij" + br + "klmnopqrstuvwxyz" + br + "x"},
+        {"明月光，\n疑是地上霜。", Big5("明月光，") + br + Big5("疑是地上霜。")},
+    };
+    for (const auto& c : cases) {
+        const fbook book = LoadBody(std::string("<contents><part><chapter><article><text>") +
+                                    c.text + "</text></article></chapter></part></contents>");
+        EXPECT_EQ(FirstArticle(book).Text, c.encoded) << c.text;
+    }
+}
+
+// A read that fails inside an article keeps the articles before it, and nothing of that one.
+TEST(BookXml, FailedArticleLeavesNothingBehind) {
+    fbook book;
+    const tReadResult result = LoadBookFromText(
+        book, test::BookXml(R"(<contents><part><chapter><article title="first"><text>x</text>
+        </article><article title="bad" uniqueid="1,2,x,4"><text>y</text></article>
+        </chapter></part></contents>)"));
+    EXPECT_EQ(result.Status, TReadStatus::kBadContent);
+    EXPECT_EQ(ArticleTitles(book), (std::vector<std::string>{"first"}));
+}
+
 TEST(BookXml, StylesAreDefinedAndChanged) {
     fbook book = LoadBody(R"(<styles>
         <Red color="#FF0000" bgcolor="white" size="2" font="Kai" fontstyle="BIu7" texttype="text"/>
