@@ -134,6 +134,32 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
     return run;
 }
 
+bool HasCarriageReturnOrTab(std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+#if defined(__SSE2__)
+    // Four blocks a round, so that the test of the combined masks runs once per 64 bytes.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const auto found = [&](const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, tab));
+    };
+    for (; end - at >= 64; at += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(found(at), found(at + 16)),
+                                         _mm_or_si128(found(at + 32), found(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) return true;
+    }
+    for (; end - at >= 16; at += 16) {
+        if (_mm_movemask_epi8(found(at)) != 0) return true;
+    }
+#endif
+    for (; at < end; ++at) {
+        if (*at == '\r' || *at == '\t') return true;
+    }
+    return false;
+}
+
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
                               std::string_view terminator) {
     // A terminator whose first byte cannot be a trail byte can only stand where a character

@@ -44,6 +44,10 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
                               std::string_view terminator);
 
+/// Whether `text` holds a carriage return or a TAB, the bytes the reader cleans before it reads:
+/// one pass over the text for both.
+bool HasCarriageReturnOrTab(std::string_view text);
+
 /// Copies `size` bytes as at most two fixed-size moves when there are no more than 32 (a name,
 /// a short value, a line of a poem), without the call of memcpy.
 inline void CopyShort(char* out, const char* from, std::size_t size) {

@@ -86,11 +86,13 @@ bool tXML_Big5_Structure::Parse() {
     errorOffset_ = -1;
     const unsigned generation = sourceGeneration_;
     parsing_ = true;
+    linking_ = observer_ == nullptr;
     const bool ok = reader_->Parse();
-    parsing_ = false;
+    const bool linked = linking_;
+    parsing_ = linking_ = false;
     open_.clear();
     if (ok) {
-        BuildLinks(0);
+        if (!linked) BuildLinks(0);
         // A source set by a handler meanwhile is still to be read.
         parsed_ = generation == sourceGeneration_;
     } else {
@@ -168,6 +170,10 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             record.Kind = rkTextElement;
             record.Value = records_[content].Value;
             records_.pop_back();
+            if (linking_) {  // the run was its last child
+                --record.ChildCount;
+                if (element.attributes > 0) records_[content - 1].NextSibling = -1;
+            }
         }
         open_.resize(static_cast<std::size_t>(depth) - 1);
         if (observer_ && !observer_->ElementClosed(element.index)) return xaStop;
@@ -178,18 +184,29 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
         const int index = Count();
         const std::int64_t offset = sender.ItemOffset();
         const auto attributeCount = static_cast<int>(attributes.size());
-        tDataRecord& element = records_.emplace_back();
-        element.Level = depth + 1;
-        element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
-        element.Name = Store(name);
-        element.Offset = offset;
-        for (const tXmlAttributeView& attribute : attributes) {
+        {
+            tDataRecord& element = records_.emplace_back();
+            element.Level = depth + 1;
+            element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
+            element.Name = Store(name);
+            element.Offset = offset;
+            if (linking_) {
+                element.ChildCount = attributeCount;
+                if (!open_.empty()) element.Parent = Link(open_.back(), index);
+            }
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const tXmlAttributeView& attribute = attributes[static_cast<std::size_t>(i)];
             tDataRecord& record = records_.emplace_back();
             record.Level = depth + 2;
             record.Kind = rkAttribute;
             record.Name = Store(attribute.Name);
             record.Value = Store(attribute.Value);
             record.Offset = offset;
+            if (linking_) {
+                record.Parent = index;
+                if (i + 1 < attributeCount) record.NextSibling = index + 2 + i;
+            }
         }
         if (form == xtOpen) {
             const bool parentDrops = open_.empty() || open_.back().dropsBlankRuns;
@@ -197,7 +214,8 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 open_.empty() ? std::string_view()
                               : records_[static_cast<std::size_t>(open_.back().index)].Name;
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
-            open_.push_back({index, attributeCount, drops});
+            open_.push_back(
+                {index, attributeCount, attributeCount > 0 ? index + attributeCount : -1, drops});
         }
         if (observer_ && (!observer_->ElementOpened(index) ||
                           (form == xtEmpty && !observer_->ElementClosed(index)))) {
@@ -218,12 +236,24 @@ bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
         text.find_first_not_of('\n') == std::string_view::npos) {
         return true;
     }
+    const int index = Count();
     tDataRecord& record = records_.emplace_back();
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
     record.Value = Store(text);
     record.Offset = sender.ItemOffset();
+    if (linking_ && !open_.empty()) record.Parent = Link(open_.back(), index);
     return true;
+}
+
+// Makes the record at `index`, the last, the last child of the open element `parent` and
+// returns the parent's index.
+int tXML_Big5_Structure::Link(OpenElement& parent, int index) {
+    ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
+    if (parent.lastChild >= 0)
+        records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = index;
+    parent.lastChild = index;
+    return parent.index;
 }
 
 // Parent, NextSibling and ChildCount from the levels, in one pass with a stack of the open
@@ -265,6 +295,7 @@ void tXML_Big5_Structure::DropElement(int index) {
     // store, unless the store took a further block meanwhile.
     char* const from = const_cast<char*>(records_[static_cast<std::size_t>(index)].Name.data());
     records_.resize(static_cast<std::size_t>(index));
+    linking_ = false;  // the links so far no longer hold: they are made again at the end
     const std::less_equal<const char*> before;
     if (from && !text_.empty() && before(text_.back().get(), from) && before(from, textFree_)) {
         textLeft_ += static_cast<std::size_t>(textFree_ - from);

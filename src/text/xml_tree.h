@@ -161,6 +161,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     struct OpenElement {
         int index;
         int attributes;
+        int lastChild;  // the last record linked below it, -1 for none
         bool dropsBlankRuns;
     };
     void Start(std::size_t sourceBytes) override;
@@ -175,6 +176,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     }
     void AddTextBlock(std::size_t bytes);
     std::string_view Store(std::string_view text);
+    int Link(OpenElement& parent, int index);
     void BuildLinks(int from);
     void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
@@ -191,6 +193,9 @@ class tXML_Big5_Structure : private tXmlEventSink {
     tXmlTreeObserver* observer_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
+    // The records are linked as they come (without an observer, until an element is dropped);
+    // otherwise once at the end.
+    bool linking_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
     bool hasError_ = false;
     std::string errorMessage_;
