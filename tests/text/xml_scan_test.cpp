@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "text/xml.h"
 
@@ -134,6 +136,84 @@ TEST(XmlWhitespace, ManyLinesOfEveryLength) {
             SCOPED_TRACE(testing::Message() << lines << " lines of " << length);
             EXPECT_EQ(ApplyXmlWhitespace(text, {false, true, 2, true}), tree);
             EXPECT_EQ(ApplyXmlWhitespace(text, {false, true, 0, true}), "\n" + flat);
+        }
+    }
+}
+
+// The rules as written, a line at a time and a byte at a time: what the wide copies must give.
+std::string ApplyByLines(std::string_view text, const TXmlWhitespace& o) {
+    if (o.keepInnerSpaces && o.keepTrailingSpaces && o.indentMode == 1) return std::string(text);
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t lf = text.find('\n', from);
+        lines.push_back(text.substr(from, lf == std::string_view::npos ? lf : lf - from));
+        if (lf == std::string_view::npos) break;
+        from = lf + 1;
+    }
+    std::size_t common = std::string_view::npos;
+    for (std::string_view line : lines) {
+        const std::size_t lead = line.find_first_not_of(' ');
+        if (lead != std::string_view::npos) common = std::min(common, lead);
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string_view::npos) {
+            const std::size_t last = line.find_last_not_of(' ') + 1;
+            if (o.indentMode == 1) out.append(first, ' ');
+            if (o.indentMode == 2) out.append(first - common, ' ');
+            for (char c : line.substr(first, last - first)) {
+                if (!o.keepInnerSpaces && c == ' ' && !out.empty() && out.back() == ' ') continue;
+                out.push_back(c);
+            }
+            if (o.keepTrailingSpaces) out.append(line.size() - last, ' ');
+        }
+        if (i + 1 == lines.size()) break;
+        if (o.keepLineBreaks) {
+            out.push_back('\n');
+        } else if (out.size() >= 2 && out.back() != ' ') {
+            out.push_back(' ');
+        }
+    }
+    if (out.size() > 1 && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// Lines whose breaks, spaces and characters fall on either side of the sixteen-byte blocks the
+// copies read, under every set of options.
+TEST(XmlWhitespace, WideCopiesAgreeWithTheLineRules) {
+    const std::string lines[] = {
+        "",
+        " ",
+        std::string(15, ' '),
+        std::string(16, ' '),
+        std::string(17, ' '),
+        "x",
+        " x ",
+        std::string(15, 'x'),
+        std::string(16, 'x') + " ",
+        std::string(17, 'x') + std::string(16, ' '),
+        "   \xA4\x40\xA4\x40 \xA4\x40    ",
+        std::string(12, ' ') + std::string(24, '\xA4') + std::string(3, ' '),
+        "a" + std::string(20, ' ') + "b",
+        std::string(31, 'y') + " ",
+        std::string(33, 'z'),
+    };
+    const std::size_t count = std::size(lines);
+    for (int set = 0; set < 24; ++set) {
+        const TXmlWhitespace options{(set & 1) != 0, (set & 2) != 0, (set >> 2) % 3, set < 12};
+        for (std::size_t a = 0; a < count; ++a) {
+            for (std::size_t b = 0; b < count; ++b) {
+                for (const char* tail : {"", "\n", "\n  ", "\n\n"}) {
+                    const std::string text = lines[a] + "\n" + lines[b] + tail;
+                    SCOPED_TRACE(testing::Message()
+                                 << "options " << set << " text " << testing::PrintToString(text));
+                    EXPECT_EQ(ApplyXmlWhitespace(text, options), ApplyByLines(text, options));
+                    EXPECT_EQ(ApplyXmlWhitespace(lines[a], options),
+                              ApplyByLines(lines[a], options));
+                }
+            }
         }
     }
 }
