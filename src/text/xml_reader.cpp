@@ -217,6 +217,18 @@ std::string_view tXML_Big5::ReadName() {
         Fail();
     }
     std::size_t at = start;
+    // Most names are a few ASCII bytes ended by a byte that cannot go on with them: taken
+    // sixteen bytes at a time.
+    while (size - at > 16) {
+        const std::size_t length = AsciiNameBytes16(data + at);
+        at += length;
+        if (length == 16) continue;
+        if (!IsBig5Lead(static_cast<unsigned char>(data[at]))) {
+            pos_ = at;
+            return window_.substr(start, at - start);
+        }
+        break;  // a double-byte character, or a lead byte that may end the name
+    }
     for (;;) {
         if (at >= size) {
             pos_ = at;
@@ -234,12 +246,12 @@ std::string_view tXML_Big5::ReadName() {
     return window_.substr(start, at - start);
 }
 
-std::string_view tXML_Big5::ReadQuoted() {
+std::string_view tXML_Big5::ReadQuoted(bool& plain) {
     const unsigned char quote = Peek();
     if (quote != '"' && quote != '\'') Fail();
     const std::size_t start = pos_ + 1;
     const char* end = window_.data() + window_.size();
-    const char* found = FindByteIn(window_.data() + start, end, static_cast<char>(quote));
+    const char* found = FindQuoteIn(window_.data() + start, end, static_cast<char>(quote), plain);
     if (found == end) {
         pos_ = window_.size();
         Fail();
@@ -433,9 +445,9 @@ bool tXML_Big5::ReadTag() {
         if (AtEnd() || window_[pos_] != '=') Fail();
         ++pos_;
         SkipWs();
-        const std::string_view raw = ReadQuoted();
-        if (std::none_of(raw.begin(), raw.end(),
-                         [](char b) { return b == ' ' || b == '\n' || b == '&'; })) {
+        bool plain = false;
+        const std::string_view raw = ReadQuoted(plain);
+        if (plain) {
             // Neither the whitespace rules nor the entities change it: a view of the source.
             SkipWs();
             attributeViews_.push_back({attributeName, raw});

@@ -191,7 +191,13 @@ class tXML_Big5 {
     bool IsBig5CharAt(std::size_t at) const;
     bool IsNameStartAt(std::size_t at) const;
     std::string_view ReadName();
-    std::string_view ReadQuoted();
+    /// The quoted value at the current position; `plain` tells that it holds no space, line
+    /// break or "&".
+    std::string_view ReadQuoted(bool& plain);
+    std::string_view ReadQuoted() {
+        bool plain = false;
+        return ReadQuoted(plain);
+    }
     std::size_t FindTerminator(std::string_view terminator) const;
     void ReadDeclaration();
     void ReadDocType();

@@ -40,15 +40,6 @@ void ScanTail(const char* data, std::size_t from, std::size_t at, std::size_t si
     run.Finish(size, std::string_view::npos, entities);
 }
 
-#if defined(__SSE2__)
-// Bytes of `v` in [low, high], as all-ones bytes.
-__m128i InRange(__m128i v, unsigned char low, unsigned char high) {
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
-                          shifted);
-}
-#endif
-
 // The number of bits set in a mask with few of them.
 std::size_t CountBits(std::uint32_t bits) {
     std::size_t count = 0;
@@ -104,8 +95,9 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
         const __m128i endBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
         const __m128i ampersandBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'));
-        const __m128i trails = _mm_or_si128(InRange(next, 0x40, 0x7E), InRange(next, 0xA1, 0xFE));
-        const __m128i suspectBytes = _mm_andnot_si128(trails, InRange(bytes, 0xA1, 0xF9));
+        const __m128i trails =
+            _mm_or_si128(BytesInRange(next, 0x40, 0x7E), BytesInRange(next, 0xA1, 0xFE));
+        const __m128i suspectBytes = _mm_andnot_si128(trails, BytesInRange(bytes, 0xA1, 0xF9));
         // Most blocks in the middle of a run hold none of the three.
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(endBytes, ampersandBytes), suspectBytes)) ==
             0) {

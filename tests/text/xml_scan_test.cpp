@@ -218,6 +218,83 @@ TEST(XmlWhitespace, WideCopiesAgreeWithTheLineRules) {
     }
 }
 
+// A tag name is read sixteen bytes at a time only while more than sixteen bytes follow: the same
+// name, or the same failure at the same place, must come out when the source ends right after
+// the tag.  Names of every length around the block, with Big5 characters and lead bytes where a
+// block ends.
+TEST(XmlScan, NamesReadTheSameWithOrWithoutBytesAfterThem) {
+    const std::string names[] = {
+        "a",
+        "n",
+        "title",
+        std::string(15, 'x'),
+        std::string(16, 'x'),
+        std::string(17, 'x'),
+        std::string(31, 'y') + "z",
+        "a-b.c_d:e9",
+        "A" + std::string(14, 'q') + "\xA4\x40",
+        "A" + std::string(15, 'q') + "\xA4\x40",
+        "\xA4\x40\xA4\x41",
+        "x\xA4\x40x",
+        std::string(15, 'x') + "\xA4",
+        std::string(16, 'x') + "\xA4",
+        "x\x80",
+        "x\xFA",
+        "x\xA4\x3E",
+        "x@",
+    };
+    for (const std::string& name : names) {
+        for (const char* end : {"/>", " b='1'/>", "\n/>", ">"}) {
+            const std::string tag = "<" + name + end;
+            std::string shortLog, shortError;
+            for (std::size_t padding : {0u, 1u, 15u, 16u, 17u, 40u}) {
+                tXML_Big5 reader;
+                std::string log;
+                reader.OnTag = [&](tXML_Big5&, const std::string& n, const tTagParameters& a,
+                                   TXmlTagForm form) {
+                    log += n + "|" + std::to_string(a.size()) + "|" + std::to_string(form) + ";";
+                    return xaInherit;
+                };
+                reader.SetSourceText("<?xml version=\"1.0\"?>" + tag + std::string(padding, ' '));
+                const bool ok = reader.Parse();
+                const std::string error = std::to_string(ok) + " " +
+                                          std::to_string(reader.ErrorOffset()) + " " +
+                                          reader.ErrorMessage().substr(0, 20);
+                SCOPED_TRACE(testing::PrintToString(tag) + " padded by " + std::to_string(padding));
+                if (padding == 0) {
+                    shortLog = log;
+                    shortError = error;
+                } else {
+                    EXPECT_EQ(log, shortLog);
+                    EXPECT_EQ(error, shortError);
+                }
+            }
+        }
+    }
+}
+
+// An attribute value holding a space, a line break or "&" anywhere goes through the whitespace
+// rules and the entities; any other is taken as it stands.
+TEST(XmlScan, AttributeValuesMeetTheRulesWhereverTheirSpacesFall) {
+    for (std::size_t length : {1u, 15u, 16u, 17u, 40u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char* special : {" ", "  ", "\n", "&amp;", "&lt;x"}) {
+                std::string value(length, 'v');
+                value.replace(at, 1, special);
+                tXML_Big5_Structure tree;
+                tree.SetSourceText("<?xml version=\"1.0\"?><a k=\"" + value + "\" j='" + value +
+                                   "'/>");
+                ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+                const std::string expected =
+                    DecodeXmlEntities(ApplyXmlWhitespace(value, {false, true, 2, true}));
+                SCOPED_TRACE(testing::PrintToString(value));
+                EXPECT_EQ(tree.GetRecordByPath(0, "k").Value, expected);
+                EXPECT_EQ(tree.GetRecordByPath(0, "j").Value, expected);
+            }
+        }
+    }
+}
+
 // Through the reader: the offset of a bad lead byte and the text of a run, wherever it falls.
 TEST(XmlScan, ReaderNamesTheBadLeadByteAtEveryOffset) {
     for (std::size_t before = 0; before < 40; ++before) {
