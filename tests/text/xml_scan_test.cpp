@@ -244,7 +244,8 @@ TEST(XmlScan, NamesReadTheSameWithOrWithoutBytesAfterThem) {
         "x@",
     };
     for (const std::string& name : names) {
-        for (const char* end : {"/>", " b='1'/>", "\n/>", ">"}) {
+        for (const std::string& end : {std::string("/>"), std::string(" b='1'/>"),
+                                       std::string("\n/>"), "></" + name + ">"}) {
             const std::string tag = "<" + name + end;
             std::string shortLog, shortError;
             for (std::size_t padding : {0u, 1u, 15u, 16u, 17u, 40u}) {
