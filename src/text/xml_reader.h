@@ -211,6 +211,8 @@ class tXML_Big5 {
     void ReadInstruction();
     void ReadCData();
     bool ReadTag();  // false when a handler answered xaStop
+    TXmlTagForm ReadAttributes(bool isEnd);
+    bool ReportTag(std::string_view name, bool isEnd, TXmlTagForm form);
     TXmlTagAction Mode() const { return modes_[static_cast<std::size_t>(depth_)]; }
 
     std::string fileName_;
