@@ -153,7 +153,9 @@ class tXML_Big5 {
     std::int64_t ErrorOffset() const { return errorOffset_; }
     /// During a parse: the byte offset in the source of the item being reported (inside OnTag,
     /// the "<" of the tag).
-    std::int64_t ItemOffset() const { return SourceOffset(mark_); }
+    std::int64_t ItemOffset() const {
+        return joined_.empty() ? static_cast<std::int64_t>(mark_) : SourceOffset(mark_);
+    }
 
     /// During a parse from the reader's own copy of the source (a file, or a string that
     /// needed cleaning): gives back the memory of the source before the item being reported,

@@ -25,11 +25,24 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// Names are short: a loop beats the call of memcmp.
+// Names are short: two overlapping word loads from each beat the call of memcmp.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [&](auto word) {
+        decltype(word) p, q, r, t;
+        std::memcpy(&p, x, sizeof p);
+        std::memcpy(&q, y, sizeof q);
+        std::memcpy(&r, x + n - sizeof r, sizeof r);
+        std::memcpy(&t, y + n - sizeof t, sizeof t);
+        return ((p ^ q) | (r ^ t)) == 0;
+    };
+    if (n >= 8) return n > 16 ? std::memcmp(x, y, n) == 0 : same(std::uint64_t{});
+    if (n >= 4) return same(std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return false;
     }
     return true;
 }
@@ -142,16 +155,6 @@ void tXML_Big5_Structure::AddTextBlock(std::size_t bytes) {
     textFree_ = text_.back().get();
 }
 
-std::string_view tXML_Big5_Structure::Store(std::string_view text) {
-    if (text.empty()) return {};
-    // A run the reader wrote into the room it was given is already in place.
-    if (text.data() != textFree_) CopyShort(Room(text.size()), text.data(), text.size());
-    const std::string_view stored(textFree_, text.size());
-    textFree_ += text.size();
-    textLeft_ -= text.size();
-    return stored;
-}
-
 TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                                        std::span<const tXmlAttributeView> attributes,
                                        TXmlTagForm form) {
@@ -175,7 +178,11 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 if (element.attributes > 0) records_[content - 1].NextSibling = -1;
             }
         }
-        open_.resize(static_cast<std::size_t>(depth) - 1);
+        if (open_.size() == static_cast<std::size_t>(depth)) {
+            open_.pop_back();
+        } else {
+            open_.resize(static_cast<std::size_t>(depth) - 1);
+        }
         if (observer_ && !observer_->ElementClosed(element.index)) return xaStop;
     } else {
         // A second top-level element would be linked as a child of the first: refuse it.

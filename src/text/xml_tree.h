@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/xml_reader.h"
+#include "text/xml_scan.h"
 
 namespace yb {
 
@@ -175,7 +176,16 @@ class tXML_Big5_Structure : private tXmlEventSink {
         return textFree_;
     }
     void AddTextBlock(std::size_t bytes);
-    std::string_view Store(std::string_view text);
+    // Keeps `text` in the store.
+    std::string_view Store(std::string_view text) {
+        if (text.empty()) return {};
+        // A run the reader wrote into the room it was given is already in place.
+        if (text.data() != textFree_) CopyShort(Room(text.size()), text.data(), text.size());
+        const std::string_view stored(textFree_, text.size());
+        textFree_ += text.size();
+        textLeft_ -= text.size();
+        return stored;
+    }
     int Link(OpenElement& parent, int index);
     void BuildLinks(int from);
     void ReleaseText();

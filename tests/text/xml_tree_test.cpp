@@ -71,6 +71,59 @@ TEST(XmlTree, Links) {
     }
 }
 
+// The links are made as the records come; made again from the levels alone (LinkRecords) they
+// must not change: attributes before a text that folds into its element, runs left out by the
+// blank-run rule, mixed content, empty elements with attributes.
+TEST(XmlTree, LinksAsTheyComeAgreeWithLinksFromTheLevels) {
+    const char* const bodies[] = {
+        "<r a=\"1\"><b><c/></b><d>t</d></r>",
+        "<r a=\"1\" b=\"2\">text</r>",
+        "<r a=\"1\">\n  <s x=\"y\">t</s>\n  <s x=\"z\"/>\n</r>",
+        "<r>a<b/>c<d e=\"f\">g</d>h</r>",
+        "<r><s a=\"1\"></s><s a=\"1\">\n</s><s>\n  <t/>\n</s></r>",
+        "<r a=\"1\"><![CDATA[x]]></r>",
+        "<r a=\"1\">x<!-- c -->y</r>",
+    };
+    for (const char* body : bodies) {
+        for (const bool dropping : {false, true}) {
+            SCOPED_TRACE(testing::Message() << body << (dropping ? " dropping" : ""));
+            tXML_Big5_Structure tree;
+            if (dropping) {
+                tree.SetBlankRunRule([](std::string_view, std::string_view) { return true; });
+            }
+            tree.SetSourceText(kDecl + body);
+            ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+            const tDataRecords made = tree.GetRecords();
+            tree.LinkRecords();
+            const tDataRecords& again = tree.Records();
+            ASSERT_EQ(made.size(), again.size());
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(made[i].Parent, again[i].Parent);
+                EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
+                EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
+            }
+        }
+    }
+}
+
+// An end tag must name its element exactly, whatever the length of the name and wherever the
+// names differ.
+TEST(XmlTree, EndTagNamesCompareEveryByte) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string name(length, 'n');
+        EXPECT_TRUE(DescribeSource("<" + name + "></" + name + ">").find("error") ==
+                    std::string::npos)
+            << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'm';
+            EXPECT_EQ(DescribeSource("<" + name + "></" + other + ">").substr(0, 6), "error:")
+                << length << " " << at;
+        }
+    }
+}
+
 TEST(XmlTree, StructuralErrors) {
     const struct {
         const char* name;
