@@ -127,6 +127,7 @@ bool tXML_Big5::Parse() {
     readingText_ = sourceText_;
     depth_ = 0;
     modes_.assign(kInitialLevels, xaNormal);
+    skipsLineBreakRuns_.assign(kInitialLevels, false);
     bool ok = true;
     {
         FileCloser closer{file_};
@@ -178,6 +179,7 @@ bool tXML_Big5::Parse() {
     std::string().swap(text_);
     std::string().swap(decoded_);
     modes_.assign(1, xaNormal);
+    skipsLineBreakRuns_.assign(1, false);
     readingText_.reset();
     depth_ = 0;
     parsing_ = false;
@@ -344,7 +346,9 @@ void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t break
     if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
         return DeliverRun(window_.substr(from, to - from), true);  // no "&" to decode
     }
-    if (!keepLineBreaks_ || breaks == 0) return;
+    if (!keepLineBreaks_ || breaks == 0 || skipsLineBreakRuns_[static_cast<std::size_t>(depth_)]) {
+        return;
+    }
     if (breaks <= kLineBreaks.size()) return DeliverRun(kLineBreaks.substr(0, breaks), true);
     char* room = TextRoom(breaks);
     std::memset(room, '\n', breaks);
@@ -513,6 +517,7 @@ bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
     if (parent < 0) Fail();  // an end tag outside the root
     TXmlTagAction mode = modes_[static_cast<std::size_t>(depth_)];
     const TXmlTagAction parentMode = modes_[static_cast<std::size_t>(parent)];
+    skipLineBreakRuns_ = false;
     if ((sink_ || OnTag) && parentMode != xaSkip) {
         TXmlTagAction answer;
         if (sink_) {
@@ -550,8 +555,10 @@ bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
         depth_ = parent + 1;
         if (modes_.size() <= static_cast<std::size_t>(depth_)) {
             modes_.resize(std::max(modes_.size() * 2, static_cast<std::size_t>(depth_) + 1));
+            skipsLineBreakRuns_.resize(modes_.size());
         }
         modes_[static_cast<std::size_t>(depth_)] = mode;
+        skipsLineBreakRuns_[static_cast<std::size_t>(depth_)] = skipLineBreakRuns_;
     }
     return true;
 }

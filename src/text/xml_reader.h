@@ -168,6 +168,12 @@ class tXML_Big5 {
     /// OnTag it is the depth before the tag takes effect.
     int Depth() const { return depth_; }
 
+    /// For a receiver of events that would drop them, during its call for a start tag: the runs
+    /// directly inside that element that would reach it as nothing but line breaks (runs of
+    /// spaces and line breaks between tags, under rules that leave their breaks) are not
+    /// reported at all.
+    void SkipLineBreakRuns() { skipLineBreakRuns_ = true; }
+
   private:
     // Source.
     void Load();
@@ -252,7 +258,9 @@ class tXML_Big5 {
     std::size_t pos_ = 0;                // current position
     std::vector<std::size_t> joined_;    // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
-    std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
+    std::vector<TXmlTagAction> modes_;      // content mode per nesting level, modes_[0] = xaNormal
+    std::vector<bool> skipsLineBreakRuns_;  // per nesting level, as asked by SkipLineBreakRuns
+    bool skipLineBreakRuns_ = false;        // asked during the current start tag
     std::vector<tXmlAttributeView> attributeViews_;
     std::vector<std::size_t> attributeEnds_;  // end of each attribute's value in attributeText_
     std::string attributeText_;               // the decoded values of the current tag

@@ -221,6 +221,7 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 open_.empty() ? std::string_view()
                               : records_[static_cast<std::size_t>(open_.back().index)].Name;
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
+            if (drops) sender.SkipLineBreakRuns();  // those Text would drop
             open_.push_back(
                 {index, attributeCount, attributeCount > 0 ? index + attributeCount : -1, drops});
         }

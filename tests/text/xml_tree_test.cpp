@@ -107,6 +107,42 @@ TEST(XmlTree, LinksAsTheyComeAgreeWithLinksFromTheLevels) {
     }
 }
 
+// The runs left out by the blank-run rule, whether the reader never reports them (runs between
+// tags) or the tree drops them when they come (an entity or CDATA that gives only line breaks),
+// and the runs the rule keeps: those with more than line breaks, or inside an element the rule
+// says no for.  Here the rule says yes for the elements whose name starts with "d".
+TEST(XmlTree, BlankRunRuleLeavesOutRunsOfLineBreaksOnly) {
+    const struct {
+        const char* body;
+        bool keepEverything;  // trailing spaces kept and indent mode 1: runs come as they are
+        const char* records;
+    } cases[] = {
+        {"<d>\n  <e/>\n</d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d>&lf;<e/>&lf;&lf;</d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d><![CDATA[\n\n]]><e/></d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d> x \n<e/></d>", false, "4:d=/1/2 2:=x\n/2/0 0:e=/2/0"},
+        {"<k>\n<e/>\n</k>", false, "4:k=/1/3 2:=\n/2/0 0:e=/2/0 2:=\n/2/0"},
+        {"<d>\n  <k>\n  </k>\n</d>", false, "4:d=/1/1 3:k=\n/2/0"},
+        {"<d>\n  <dd>\n  </dd>\n</d>", false, "4:d=/1/1 0:dd=/2/0"},
+        {"<d>\n  <e/>\n</d>", true, "4:d=/1/2 2:=\n  /2/0 0:e=/2/0"},
+        {"<d>\n\n<e/>\n</d>", true, "4:d=/1/1 0:e=/2/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        tXML_Big5_Structure tree;
+        tree.SetBlankRunRule([](std::string_view, std::string_view name) {
+            return !name.empty() && name[0] == 'd';
+        });
+        if (c.keepEverything) {
+            tree.SetKeepTrailingSpaces(true);
+            tree.SetIndentMode(1);
+        }
+        tree.SetSourceText(kDecl + c.body);
+        ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+        EXPECT_EQ(Describe(tree), c.records);
+    }
+}
+
 // An end tag must name its element exactly, whatever the length of the name and wherever the
 // names differ.
 TEST(XmlTree, EndTagNamesCompareEveryByte) {
