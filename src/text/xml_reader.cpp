@@ -126,8 +126,7 @@ bool tXML_Big5::Parse() {
     readingName_ = fileName_;
     readingText_ = sourceText_;
     depth_ = 0;
-    modes_.assign(kInitialLevels, xaNormal);
-    skipsLineBreakRuns_.assign(kInitialLevels, false);
+    levels_.assign(kInitialLevels, Level{});
     bool ok = true;
     {
         FileCloser closer{file_};
@@ -178,8 +177,7 @@ bool tXML_Big5::Parse() {
     std::string().swap(attributeText_);
     std::string().swap(text_);
     std::string().swap(decoded_);
-    modes_.assign(1, xaNormal);
-    skipsLineBreakRuns_.assign(1, false);
+    levels_.assign(1, Level{});
     readingText_.reset();
     depth_ = 0;
     parsing_ = false;
@@ -346,7 +344,8 @@ void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t break
     if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
         return DeliverRun(window_.substr(from, to - from), true);  // no "&" to decode
     }
-    if (!keepLineBreaks_ || breaks == 0 || skipsLineBreakRuns_[static_cast<std::size_t>(depth_)]) {
+    if (!keepLineBreaks_ || breaks == 0 ||
+        levels_[static_cast<std::size_t>(depth_)].skipsLineBreakRuns) {
         return;
     }
     if (breaks <= kLineBreaks.size()) return DeliverRun(kLineBreaks.substr(0, breaks), true);
@@ -515,8 +514,8 @@ TXmlTagForm tXML_Big5::ReadAttributes(bool isEnd) {
 bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
     const int parent = isEnd ? depth_ - 1 : depth_;
     if (parent < 0) Fail();  // an end tag outside the root
-    TXmlTagAction mode = modes_[static_cast<std::size_t>(depth_)];
-    const TXmlTagAction parentMode = modes_[static_cast<std::size_t>(parent)];
+    TXmlTagAction mode = levels_[static_cast<std::size_t>(depth_)].mode;
+    const TXmlTagAction parentMode = levels_[static_cast<std::size_t>(parent)].mode;
     skipLineBreakRuns_ = false;
     if ((sink_ || OnTag) && parentMode != xaSkip) {
         TXmlTagAction answer;
@@ -553,12 +552,10 @@ bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
         depth_ = parent;
     } else if (form == xtOpen) {
         depth_ = parent + 1;
-        if (modes_.size() <= static_cast<std::size_t>(depth_)) {
-            modes_.resize(std::max(modes_.size() * 2, static_cast<std::size_t>(depth_) + 1));
-            skipsLineBreakRuns_.resize(modes_.size());
+        if (levels_.size() <= static_cast<std::size_t>(depth_)) {
+            levels_.resize(std::max(levels_.size() * 2, static_cast<std::size_t>(depth_) + 1));
         }
-        modes_[static_cast<std::size_t>(depth_)] = mode;
-        skipsLineBreakRuns_[static_cast<std::size_t>(depth_)] = skipLineBreakRuns_;
+        levels_[static_cast<std::size_t>(depth_)] = {mode, skipLineBreakRuns_};
     }
     return true;
 }

@@ -221,7 +221,7 @@ class tXML_Big5 {
     bool ReadTag();  // false when a handler answered xaStop
     TXmlTagForm ReadAttributes(bool isEnd);
     bool ReportTag(std::string_view name, bool isEnd, TXmlTagForm form);
-    TXmlTagAction Mode() const { return modes_[static_cast<std::size_t>(depth_)]; }
+    TXmlTagAction Mode() const { return levels_[static_cast<std::size_t>(depth_)].mode; }
 
     std::string fileName_;
     std::shared_ptr<const std::string> sourceText_;
@@ -258,9 +258,14 @@ class tXML_Big5 {
     std::size_t pos_ = 0;                // current position
     std::vector<std::size_t> joined_;    // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
-    std::vector<TXmlTagAction> modes_;      // content mode per nesting level, modes_[0] = xaNormal
-    std::vector<bool> skipsLineBreakRuns_;  // per nesting level, as asked by SkipLineBreakRuns
-    bool skipLineBreakRuns_ = false;        // asked during the current start tag
+    // Per nesting level (levels_[0] outside the root, xaNormal): the content mode, and whether
+    // the receiver asked for SkipLineBreakRuns there.
+    struct Level {
+        TXmlTagAction mode = xaNormal;
+        bool skipsLineBreakRuns = false;
+    };
+    std::vector<Level> levels_;
+    bool skipLineBreakRuns_ = false;  // asked during the current start tag
     std::vector<tXmlAttributeView> attributeViews_;
     std::vector<std::size_t> attributeEnds_;  // end of each attribute's value in attributeText_
     std::string attributeText_;               // the decoded values of the current tag

@@ -131,11 +131,10 @@ bool HasCarriageReturnOrTab(std::string_view text) {
     const char* const end = at + text.size();
 #if defined(__SSE2__)
     // Four blocks a round, so that the test of the combined masks runs once per 64 bytes.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const auto found = [&](const char* p) {
+    // CR (0x0D) and TAB (0x09) are the only bytes that give 0x0D with bit 2 set.
+    const auto found = [](const char* p) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, tab));
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x04)), _mm_set1_epi8('\r'));
     };
     for (; end - at >= 64; at += 64) {
         const __m128i any = _mm_or_si128(_mm_or_si128(found(at), found(at + 16)),

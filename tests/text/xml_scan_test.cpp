@@ -107,6 +107,21 @@ TEST(XmlScan, CdataEndIsNeverTheTrailOfACharacter) {
     EXPECT_EQ(FindXmlTerminator("\xA4-->", 0, "-->"), 1u);
 }
 
+// Every byte value at every place of a text longer than the four blocks read at a time: only
+// CR and TAB call for cleaning.
+TEST(XmlScan, CarriageReturnsAndTabsFoundAtEveryPlace) {
+    for (int value = 0; value < 256; ++value) {
+        const char byte = static_cast<char>(value);
+        for (std::size_t at = 0; at < 71; ++at) {
+            std::string text(71, 'x');
+            text[at] = byte;
+            EXPECT_EQ(HasCarriageReturnOrTab(text), byte == '\r' || byte == '\t')
+                << value << " at " << at;
+        }
+    }
+    EXPECT_FALSE(HasCarriageReturnOrTab(""));
+}
+
 TEST(XmlScan, ShortCopiesAtEverySize) {
     std::string from;
     for (int i = 0; i < 80; ++i) from.push_back(static_cast<char>('!' + i));
