@@ -24,8 +24,10 @@ struct Line {
 
 // The line that starts at `begin` (at most `end`).
 Line ReadLine(const char* begin, const char* end) {
-    Line line{begin, nullptr, nullptr, FindByteIn(begin, end, '\n')};
-    line.first = SkipSpacesIn(begin, line.end);
+    Line line{begin, SkipSpacesIn(begin, end), nullptr, nullptr};
+    // The indentation is read once: a line of spaces ends where they do.
+    line.end =
+        line.first < end && *line.first != '\n' ? FindByteIn(line.first, end, '\n') : line.first;
     line.last = line.end;
     while (line.last > line.first && line.last[-1] == ' ') --line.last;
     return line;
