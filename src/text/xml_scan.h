@@ -88,11 +88,11 @@ inline const char* FindByteIn(const char* from, const char* end, char byte) {
 }
 
 #if defined(__SSE2__)
-/// The bytes of `v` in [low, high], as all-ones bytes.
+/// The bytes of `v` in [low, high] (high - low < 255), as all-ones bytes: moved so that the
+/// range starts at -128, one signed comparison tells.
 inline __m128i BytesInRange(__m128i v, unsigned char low, unsigned char high) {
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
-                          shifted);
+    const __m128i moved = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low + 0x80)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(high - low - 127)));
 }
 #endif
 

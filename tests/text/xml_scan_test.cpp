@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/xml.h"
@@ -121,6 +122,42 @@ TEST(XmlScan, CarriageReturnsAndTabsFoundAtEveryPlace) {
     }
     EXPECT_FALSE(HasCarriageReturnOrTab(""));
 }
+
+#if defined(__SSE2__)
+// The range test of the wide scans, for every byte against every range they use.
+TEST(XmlScan, ByteRangesHoldForEveryByte) {
+    const std::pair<unsigned char, unsigned char> ranges[] = {
+        {0x40, 0x7E}, {0xA1, 0xFE}, {0xA1, 0xF9}, {'a', 'z'}, {'0', '9'}, {'-', '.'}, {0, 0xFE}};
+    for (const auto& [low, high] : ranges) {
+        for (int value = 0; value < 256; value += 16) {
+            alignas(16) unsigned char bytes[16];
+            for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(value + i);
+            const __m128i in =
+                BytesInRange(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)), low, high);
+            const int mask = _mm_movemask_epi8(in);
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ((mask >> i) & 1, bytes[i] >= low && bytes[i] <= high ? 1 : 0)
+                    << int(bytes[i]) << " in " << int(low) << ".." << int(high);
+            }
+        }
+    }
+}
+
+// The name bytes taken sixteen at a time are the ASCII bytes a name may hold, for every byte.
+TEST(XmlScan, NameBytesForEveryByte) {
+    for (int value = 0; value < 256; ++value) {
+        const auto c = static_cast<char>(value);
+        const bool nameByte = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '_' || c == ':' || c == '-' ||
+                              c == '.';
+        std::string block = "ab" + std::string(1, c) + std::string(13, '>');
+        const std::size_t expected = nameByte ? 3 : 2;
+        EXPECT_EQ(AsciiNameBytes16(block.data()), expected) << value;
+        block = std::string(15, 'n') + c;
+        EXPECT_EQ(AsciiNameBytes16(block.data()), nameByte ? 16u : 15u) << value;
+    }
+}
+#endif
 
 TEST(XmlScan, ShortCopiesAtEverySize) {
     std::string from;
