@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/xml.h"
 
@@ -35,6 +36,15 @@ void CheckTree(yb::tXML_Big5_Structure& tree) {
         Check(r.NextSibling == -1 || (r.NextSibling > i && r.NextSibling < count));
         if (r.ChildCount > 0) Check(i + 1 < count && records[i + 1].Parent == i);
         Check(r.Kind <= yb::rkElement);
+    }
+    // The links made as the records came are those made again from the levels alone.
+    const yb::tDataRecords made = records;
+    tree.LinkRecords();
+    for (int i = 0; i < count; ++i) {
+        const yb::tDataRecord& a = made[static_cast<std::size_t>(i)];
+        const yb::tDataRecord& b = records[static_cast<std::size_t>(i)];
+        Check(a.Parent == b.Parent && a.NextSibling == b.NextSibling &&
+              a.ChildCount == b.ChildCount);
     }
     const char* paths[] = {"a", "a>b", "book>info>title", "x&2>y&", " a&1 > b ", ">", "&", "a&99"};
     for (const char* path : paths) {
@@ -90,6 +100,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ok) {
             Check(tree.Parse());
             CheckTree(tree);
+        }
+    }
+
+    // A tree that leaves out the runs of nothing but line breaks inside elements whose name
+    // starts with a letter before "n": none stands directly inside one.
+    {
+        yb::tXML_Big5_Structure tree;
+        tree.SetIndentMode(static_cast<int>(options % 3));
+        tree.SetKeepTrailingSpaces(options & 8);
+        tree.SetKeepLineBreaks(!(options & 16));
+        const auto drops = [](std::string_view name) { return !name.empty() && name[0] < 'n'; };
+        tree.SetBlankRunRule(
+            [](std::string_view, std::string_view name) { return !name.empty() && name[0] < 'n'; });
+        tree.SetSourceText(text);
+        if (tree.Parse()) {
+            CheckTree(tree);
+            const yb::tDataRecords& records = tree.Records();
+            for (const yb::tDataRecord& r : records) {
+                if (r.Kind != yb::rkText || r.Parent < 0) continue;
+                bool dropping = true;  // the rule said yes for the parent and all above it
+                for (int up = r.Parent; up >= 0;
+                     up = records[static_cast<std::size_t>(up)].Parent) {
+                    dropping = dropping && drops(records[static_cast<std::size_t>(up)].Name);
+                }
+                if (dropping) Check(r.Value.find_first_not_of('\n') != std::string_view::npos);
+            }
         }
     }
 

@@ -43,6 +43,39 @@ bool IsBlank(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
+// Where the name that starts at `at` in data[0, size) ends, or npos when it runs to the end of
+// the source; `at` must hold a byte that may start a name.  Most names are a few ASCII bytes
+// ended by a byte that cannot go on with them: those are taken sixteen bytes at a time.
+inline std::size_t NameEnd(const char* data, std::size_t size, std::size_t at) {
+    while (size - at > 16) {
+        const std::size_t length = AsciiNameBytes16(data + at);
+        at += length;
+        if (length == 16) continue;
+        if (!IsBig5Lead(static_cast<unsigned char>(data[at]))) return at;
+        break;  // a double-byte character, or a lead byte that may end the name
+    }
+    for (;;) {
+        if (at >= size) return std::string_view::npos;
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (IsNameByte(c)) {
+            ++at;
+        } else if (IsBig5Lead(c) && at + 1 < size &&
+                   IsBig5Trail(static_cast<unsigned char>(data[at + 1]))) {
+            at += 2;
+        } else {
+            return at;
+        }
+    }
+}
+
+// Whether a name may start at `at` (which may be the end of the source).
+inline bool NameStartsAt(const char* data, std::size_t size, std::size_t at) {
+    if (at >= size) return false;
+    const auto c = static_cast<unsigned char>(data[at]);
+    return IsNameStartByte(c) || (IsBig5Lead(c) && at + 1 < size &&
+                                  IsBig5Trail(static_cast<unsigned char>(data[at + 1])));
+}
+
 // Closes the file when Parse leaves, whichever way.
 struct FileCloser {
     std::FILE*& file;
@@ -93,7 +126,7 @@ bool tXML_Big5::Parse() {
     readingName_ = fileName_;
     readingText_ = sourceText_;
     depth_ = 0;
-    modes_.assign(kInitialLevels, xaNormal);
+    levels_.assign(kInitialLevels, Level{});
     bool ok = true;
     {
         FileCloser closer{file_};
@@ -144,7 +177,7 @@ bool tXML_Big5::Parse() {
     std::string().swap(attributeText_);
     std::string().swap(text_);
     std::string().swap(decoded_);
-    modes_.assign(1, xaNormal);
+    levels_.assign(1, Level{});
     readingText_.reset();
     depth_ = 0;
     parsing_ = false;
@@ -207,39 +240,23 @@ bool tXML_Big5::IsNameStartAt(std::size_t at) const {
 std::string_view tXML_Big5::ReadName() {
     const char* data = window_.data();
     const std::size_t size = window_.size();
-    const auto big5At = [&](std::size_t at) {
-        return IsBig5Lead(static_cast<unsigned char>(data[at])) && at + 1 < size &&
-               IsBig5Trail(static_cast<unsigned char>(data[at + 1]));
-    };
     const std::size_t start = pos_;
-    if (start >= size ||
-        (!IsNameStartByte(static_cast<unsigned char>(data[start])) && !big5At(start))) {
-        Fail();
+    if (!NameStartsAt(data, size, start)) Fail();
+    const std::size_t end = NameEnd(data, size, start);
+    if (end == std::string_view::npos) {
+        pos_ = size;
+        Fail();  // a name may not run to the end of the source
     }
-    std::size_t at = start;
-    for (;;) {
-        if (at >= size) {
-            pos_ = at;
-            Fail();  // a name may not run to the end of the source
-        }
-        if (IsNameByte(static_cast<unsigned char>(data[at]))) {
-            ++at;
-        } else if (big5At(at)) {
-            at += 2;
-        } else {
-            break;
-        }
-    }
-    pos_ = at;
-    return window_.substr(start, at - start);
+    pos_ = end;
+    return window_.substr(start, end - start);
 }
 
-std::string_view tXML_Big5::ReadQuoted() {
+std::string_view tXML_Big5::ReadQuoted(bool& plain) {
     const unsigned char quote = Peek();
     if (quote != '"' && quote != '\'') Fail();
     const std::size_t start = pos_ + 1;
     const char* end = window_.data() + window_.size();
-    const char* found = FindByteIn(window_.data() + start, end, static_cast<char>(quote));
+    const char* found = FindQuoteIn(window_.data() + start, end, static_cast<char>(quote), plain);
     if (found == end) {
         pos_ = window_.size();
         Fail();
@@ -327,7 +344,10 @@ void tXML_Big5::DeliverBlank(std::size_t from, std::size_t to, std::size_t break
     if (keepInnerSpaces_ && keepTrailingSpaces_ && indentMode_ == 1) {
         return DeliverRun(window_.substr(from, to - from), true);  // no "&" to decode
     }
-    if (!keepLineBreaks_ || breaks == 0) return;
+    if (!keepLineBreaks_ || breaks == 0 ||
+        levels_[static_cast<std::size_t>(depth_)].skipsLineBreakRuns) {
+        return;
+    }
     if (breaks <= kLineBreaks.size()) return DeliverRun(kLineBreaks.substr(0, breaks), true);
     char* room = TextRoom(breaks);
     std::memset(room, '\n', breaks);
@@ -403,12 +423,38 @@ void tXML_Big5::ReadCData() {
 }
 
 bool tXML_Big5::ReadTag() {
-    ++pos_;  // "<"
-    const bool isEnd = Peek() == '/';
-    if (isEnd) ++pos_;
-    const std::string_view name = ReadName();
-    SkipWs();
+    // The name and a ">" right after it, the most common tag, on local positions.
+    const char* const data = window_.data();
+    const std::size_t size = window_.size();
+    std::size_t at = pos_ + 1;  // after "<"
+    const bool isEnd = at < size && data[at] == '/';
+    if (isEnd) ++at;
+    if (!NameStartsAt(data, size, at)) {
+        pos_ = at;
+        Fail();
+    }
+    const std::size_t nameEnd = NameEnd(data, size, at);
+    if (nameEnd == std::string_view::npos) {
+        pos_ = size;
+        Fail();  // a name may not run to the end of the source
+    }
+    const std::string_view name(data + at, nameEnd - at);
+    at = nameEnd;
+    while (at < size && IsWs(static_cast<unsigned char>(data[at]))) ++at;
     attributeViews_.clear();
+    TXmlTagForm form = isEnd ? xtClose : xtOpen;
+    if (at < size && data[at] == '>') {
+        pos_ = at + 1;
+    } else {
+        pos_ = at;
+        form = ReadAttributes(isEnd);
+    }
+    return ReportTag(name, isEnd, form);
+}
+
+// The attributes of a tag and its end, from the current position (after the name and the
+// spaces after it) to after the ">".  Returns the form of the tag.
+TXmlTagForm tXML_Big5::ReadAttributes(bool isEnd) {
     attributeEnds_.clear();
     attributeText_.clear();
     TXmlTagForm form = isEnd ? xtClose : xtOpen;
@@ -433,9 +479,9 @@ bool tXML_Big5::ReadTag() {
         if (AtEnd() || window_[pos_] != '=') Fail();
         ++pos_;
         SkipWs();
-        const std::string_view raw = ReadQuoted();
-        if (std::none_of(raw.begin(), raw.end(),
-                         [](char b) { return b == ' ' || b == '\n' || b == '&'; })) {
+        bool plain = false;
+        const std::string_view raw = ReadQuoted(plain);
+        if (plain) {
             // Neither the whitespace rules nor the entities change it: a view of the source.
             SkipWs();
             attributeViews_.push_back({attributeName, raw});
@@ -460,11 +506,17 @@ bool tXML_Big5::ReadTag() {
             std::string_view(attributeText_).substr(from, attributeEnds_[i] - from);
         from = attributeEnds_[i];
     }
+    return form;
+}
 
+// Hands a tag read whole to the receiver and keeps the content mode it answers.  False when
+// the answer is xaStop.
+bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
     const int parent = isEnd ? depth_ - 1 : depth_;
     if (parent < 0) Fail();  // an end tag outside the root
-    TXmlTagAction mode = modes_[static_cast<std::size_t>(depth_)];
-    const TXmlTagAction parentMode = modes_[static_cast<std::size_t>(parent)];
+    TXmlTagAction mode = levels_[static_cast<std::size_t>(depth_)].mode;
+    const TXmlTagAction parentMode = levels_[static_cast<std::size_t>(parent)].mode;
+    skipLineBreakRuns_ = false;
     if ((sink_ || OnTag) && parentMode != xaSkip) {
         TXmlTagAction answer;
         if (sink_) {
@@ -500,10 +552,10 @@ bool tXML_Big5::ReadTag() {
         depth_ = parent;
     } else if (form == xtOpen) {
         depth_ = parent + 1;
-        if (modes_.size() <= static_cast<std::size_t>(depth_)) {
-            modes_.resize(std::max(modes_.size() * 2, static_cast<std::size_t>(depth_) + 1));
+        if (levels_.size() <= static_cast<std::size_t>(depth_)) {
+            levels_.resize(std::max(levels_.size() * 2, static_cast<std::size_t>(depth_) + 1));
         }
-        modes_[static_cast<std::size_t>(depth_)] = mode;
+        levels_[static_cast<std::size_t>(depth_)] = {mode, skipLineBreakRuns_};
     }
     return true;
 }

@@ -153,7 +153,9 @@ class tXML_Big5 {
     std::int64_t ErrorOffset() const { return errorOffset_; }
     /// During a parse: the byte offset in the source of the item being reported (inside OnTag,
     /// the "<" of the tag).
-    std::int64_t ItemOffset() const { return SourceOffset(mark_); }
+    std::int64_t ItemOffset() const {
+        return joined_.empty() ? static_cast<std::int64_t>(mark_) : SourceOffset(mark_);
+    }
 
     /// During a parse from the reader's own copy of the source (a file, or a string that
     /// needed cleaning): gives back the memory of the source before the item being reported,
@@ -165,6 +167,12 @@ class tXML_Big5 {
     /// Number of elements open at the current point of the parse (0 outside the root).  Inside
     /// OnTag it is the depth before the tag takes effect.
     int Depth() const { return depth_; }
+
+    /// For a receiver of events that would drop them, during its call for a start tag: the runs
+    /// directly inside that element that would reach it as nothing but line breaks (runs of
+    /// spaces and line breaks between tags, under rules that leave their breaks) are not
+    /// reported at all.
+    void SkipLineBreakRuns() { skipLineBreakRuns_ = true; }
 
   private:
     // Source.
@@ -191,7 +199,13 @@ class tXML_Big5 {
     bool IsBig5CharAt(std::size_t at) const;
     bool IsNameStartAt(std::size_t at) const;
     std::string_view ReadName();
-    std::string_view ReadQuoted();
+    /// The quoted value at the current position; `plain` tells that it holds no space, line
+    /// break or "&".
+    std::string_view ReadQuoted(bool& plain);
+    std::string_view ReadQuoted() {
+        bool plain = false;
+        return ReadQuoted(plain);
+    }
     std::size_t FindTerminator(std::string_view terminator) const;
     void ReadDeclaration();
     void ReadDocType();
@@ -205,7 +219,9 @@ class tXML_Big5 {
     void ReadInstruction();
     void ReadCData();
     bool ReadTag();  // false when a handler answered xaStop
-    TXmlTagAction Mode() const { return modes_[static_cast<std::size_t>(depth_)]; }
+    TXmlTagForm ReadAttributes(bool isEnd);
+    bool ReportTag(std::string_view name, bool isEnd, TXmlTagForm form);
+    TXmlTagAction Mode() const { return levels_[static_cast<std::size_t>(depth_)].mode; }
 
     std::string fileName_;
     std::shared_ptr<const std::string> sourceText_;
@@ -242,7 +258,14 @@ class tXML_Big5 {
     std::size_t pos_ = 0;                // current position
     std::vector<std::size_t> joined_;    // window positions of LFs that stand for a CR LF pair
     int depth_ = 0;
-    std::vector<TXmlTagAction> modes_;  // content mode per nesting level, modes_[0] = xaNormal
+    // Per nesting level (levels_[0] outside the root, xaNormal): the content mode, and whether
+    // the receiver asked for SkipLineBreakRuns there.
+    struct Level {
+        TXmlTagAction mode = xaNormal;
+        bool skipsLineBreakRuns = false;
+    };
+    std::vector<Level> levels_;
+    bool skipLineBreakRuns_ = false;  // asked during the current start tag
     std::vector<tXmlAttributeView> attributeViews_;
     std::vector<std::size_t> attributeEnds_;  // end of each attribute's value in attributeText_
     std::string attributeText_;               // the decoded values of the current tag

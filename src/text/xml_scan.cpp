@@ -40,15 +40,6 @@ void ScanTail(const char* data, std::size_t from, std::size_t at, std::size_t si
     run.Finish(size, std::string_view::npos, entities);
 }
 
-#if defined(__SSE2__)
-// Bytes of `v` in [low, high], as all-ones bytes.
-__m128i InRange(__m128i v, unsigned char low, unsigned char high) {
-    const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low)));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(high - low))),
-                          shifted);
-}
-#endif
-
 // The number of bits set in a mask with few of them.
 std::size_t CountBits(std::uint32_t bits) {
     std::size_t count = 0;
@@ -104,8 +95,9 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
         const __m128i endBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
         const __m128i ampersandBytes = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'));
-        const __m128i trails = _mm_or_si128(InRange(next, 0x40, 0x7E), InRange(next, 0xA1, 0xFE));
-        const __m128i suspectBytes = _mm_andnot_si128(trails, InRange(bytes, 0xA1, 0xF9));
+        const __m128i trails =
+            _mm_or_si128(BytesInRange(next, 0x40, 0x7E), BytesInRange(next, 0xA1, 0xFE));
+        const __m128i suspectBytes = _mm_andnot_si128(trails, BytesInRange(bytes, 0xA1, 0xF9));
         // Most blocks in the middle of a run hold none of the three.
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(endBytes, ampersandBytes), suspectBytes)) ==
             0) {
@@ -132,6 +124,31 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t start) {
 #endif
     ScanTail(data, from, at, size, entities, run);
     return run;
+}
+
+bool HasCarriageReturnOrTab(std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+#if defined(__SSE2__)
+    // Four blocks a round, so that the test of the combined masks runs once per 64 bytes.
+    // CR (0x0D) and TAB (0x09) are the only bytes that give 0x0D with bit 2 set.
+    const auto found = [](const char* p) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x04)), _mm_set1_epi8('\r'));
+    };
+    for (; end - at >= 64; at += 64) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(found(at), found(at + 16)),
+                                         _mm_or_si128(found(at + 32), found(at + 48)));
+        if (_mm_movemask_epi8(any) != 0) return true;
+    }
+    for (; end - at >= 16; at += 16) {
+        if (_mm_movemask_epi8(found(at)) != 0) return true;
+    }
+#endif
+    for (; at < end; ++at) {
+        if (*at == '\r' || *at == '\t') return true;
+    }
+    return false;
 }
 
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,

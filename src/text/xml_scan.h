@@ -44,6 +44,10 @@ tXmlRunScan ScanXmlRun(std::string_view source, std::size_t from);
 std::size_t FindXmlTerminator(std::string_view source, std::size_t from,
                               std::string_view terminator);
 
+/// Whether `text` holds a carriage return or a TAB, the bytes the reader cleans before it reads:
+/// one pass over the text for both.
+bool HasCarriageReturnOrTab(std::string_view text);
+
 /// Copies `size` bytes as at most two fixed-size moves when there are no more than 32 (a name,
 /// a short value, a line of a poem), without the call of memcpy.
 inline void CopyShort(char* out, const char* from, std::size_t size) {
@@ -80,6 +84,67 @@ inline const char* FindByteIn(const char* from, const char* end, char byte) {
     }
 #endif
     while (from < end && *from != byte) ++from;
+    return from;
+}
+
+#if defined(__SSE2__)
+/// The bytes of `v` in [low, high] (high - low < 255), as all-ones bytes: moved so that the
+/// range starts at -128, one signed comparison tells.
+inline __m128i BytesInRange(__m128i v, unsigned char low, unsigned char high) {
+    const __m128i moved = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low + 0x80)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(high - low - 127)));
+}
+#endif
+
+/// How many of the 16 bytes at `at` (all readable) are, from the first on, bytes that a name
+/// may hold besides Big5 characters (letters, digits, "_", ":", "-" and "."): 16 when all are.
+/// Without SSE2: 0, so that the caller walks the name byte by byte.
+inline std::size_t AsciiNameBytes16(const char* at) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i letters = BytesInRange(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i digits = BytesInRange(bytes, '0', '9');
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8(':'))),
+                                       BytesInRange(bytes, '-', '.'));
+    const auto name = static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letters, digits), marks)));
+    return static_cast<std::size_t>(__builtin_ctz(~name));  // bit 16 is always clear
+#else
+    (void)at;
+    return 0;
+#endif
+}
+
+/// Where a quoted value that starts at `from` ends: the first `quote` in [from, end), or end;
+/// `plain` tells whether the bytes before it hold no space, line break or "&".
+inline const char* FindQuoteIn(const char* from, const char* end, char quote, bool& plain) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(quote);
+    std::uint32_t specials = 0;
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const auto found =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+        const auto special = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')))));
+        if (found != 0) {
+            specials |= special & ((found & (0u - found)) - 1);
+            plain = specials == 0;
+            return from + __builtin_ctz(found);
+        }
+        specials |= special;
+    }
+    bool clean = specials == 0;
+#else
+    bool clean = true;
+#endif
+    for (; from < end && *from != quote; ++from) {
+        clean = clean && *from != ' ' && *from != '\n' && *from != '&';
+    }
+    plain = clean;
     return from;
 }
 

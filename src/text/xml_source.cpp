@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/xml_reader.h"
+#include "text/xml_scan.h"
 
 namespace yb {
 
@@ -84,10 +85,7 @@ void FreeArea(char* area, std::size_t size) {
     }
 }
 
-bool NeedsCleaning(std::string_view text) {
-    return std::memchr(text.data(), '\r', text.size()) ||
-           std::memchr(text.data(), '\t', text.size());
-}
+bool NeedsCleaning(std::string_view text) { return HasCarriageReturnOrTab(text); }
 
 }  // namespace
 

@@ -24,8 +24,10 @@ struct Line {
 
 // The line that starts at `begin` (at most `end`).
 Line ReadLine(const char* begin, const char* end) {
-    Line line{begin, nullptr, nullptr, FindByteIn(begin, end, '\n')};
-    line.first = SkipSpacesIn(begin, line.end);
+    Line line{begin, SkipSpacesIn(begin, end), nullptr, nullptr};
+    // The indentation is read once: a line of spaces ends where they do.
+    line.end =
+        line.first < end && *line.first != '\n' ? FindByteIn(line.first, end, '\n') : line.first;
     line.last = line.end;
     while (line.last > line.first && line.last[-1] == ' ') --line.last;
     return line;
@@ -99,6 +101,60 @@ std::uint32_t ParseCode(std::string_view digits, bool hex, std::string_view show
     return static_cast<std::uint32_t>(value);
 }
 
+// The rules for inner spaces kept and indent mode 0 or 1, in one pass: each line is copied
+// sixteen bytes at a time while its end is sought in the same bytes, then its trailing spaces
+// are taken back from the output.  A block is copied whole only when it lies wholly inside the
+// text, so the output, never ahead of the input, stays inside the room of text.size() bytes.
+std::size_t WriteLines(std::string_view text, bool keepTrailing, bool keepIndent, bool keepBreaks,
+                       char* out) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    char* const base = out;
+    for (;;) {
+        const char* const first = SkipSpacesIn(at, end);
+        const char* lineEnd = first;          // the LF or the end of the text
+        if (first < end && *first != '\n') {  // a line that holds more than spaces
+            if (keepIndent) out = FillSpaces(out, static_cast<std::size_t>(first - at));
+#if defined(__SSE2__)
+            const __m128i lf = _mm_set1_epi8('\n');
+            for (;;) {
+                if (end - lineEnd < 16) {
+                    while (lineEnd < end && *lineEnd != '\n') *out++ = *lineEnd++;
+                    break;
+                }
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineEnd));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+                const auto breaks =
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+                if (breaks != 0) {
+                    const auto length = static_cast<std::size_t>(__builtin_ctz(breaks));
+                    lineEnd += length;
+                    out += length;
+                    break;
+                }
+                lineEnd += 16;
+                out += 16;
+            }
+#else
+            while (lineEnd < end && *lineEnd != '\n') *out++ = *lineEnd++;
+#endif
+            // The line's first byte is no space, so this stops inside the line.
+            if (!keepTrailing) {
+                while (out[-1] == ' ') --out;
+            }
+        }
+        if (lineEnd == end) break;
+        if (keepBreaks) {
+            *out++ = '\n';
+        } else if (out - base >= 2 && out[-1] != ' ') {
+            *out++ = ' ';
+        }
+        at = lineEnd + 1;
+    }
+    if (out - base > 1 && out[-1] == ' ') --out;
+    return static_cast<std::size_t>(out - base);
+}
+
 }  // namespace
 
 std::string ApplyXmlWhitespace(std::string_view text, const TXmlWhitespace& options) {
@@ -120,6 +176,10 @@ std::size_t WriteXmlWhitespace(std::string_view text, const TXmlWhitespace& opti
     if (options.keepInnerSpaces && options.keepTrailingSpaces && indentMode == 1) {
         std::memcpy(out, text.data(), text.size());
         return text.size();
+    }
+    if (options.keepInnerSpaces && indentMode != 2) {
+        return WriteLines(text, options.keepTrailingSpaces, indentMode == 1, options.keepLineBreaks,
+                          out);
     }
     const char* const end = text.data() + text.size();
     char* const base = out;  // the output of this text starts here

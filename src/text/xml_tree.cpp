@@ -25,11 +25,24 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// Names are short: a loop beats the call of memcmp.
+// Names are short: two overlapping word loads from each beat the call of memcmp.
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) return false;
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    const auto same = [&](auto word) {
+        decltype(word) p, q, r, t;
+        std::memcpy(&p, x, sizeof p);
+        std::memcpy(&q, y, sizeof q);
+        std::memcpy(&r, x + n - sizeof r, sizeof r);
+        std::memcpy(&t, y + n - sizeof t, sizeof t);
+        return ((p ^ q) | (r ^ t)) == 0;
+    };
+    if (n >= 8) return n > 16 ? std::memcmp(x, y, n) == 0 : same(std::uint64_t{});
+    if (n >= 4) return same(std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return false;
     }
     return true;
 }
@@ -86,11 +99,13 @@ bool tXML_Big5_Structure::Parse() {
     errorOffset_ = -1;
     const unsigned generation = sourceGeneration_;
     parsing_ = true;
+    linking_ = observer_ == nullptr;
     const bool ok = reader_->Parse();
-    parsing_ = false;
+    const bool linked = linking_;
+    parsing_ = linking_ = false;
     open_.clear();
     if (ok) {
-        BuildLinks(0);
+        if (!linked) BuildLinks(0);
         // A source set by a handler meanwhile is still to be read.
         parsed_ = generation == sourceGeneration_;
     } else {
@@ -140,16 +155,6 @@ void tXML_Big5_Structure::AddTextBlock(std::size_t bytes) {
     textFree_ = text_.back().get();
 }
 
-std::string_view tXML_Big5_Structure::Store(std::string_view text) {
-    if (text.empty()) return {};
-    // A run the reader wrote into the room it was given is already in place.
-    if (text.data() != textFree_) CopyShort(Room(text.size()), text.data(), text.size());
-    const std::string_view stored(textFree_, text.size());
-    textFree_ += text.size();
-    textLeft_ -= text.size();
-    return stored;
-}
-
 TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                                        std::span<const tXmlAttributeView> attributes,
                                        TXmlTagForm form) {
@@ -168,8 +173,16 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             record.Kind = rkTextElement;
             record.Value = records_[content].Value;
             records_.pop_back();
+            if (linking_) {  // the run was its last child
+                --record.ChildCount;
+                if (element.attributes > 0) records_[content - 1].NextSibling = -1;
+            }
         }
-        open_.resize(static_cast<std::size_t>(depth) - 1);
+        if (open_.size() == static_cast<std::size_t>(depth)) {
+            open_.pop_back();
+        } else {
+            open_.resize(static_cast<std::size_t>(depth) - 1);
+        }
         if (observer_ && !observer_->ElementClosed(element.index)) return xaStop;
     } else {
         // A second top-level element would be linked as a child of the first: refuse it.
@@ -178,18 +191,29 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
         const int index = Count();
         const std::int64_t offset = sender.ItemOffset();
         const auto attributeCount = static_cast<int>(attributes.size());
-        tDataRecord& element = records_.emplace_back();
-        element.Level = depth + 1;
-        element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
-        element.Name = Store(name);
-        element.Offset = offset;
-        for (const tXmlAttributeView& attribute : attributes) {
+        {
+            tDataRecord& element = records_.emplace_back();
+            element.Level = depth + 1;
+            element.Kind = form == xtOpen ? rkElement : rkEmptyElement;
+            element.Name = Store(name);
+            element.Offset = offset;
+            if (linking_) {
+                element.ChildCount = attributeCount;
+                if (!open_.empty()) element.Parent = Link(open_.back(), index);
+            }
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const tXmlAttributeView& attribute = attributes[static_cast<std::size_t>(i)];
             tDataRecord& record = records_.emplace_back();
             record.Level = depth + 2;
             record.Kind = rkAttribute;
             record.Name = Store(attribute.Name);
             record.Value = Store(attribute.Value);
             record.Offset = offset;
+            if (linking_) {
+                record.Parent = index;
+                if (i + 1 < attributeCount) record.NextSibling = index + 2 + i;
+            }
         }
         if (form == xtOpen) {
             const bool parentDrops = open_.empty() || open_.back().dropsBlankRuns;
@@ -197,7 +221,9 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
                 open_.empty() ? std::string_view()
                               : records_[static_cast<std::size_t>(open_.back().index)].Name;
             const bool drops = blankRunRule_ && parentDrops && blankRunRule_(parent, name);
-            open_.push_back({index, attributeCount, drops});
+            if (drops) sender.SkipLineBreakRuns();  // those Text would drop
+            open_.push_back(
+                {index, attributeCount, attributeCount > 0 ? index + attributeCount : -1, drops});
         }
         if (observer_ && (!observer_->ElementOpened(index) ||
                           (form == xtEmpty && !observer_->ElementClosed(index)))) {
@@ -218,12 +244,24 @@ bool tXML_Big5_Structure::Text(tXML_Big5& sender, std::string_view text) {
         text.find_first_not_of('\n') == std::string_view::npos) {
         return true;
     }
+    const int index = Count();
     tDataRecord& record = records_.emplace_back();
     record.Level = sender.Depth() + 1;
     record.Kind = rkText;
     record.Value = Store(text);
     record.Offset = sender.ItemOffset();
+    if (linking_ && !open_.empty()) record.Parent = Link(open_.back(), index);
     return true;
+}
+
+// Makes the record at `index`, the last, the last child of the open element `parent` and
+// returns the parent's index.
+int tXML_Big5_Structure::Link(OpenElement& parent, int index) {
+    ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
+    if (parent.lastChild >= 0)
+        records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = index;
+    parent.lastChild = index;
+    return parent.index;
 }
 
 // Parent, NextSibling and ChildCount from the levels, in one pass with a stack of the open
@@ -265,6 +303,7 @@ void tXML_Big5_Structure::DropElement(int index) {
     // store, unless the store took a further block meanwhile.
     char* const from = const_cast<char*>(records_[static_cast<std::size_t>(index)].Name.data());
     records_.resize(static_cast<std::size_t>(index));
+    linking_ = false;  // the links so far no longer hold: they are made again at the end
     const std::less_equal<const char*> before;
     if (from && !text_.empty() && before(text_.back().get(), from) && before(from, textFree_)) {
         textLeft_ += static_cast<std::size_t>(textFree_ - from);

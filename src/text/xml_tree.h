@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "text/xml_reader.h"
+#include "text/xml_scan.h"
 
 namespace yb {
 
@@ -161,6 +162,7 @@ class tXML_Big5_Structure : private tXmlEventSink {
     struct OpenElement {
         int index;
         int attributes;
+        int lastChild;  // the last record linked below it, -1 for none
         bool dropsBlankRuns;
     };
     void Start(std::size_t sourceBytes) override;
@@ -174,7 +176,17 @@ class tXML_Big5_Structure : private tXmlEventSink {
         return textFree_;
     }
     void AddTextBlock(std::size_t bytes);
-    std::string_view Store(std::string_view text);
+    // Keeps `text` in the store.
+    std::string_view Store(std::string_view text) {
+        if (text.empty()) return {};
+        // A run the reader wrote into the room it was given is already in place.
+        if (text.data() != textFree_) CopyShort(Room(text.size()), text.data(), text.size());
+        const std::string_view stored(textFree_, text.size());
+        textFree_ += text.size();
+        textLeft_ -= text.size();
+        return stored;
+    }
+    int Link(OpenElement& parent, int index);
     void BuildLinks(int from);
     void ReleaseText();
     bool Valid(int index) const { return index >= 0 && index < Count(); }
@@ -191,6 +203,9 @@ class tXML_Big5_Structure : private tXmlEventSink {
     tXmlTreeObserver* observer_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
+    // The records are linked as they come (without an observer, until an element is dropped);
+    // otherwise once at the end.
+    bool linking_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
     bool hasError_ = false;
     std::string errorMessage_;

@@ -71,6 +71,95 @@ TEST(XmlTree, Links) {
     }
 }
 
+// The links are made as the records come; made again from the levels alone (LinkRecords) they
+// must not change: attributes before a text that folds into its element, runs left out by the
+// blank-run rule, mixed content, empty elements with attributes.
+TEST(XmlTree, LinksAsTheyComeAgreeWithLinksFromTheLevels) {
+    const char* const bodies[] = {
+        "<r a=\"1\"><b><c/></b><d>t</d></r>",
+        "<r a=\"1\" b=\"2\">text</r>",
+        "<r a=\"1\">\n  <s x=\"y\">t</s>\n  <s x=\"z\"/>\n</r>",
+        "<r>a<b/>c<d e=\"f\">g</d>h</r>",
+        "<r><s a=\"1\"></s><s a=\"1\">\n</s><s>\n  <t/>\n</s></r>",
+        "<r a=\"1\"><![CDATA[x]]></r>",
+        "<r a=\"1\">x<!-- c -->y</r>",
+    };
+    for (const char* body : bodies) {
+        for (const bool dropping : {false, true}) {
+            SCOPED_TRACE(testing::Message() << body << (dropping ? " dropping" : ""));
+            tXML_Big5_Structure tree;
+            if (dropping) {
+                tree.SetBlankRunRule([](std::string_view, std::string_view) { return true; });
+            }
+            tree.SetSourceText(kDecl + body);
+            ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+            const tDataRecords made = tree.GetRecords();
+            tree.LinkRecords();
+            const tDataRecords& again = tree.Records();
+            ASSERT_EQ(made.size(), again.size());
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(made[i].Parent, again[i].Parent);
+                EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
+                EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
+            }
+        }
+    }
+}
+
+// The runs left out by the blank-run rule, whether the reader never reports them (runs between
+// tags) or the tree drops them when they come (an entity or CDATA that gives only line breaks),
+// and the runs the rule keeps: those with more than line breaks, or inside an element the rule
+// says no for.  Here the rule says yes for the elements whose name starts with "d".
+TEST(XmlTree, BlankRunRuleLeavesOutRunsOfLineBreaksOnly) {
+    const struct {
+        const char* body;
+        bool keepEverything;  // trailing spaces kept and indent mode 1: runs come as they are
+        const char* records;
+    } cases[] = {
+        {"<d>\n  <e/>\n</d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d>&lf;<e/>&lf;&lf;</d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d><![CDATA[\n\n]]><e/></d>", false, "4:d=/1/1 0:e=/2/0"},
+        {"<d> x \n<e/></d>", false, "4:d=/1/2 2:=x\n/2/0 0:e=/2/0"},
+        {"<k>\n<e/>\n</k>", false, "4:k=/1/3 2:=\n/2/0 0:e=/2/0 2:=\n/2/0"},
+        {"<d>\n  <k>\n  </k>\n</d>", false, "4:d=/1/1 3:k=\n/2/0"},
+        {"<d>\n  <dd>\n  </dd>\n</d>", false, "4:d=/1/1 0:dd=/2/0"},
+        {"<d>\n  <e/>\n</d>", true, "4:d=/1/2 2:=\n  /2/0 0:e=/2/0"},
+        {"<d>\n\n<e/>\n</d>", true, "4:d=/1/1 0:e=/2/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        tXML_Big5_Structure tree;
+        tree.SetBlankRunRule([](std::string_view, std::string_view name) {
+            return !name.empty() && name[0] == 'd';
+        });
+        if (c.keepEverything) {
+            tree.SetKeepTrailingSpaces(true);
+            tree.SetIndentMode(1);
+        }
+        tree.SetSourceText(kDecl + c.body);
+        ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+        EXPECT_EQ(Describe(tree), c.records);
+    }
+}
+
+// An end tag must name its element exactly, whatever the length of the name and wherever the
+// names differ.
+TEST(XmlTree, EndTagNamesCompareEveryByte) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+        const std::string name(length, 'n');
+        EXPECT_TRUE(DescribeSource("<" + name + "></" + name + ">").find("error") ==
+                    std::string::npos)
+            << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = name;
+            other[at] = 'm';
+            EXPECT_EQ(DescribeSource("<" + name + "></" + other + ">").substr(0, 6), "error:")
+                << length << " " << at;
+        }
+    }
+}
+
 TEST(XmlTree, StructuralErrors) {
     const struct {
         const char* name;
