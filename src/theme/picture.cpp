@@ -175,12 +175,12 @@ const QImage& SvgDrawing::Image() {
     return image_;
 }
 
-void SvgDrawing::DrawAhead() {
+void SvgDrawing::DrawAhead(int priority) {
     if (drawn_ || ahead_.valid()) return;
     auto task = std::make_shared<std::packaged_task<QImage()>>(
         [file = File, size = Size, ratio = Ratio] { return DrawSvg(file, size, ratio); });
     ahead_ = task->get_future().share();
-    PictureWorker().start([task] { (*task)(); });
+    PictureWorker().start([task] { (*task)(); }, priority);
 }
 
 QSize SvgFrame::PixelSize() const {

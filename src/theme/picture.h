@@ -40,6 +40,9 @@ QImage RenderSvg(const QString& file, QSize size);
 /// Cuts a picture into `count` equal-width frames side by side.
 std::vector<QImage> SplitPicture(const QImage& image, int count);
 
+/// The priority of a drawing needed before all others (SvgDrawing::DrawAhead).
+inline constexpr int kDrawFirst = 1;
+
 /// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
 /// it is first needed, or ahead of that on the picture worker thread.
 struct SvgDrawing {
@@ -53,8 +56,9 @@ struct SvgDrawing {
     ~SvgDrawing();
     /// The drawing (waiting for the worker when it draws it).
     const QImage& Image();
-    /// Lets the worker draw it while the window does other things.
-    void DrawAhead();
+    /// Lets the worker draw it while the window does other things; drawings
+    /// of a higher priority are drawn before those of a lower one that wait.
+    void DrawAhead(int priority = 0);
 
   private:
     QImage image_;
