@@ -341,7 +341,6 @@ int RunProgram(int argc, char** argv) {
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
         window.move(settings.Options.Left, settings.Options.Top);
     window.ApplyScreenMode(settings.Options.ScreenMode, true);  // also applies StayOntop
-    window.DrawBackgroundAhead();
     StartMark("screen mode");
     const bool screenshot = !line.Screenshot.empty();
     if (screenshot) {
@@ -353,6 +352,8 @@ int RunProgram(int argc, char** argv) {
         if (auto* grid = window.findChild<TPoemGrid*>()) grid->installEventFilter(&quitter);
     }
     window.show();
+    // At the size shown (a maximised window has it by now on some platforms).
+    window.DrawBackgroundAhead();
     StartMark("shown");
     if (!window.Warnings().isEmpty() && !screenshot)
         QTimer::singleShot(0, &window,

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <string>
@@ -44,7 +45,9 @@ std::vector<QImage> SplitPicture(const QImage& image, int count);
 inline constexpr int kDrawFirst = 1;
 
 /// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
-/// it is first needed, or ahead of that on the picture worker thread.
+/// it is first needed, or ahead of that on the picture worker thread.  Whoever
+/// comes to it first draws it: the window never waits for a drawing the
+/// worker has not begun, it draws that one itself.
 struct SvgDrawing {
     QString File;
     QSize Size;
@@ -54,7 +57,7 @@ struct SvgDrawing {
     SvgDrawing& operator=(const SvgDrawing&) = delete;
     /// Waits for a drawing the worker still makes.
     ~SvgDrawing();
-    /// The drawing (waiting for the worker when it draws it).
+    /// The drawing (waiting for the worker while it draws it).
     const QImage& Image();
     /// Lets the worker draw it while the window does other things; drawings
     /// of a higher priority are drawn before those of a lower one that wait.
@@ -64,6 +67,8 @@ struct SvgDrawing {
     QImage image_;
     bool drawn_ = false;
     std::shared_future<QImage> ahead_;
+    // Set by whichever of the window and the worker takes the drawing on.
+    std::shared_ptr<std::atomic<bool>> taken_;
 };
 
 /// One frame of an SVG picture as SplitPicture cuts the drawing into `Count`
