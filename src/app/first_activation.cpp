@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/start_trace.h"
 #include "app/writing_controller.h"
 #include "books/book.h"
 #include "books/packed_book.h"
@@ -17,7 +18,10 @@ namespace yb::app {
 namespace {
 
 // Runs a task from the event loop once a window has painted: what the first
-// look of the window does not show waits until it is on the screen.
+// look of the window does not show waits until it is on the screen.  The
+// window's own paint comes before its children's, so the task waits a second
+// turn of the loop: the whole frame (the poem among it) is drawn and sent to
+// the screen, and what its painting queued runs, before the task.
 class AfterPaint : public QObject {
   public:
     AfterPaint(QWidget* window, std::function<void()> task)
@@ -28,7 +32,9 @@ class AfterPaint : public QObject {
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             window_->removeEventFilter(this);
-            QTimer::singleShot(0, window_, std::move(task_));
+            QTimer::singleShot(0, window_, [window = window_, task = std::move(task_)] {
+                QTimer::singleShot(0, window, task);
+            });
             deleteLater();
         }
         return false;
@@ -44,6 +50,7 @@ class AfterPaint : public QObject {
 void TPoemForm::FirstActivation() {
     if (activated_) return;
     activated_ = true;
+    StartMark("first activation");
     auto& recent = settings_.RecentBooks;
     if (!commandLine_.BookFile.empty())
         RegisterRecentBook(recent, commandLine_.BookFile, "", false, true, false, false, "");
@@ -84,6 +91,7 @@ void TPoemForm::FirstActivation() {
         writing_->OpenPoemFile(commandLine_.PoemFile);
     else if (commandLine_.Editor)
         EnterWritingMode(true);
+    StartMark("first book opened");
     if (!settings_.Options.HintMsgFirst) return;
     if (isVisible())
         new AfterPaint(this, [this] { ShowStartNotice(); });
@@ -93,6 +101,7 @@ void TPoemForm::FirstActivation() {
 
 void TPoemForm::ShowStartNotice() {
     if (!settings_.Options.HintMsgFirst) return;
+    StartMark("start notice");
     QString text = QString::fromUtf8("菜單：滑鼠(鼠標)右鍵\n幫助：F1鍵");
     if (!theme_.Header.HintMessage.empty()) text += "\n" + Text(theme_.Header.HintMessage);
     QImage picture;
@@ -100,5 +109,6 @@ void TPoemForm::ShowStartNotice() {
         picture = theme::LoadPicture(Text(theme_.Header.HintImage), 1.0);
     windows::Notice(this);
     windows::ShowNoticeOnce(text, QString(), &settings_.Options.HintMsgFirst, 0, picture);
+    StartMark("start notice shown");
 }
 }  // namespace yb::app

@@ -13,6 +13,7 @@
 
 #include "app/grid_hint.h"
 #include "app/hint_view.h"
+#include "app/start_trace.h"
 #include "theme/colour_qt.h"
 #include "theme/qt_text.h"
 
@@ -182,6 +183,7 @@ void TPoemGrid::paintEvent(QPaintEvent*) {
     style_.Focused = hasFocus() || !style_.Grid.HideSelection;
     PaintPoemGrid(painter, layout_, poem_, book_, style_, view_, size(),
                   [this](int line, int cell) { return IsSelected(line, cell); });
+    StartMark("grid painted");
     // A long poem shows that more follows.
     const QColor mark =
         theme::ToQColor(MakeCategoryReference(0, 3), QColor(0xb2, 0x2c, 0x22), style_.Theme);

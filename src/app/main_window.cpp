@@ -16,6 +16,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_runner.h"
+#include "app/start_trace.h"
 #include "app/writing_controller.h"
 #include "theme/picture.h"
 #include "theme/qt_text.h"
@@ -89,7 +90,21 @@ void TPoemForm::UpdateActions() {
     UpdateScreenActions();
 }
 
+void TPoemForm::DrawBackgroundAhead() {
+    backgroundAhead_.reset();
+    QString file = backgroundFile_;
+    if (file.startsWith("RES:", Qt::CaseInsensitive)) file = theme::ResourcePath(file);
+    if (!file.endsWith(".svg", Qt::CaseInsensitive)) return;
+    backgroundAhead_ = std::make_shared<theme::SvgDrawing>();
+    backgroundAhead_->File = file;
+    backgroundAhead_->Ratio = devicePixelRatioF();
+    backgroundAhead_->Size = size() * backgroundAhead_->Ratio;
+    // The window's background is painted before any picture on it.
+    backgroundAhead_->DrawAhead(theme::kDrawFirst);
+}
+
 void TPoemForm::paintEvent(QPaintEvent*) {
+    StartMark("window paint");
     QPainter painter(this);
     painter.fillRect(rect(),
                      backgroundColour_.isValid() ? backgroundColour_ : QColor(0xF4, 0xEC, 0xD8));
@@ -100,13 +115,19 @@ void TPoemForm::paintEvent(QPaintEvent*) {
     if (background_.size() != pixels) {
         QString file = backgroundFile_;
         if (file.startsWith("RES:", Qt::CaseInsensitive)) file = theme::ResourcePath(file);
-        background_ = file.endsWith(".svg", Qt::CaseInsensitive)
-                          ? theme::RenderSvg(file, pixels)
-                          : theme::LoadPicture(file, 1.0).scaled(pixels, Qt::IgnoreAspectRatio,
-                                                                 Qt::SmoothTransformation);
+        if (!file.endsWith(".svg", Qt::CaseInsensitive))
+            background_ = theme::LoadPicture(file, 1.0).scaled(pixels, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation);
+        else if (backgroundAhead_ && backgroundAhead_->File == file &&
+                 backgroundAhead_->Size == pixels)
+            background_ = backgroundAhead_->Image();
+        else
+            background_ = theme::RenderSvg(file, pixels);
+        backgroundAhead_.reset();
         background_.setDevicePixelRatio(ratio);
     }
     painter.drawImage(rect(), background_);
+    StartMark("window background painted");
 }
 
 void TPoemForm::resizeEvent(QResizeEvent*) {
@@ -117,6 +138,7 @@ void TPoemForm::resizeEvent(QResizeEvent*) {
                                   std::abs(height() - themeSize_.height()) > 2)) {
         themeSize_ = size();
         QTimer::singleShot(100, this, [this] {
+            StartMark("theme again for the new size");
             QString error;
             if (!ApplyTheme(themeName_, &error)) ApplyTheme("DEFAULTTHEME", &error);
         });

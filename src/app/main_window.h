@@ -85,6 +85,10 @@ class TPoemForm : public QWidget {
     /// transparent, 3 transparent full screen) as far as the theme allows;
     /// nothing happens when that is the current mode, unless forced.
     void ApplyScreenMode(int mode, bool force);
+    /// Lets the picture worker draw the window's SVG background at the
+    /// window's present size while the start goes on; the first paint takes
+    /// it if the size is still the same.
+    void DrawBackgroundAhead();
     int ScreenMode() const { return screenMode_; }
     /// Stays above other windows, possible only in the transparent modes of a
     /// theme that allows it.
@@ -296,6 +300,7 @@ class TPoemForm : public QWidget {
     std::map<std::string, QWidget*> fixed_;
     QString backgroundFile_;
     QImage background_;
+    std::shared_ptr<theme::SvgDrawing> backgroundAhead_;
     QColor backgroundColour_;
     int mode_ = kModeReading;
     bool activated_ = false;

@@ -1,8 +1,11 @@
 #include "app/media_player.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QTimer>
 #include <algorithm>
+
+#include "app/sound_backend.h"
 
 namespace yb::app {
 
@@ -21,22 +24,43 @@ QUrl MediaUrl(const QString& file) {
     return QUrl::fromLocalFile(file);
 }
 
+QStringList SoundModulePaths() {
+    const QString program = QCoreApplication::applicationDirPath() + '/';
+    return {program + kSoundModuleName,
+            program + QStringLiteral(YUNBI_SOUND_MODULE_DIR) + '/' + kSoundModuleName};
+}
+
+std::unique_ptr<SoundBackend> MakeSoundBackend() {
+    static MakeSoundBackendFunction make = [] {
+        QStringList errors;
+        for (const QString& path : SoundModulePaths()) {
+            QLibrary module(path);  // stays loaded: players of it live on
+            if (auto f =
+                    reinterpret_cast<MakeSoundBackendFunction>(module.resolve(kMakeSoundBackend)))
+                return f;
+            errors << module.errorString();
+        }
+        qWarning("yunbi: no sound: %s", qPrintable(errors.join("; ")));
+        return MakeSoundBackendFunction(nullptr);
+    }();
+    return std::unique_ptr<SoundBackend>(make ? make() : nullptr);
+}
+
 MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
 
-MediaPlayer::~MediaPlayer() = default;
+MediaPlayer::~MediaPlayer() {
+    if (player_) player_->Finished = nullptr;  // a player ending as it goes calls no one
+}
 
 bool MediaPlayer::Ensure() {
     if (player_) return true;
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia) emit finished();
-    });
-    connect(player_, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error e, const QString&) {
-                if (e != QMediaPlayer::NoError) emit finished();
-            });
+    if (loadFailed_) return false;
+    player_ = MakeSoundBackend();
+    if (!player_) {
+        loadFailed_ = true;
+        return false;
+    }
+    player_->Finished = [this] { emit finished(); };
     return true;
 }
 
@@ -46,51 +70,58 @@ void MediaPlayer::Play(const QString& file) {
         Close();
         return;
     }
-    Ensure();
     name_ = trimmed.toUpper();
+    if (!Ensure()) {
+        // Without the module the piece ends at once, as one that cannot play.
+        file_ = trimmed;
+        QTimer::singleShot(0, this, &MediaPlayer::finished);
+        return;
+    }
     if (trimmed != file_) {
         file_ = trimmed;
-        player_->setSource(MediaUrl(trimmed));
+        player_->SetSource(MediaUrl(trimmed));
     }
-    player_->play();
+    player_->Play();
 }
 
 void MediaPlayer::Close() {
-    if (!player_ || file_.isEmpty()) return;
-    player_->stop();
-    player_->setSource(QUrl());
+    if (file_.isEmpty()) return;
+    if (player_) {
+        player_->Stop();
+        player_->SetSource(QUrl());
+    }
     file_.clear();
     name_.clear();
 }
 
 void MediaPlayer::PauseToggle() {
     if (!player_ || file_.isEmpty()) return;
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
-    else if (player_->playbackState() == QMediaPlayer::PausedState)
-        player_->play();
+    if (player_->PlaybackState() == SoundBackend::kPlaying)
+        player_->Pause();
+    else if (player_->PlaybackState() == SoundBackend::kPaused)
+        player_->Play();
 }
 
 void MediaPlayer::Pause() {
-    if (player_ && !file_.isEmpty() && player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
+    if (player_ && !file_.isEmpty() && player_->PlaybackState() == SoundBackend::kPlaying)
+        player_->Pause();
 }
 
 void MediaPlayer::Resume() {
-    if (player_ && !file_.isEmpty() && player_->playbackState() == QMediaPlayer::PausedState)
-        player_->play();
+    if (player_ && !file_.isEmpty() && player_->PlaybackState() == SoundBackend::kPaused)
+        player_->Play();
 }
 
 void MediaPlayer::Rewind() {
-    if (player_ && !file_.isEmpty()) player_->setPosition(0);
+    if (player_ && !file_.isEmpty()) player_->Rewind();
 }
 
 bool MediaPlayer::Playing() const {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && player_->PlaybackState() == SoundBackend::kPlaying;
 }
 
 bool MediaPlayer::Paused() const {
-    return player_ && player_->playbackState() == QMediaPlayer::PausedState;
+    return player_ && player_->PlaybackState() == SoundBackend::kPaused;
 }
 
 }  // namespace yb::app

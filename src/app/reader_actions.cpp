@@ -11,6 +11,7 @@
 #include "app/grid_hint.h"
 #include "app/main_window.h"
 #include "app/script_host_window.h"
+#include "app/start_trace.h"
 #include "app/writing_controller.h"
 #include "books/bookmarks.h"
 #include "books/packed_book.h"
@@ -61,7 +62,9 @@ void TPoemForm::GoToSerial(int serial) {
 
 void TPoemForm::LoadCharDatabaseOnce() {
     std::string failure;
+    StartMark("character data");
     if (!EnsureCharDatabase(settings_.Dirs.App, failure)) return;  // loaded before
+    StartMark("character data loaded");
     if (!failure.empty())
         Message(QFromUtf8("無法讀取字庫，讀音及韻部提示不可用。\n") +
                 QString::fromStdString(failure));

@@ -26,6 +26,7 @@
 #include "app/media_player.h"
 #include "app/options.h"
 #include "app/options_form.h"
+#include "app/start_trace.h"
 #include "app/user_folders.h"
 #include "app/writing_controller.h"
 #include "books/bookmarks.h"
@@ -71,6 +72,7 @@ class QuitAfterFirstPaint : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_ &&
             !static_cast<const TPoemGrid*>(watched)->Poem().lines.empty()) {
+            StartMark("poem painted");
             done_ = true;
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
@@ -224,6 +226,7 @@ void SetUpApplication() {
 }
 
 int RunProgram(int argc, char** argv) {
+    StartMark("main");
     {
         std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
         const std::string answer = ImmediateAnswer(args, YUNBI_VERSION);
@@ -234,6 +237,7 @@ int RunProgram(int argc, char** argv) {
     }
     ChooseMediaBackend();
     QApplication app(argc, argv);
+    StartMark("application");
     SetUpApplication();
     InitResources();
     QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
@@ -276,7 +280,9 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
+    StartMark("folders");
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
+    StartMark("private fonts");
     Settings settings;
     IniFile ini;
     auto installed = [](const std::string& face) {
@@ -290,6 +296,7 @@ int RunProgram(int argc, char** argv) {
         if (settings.Dirs.Poems == DefaultPoemFolder(settings.Dirs))
             QDir().mkpath(QString::fromStdString(settings.Dirs.Poems));
     }
+    StartMark("settings");
     windows::SetDialogFontFamily(QFromBig5(settings.Options.AllFormFont));
     windows::SetHelpHandler([](int context) { windows::ShowHelp(context); });
 
@@ -327,11 +334,14 @@ int RunProgram(int argc, char** argv) {
     windows::MouseWheelRouter wheel;
     wheel.SetUnderMouse(settings.Options.MouseWheelUnderMouse);
     TPoemForm window(settings, line);
+    StartMark("window made");
     window.SetSettingsFile(iniPath);
     window.ApplyThemeFromSettings(&ini);
+    StartMark("theme applied");
     if (settings.Options.Left != kNoPosition && settings.Options.Top != kNoPosition)
         window.move(settings.Options.Left, settings.Options.Top);
     window.ApplyScreenMode(settings.Options.ScreenMode, true);  // also applies StayOntop
+    StartMark("screen mode");
     const bool screenshot = !line.Screenshot.empty();
     if (screenshot) {
         window.SetMessageSink([](const QString& text) { qWarning("%s", qPrintable(text)); });
@@ -342,11 +352,15 @@ int RunProgram(int argc, char** argv) {
         if (auto* grid = window.findChild<TPoemGrid*>()) grid->installEventFilter(&quitter);
     }
     window.show();
+    // At the size shown (a maximised window has it by now on some platforms).
+    window.DrawBackgroundAhead();
+    StartMark("shown");
     if (!window.Warnings().isEmpty() && !screenshot)
         QTimer::singleShot(0, &window,
                            [&window] { windows::ShowThemedMessage(window.Warnings().join('\n')); });
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
+    StartMark("event loop left");
     if (!screenshot && !line.QuitAtFirstPaint && !SaveExitSettings(iniPath, settings))
         std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
     for (int id : fonts) QFontDatabase::removeApplicationFont(id);

@@ -163,24 +163,34 @@ QThreadPool& PictureWorker() {
 }  // namespace
 
 SvgDrawing::~SvgDrawing() {
-    if (ahead_.valid()) ahead_.wait();
+    // A drawing the worker has begun is waited for; one it has not, it skips.
+    if (ahead_.valid() && taken_->exchange(true)) ahead_.wait();
 }
 
 const QImage& SvgDrawing::Image() {
     if (!drawn_) {
         drawn_ = true;
-        image_ = ahead_.valid() ? ahead_.get() : DrawSvg(File, Size, Ratio);
+        if (ahead_.valid() && taken_->exchange(true))
+            image_ = ahead_.get();
+        else
+            image_ = DrawSvg(File, Size, Ratio);
         ahead_ = {};
+        taken_.reset();
     }
     return image_;
 }
 
-void SvgDrawing::DrawAhead() {
+void SvgDrawing::DrawAhead(int priority) {
     if (drawn_ || ahead_.valid()) return;
-    auto task = std::make_shared<std::packaged_task<QImage()>>(
-        [file = File, size = Size, ratio = Ratio] { return DrawSvg(file, size, ratio); });
-    ahead_ = task->get_future().share();
-    PictureWorker().start([task] { (*task)(); });
+    auto result = std::make_shared<std::promise<QImage>>();
+    taken_ = std::make_shared<std::atomic<bool>>(false);
+    ahead_ = result->get_future().share();
+    PictureWorker().start(
+        [result, taken = taken_, file = File, size = Size, ratio = Ratio] {
+            if (taken->exchange(true)) return;  // the window drew it itself
+            result->set_value(DrawSvg(file, size, ratio));
+        },
+        priority);
 }
 
 QSize SvgFrame::PixelSize() const {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <future>
 #include <memory>
 #include <string>
@@ -40,8 +41,13 @@ QImage RenderSvg(const QString& file, QSize size);
 /// Cuts a picture into `count` equal-width frames side by side.
 std::vector<QImage> SplitPicture(const QImage& image, int count);
 
+/// The priority of a drawing needed before all others (SvgDrawing::DrawAhead).
+inline constexpr int kDrawFirst = 1;
+
 /// An SVG picture drawn at `Size` pixels with pixel ratio `Ratio`, once, when
-/// it is first needed, or ahead of that on the picture worker thread.
+/// it is first needed, or ahead of that on the picture worker thread.  Whoever
+/// comes to it first draws it: the window never waits for a drawing the
+/// worker has not begun, it draws that one itself.
 struct SvgDrawing {
     QString File;
     QSize Size;
@@ -51,15 +57,18 @@ struct SvgDrawing {
     SvgDrawing& operator=(const SvgDrawing&) = delete;
     /// Waits for a drawing the worker still makes.
     ~SvgDrawing();
-    /// The drawing (waiting for the worker when it draws it).
+    /// The drawing (waiting for the worker while it draws it).
     const QImage& Image();
-    /// Lets the worker draw it while the window does other things.
-    void DrawAhead();
+    /// Lets the worker draw it while the window does other things; drawings
+    /// of a higher priority are drawn before those of a lower one that wait.
+    void DrawAhead(int priority = 0);
 
   private:
     QImage image_;
     bool drawn_ = false;
     std::shared_future<QImage> ahead_;
+    // Set by whichever of the window and the worker takes the drawing on.
+    std::shared_ptr<std::atomic<bool>> taken_;
 };
 
 /// One frame of an SVG picture as SplitPicture cuts the drawing into `Count`

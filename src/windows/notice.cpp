@@ -206,13 +206,18 @@ void TMessageBox::paintEvent(QPaintEvent*) {
         PaintPaperFrame(painter, rect());
 }
 
+namespace {
+
+TMessageBox* theNotice = nullptr;
+
+}  // namespace
+
 TMessageBox& Notice(QWidget* mainWindow) {
-    static TMessageBox* box = nullptr;
-    if (!box)
-        box = new TMessageBox(mainWindow);
+    if (!theNotice)
+        theNotice = new TMessageBox(mainWindow);
     else if (mainWindow)
-        box->SetMainWindow(mainWindow);
-    return *box;
+        theNotice->SetMainWindow(mainWindow);
+    return *theNotice;
 }
 
 void ShowNotice(const QString& text, const QString& link, const QImage& picture, int seconds) {
@@ -225,6 +230,8 @@ void ShowNoticeOnce(const QString& text, const QString& link, bool* flag, int se
     Notice().ShowNotice(text, link, picture, seconds, flag);
 }
 
-void HideNotice() { Notice().HideNotice(); }
+void HideNotice() {
+    if (theNotice) theNotice->HideNotice();  // a notice never shown is not made to hide it
+}
 
 }  // namespace yb::windows

@@ -61,6 +61,7 @@ void ShowNotice(const QString& text, const QString& link, const QImage& picture,
 /// "別再顯示此訊息" box, which clears the flag.
 void ShowNoticeOnce(const QString& text, const QString& link, bool* flag, int seconds,
                     const QImage& picture);
+/// Hides the notice if it is shown.
 void HideNotice();
 
 }  // namespace yb::windows

@@ -27,6 +27,7 @@
 #include "app/media_player.h"
 #include "app/script_host_window.h"
 #include "app/script_parser.h"
+#include "app/sound_backend.h"
 #include "silent_wav.h"
 #include "theme/ex_controls.h"
 #include "window_fixture.h"
@@ -483,6 +484,24 @@ TEST_F(ScriptWindowTest, TheEndOfAPieceBringsBackTheBackgroundMusic) {
     ASSERT_TRUE(ended.wait(8000));
     QTest::qWait(1300);
     EXPECT_EQ(window->Player()->MediaName(), Canonical("tune.wav").toUpper());
+}
+
+// Sound comes from a module of the program's own, loaded on the first sound:
+// it is found beside the program, and a piece played through it comes to an
+// end (played, or refused by a machine without sound) that the player hears of.
+TEST(SoundModule, IsFoundBesideTheProgramAndEndsAPiece) {
+    std::unique_ptr<SoundBackend> player = MakeSoundBackend();
+    ASSERT_NE(player, nullptr) << SoundModulePaths().join("; ").toStdString();
+    EXPECT_EQ(player->PlaybackState(), SoundBackend::kStopped);
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/silence.wav";
+    WriteFile(file, SilentWav());
+    bool ended = false;
+    player->Finished = [&ended] { ended = true; };
+    player->SetSource(QUrl::fromLocalFile(file));
+    player->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 8000));
+    player->Finished = nullptr;
 }
 
 // The program itself starts, opens a book whose music plays at once, and

@@ -526,6 +526,34 @@ TEST(Pictures, FramesDrawnWhenShownMatchTheCutPicture) {
                 theme::SplitPicture(theme::LoadPicture("RES:\\btn_first.svg", 1.0), 4)[2]);
 }
 
+// Pictures drawn ahead on the worker: whichever of the window and the worker
+// draws one, the window gets the same pixels, and a drawing dropped before it
+// is shown (a theme changed at once) is neither waited for forever nor cut off.
+TEST(PictureWorker, DrawingsAheadGiveTheSamePixelsWhoeverDrawsThem) {
+    const QString files[] = {":/res/btn_first.svg", ":/res/paper.svg", ":/res/btn_ime.svg"};
+    std::vector<std::shared_ptr<theme::SvgDrawing>> drawings;
+    for (int round = 0; round < 4; ++round)
+        for (const QString& file : files) {
+            auto drawing = std::make_shared<theme::SvgDrawing>();
+            drawing->File = file;
+            drawing->Size = QSize(320 + 40 * round, 48);
+            drawing->Ratio = 1.5;
+            drawing->DrawAhead(round == 3 ? theme::kDrawFirst : 0);
+            drawings.push_back(drawing);
+        }
+    // Taken at once, the later ones mostly before the worker comes to them.
+    for (size_t i = 0; i < drawings.size(); ++i) {
+        SCOPED_TRACE(drawings[i]->File.toStdString() + " " + std::to_string(i));
+        if (i % 3 == 1) {
+            drawings[i].reset();  // dropped unseen
+            continue;
+        }
+        const QImage expected = theme::RenderSvg(drawings[i]->File, drawings[i]->Size);
+        EXPECT_TRUE(drawings[i]->Image() == expected);
+        EXPECT_EQ(drawings[i]->Image().devicePixelRatio(), 1.5);
+    }
+}
+
 // Under Wayland the compositor places and stacks windows and masks do not
 // shape them: the transparent screen modes fall back to the plain ones.
 TEST(Platform, TransparentModesNeedShapedWindows) {

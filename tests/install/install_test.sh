@@ -51,6 +51,9 @@ mv "$scratch/moved" "$prefix"
 
 if [ -x "$build/bin/yunbi" ]; then
   [ -x "$prefix/bin/yunbi" ] || fail "bin/yunbi is not installed"
+  # Sound is a module the program loads from LIBDIR/yunbi on its first sound.
+  [ -n "$(find "$prefix"/lib* -path '*/yunbi/libyunbi-sound.so' 2>/dev/null)" ] ||
+    fail "the sound module is not installed in LIBDIR/yunbi"
   version="$("$prefix/bin/yunbi" --version)"
   [[ "$version" == "yunbi "[0-9]* ]] || fail "yunbi --version printed '$version'"
   # The reader opens the bundled book from the prefix and keeps the user's
