@@ -31,6 +31,16 @@ bool LoadOnce() {
     return loaded;
 }
 
+// The bundled score book, opened once; null when it cannot be opened.
+const yb::fbook* ScoreBook() {
+    static yb::fbook scores;
+    static const bool opened = [] {
+        std::string error;
+        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
+    }();
+    return opened ? &scores : nullptr;
+}
+
 const std::string& Verse() {
     static const std::string verse = yb::Utf8ToBig5(
         "大江東去浪淘盡千古風流人物故壘西邊人道是三國周郎赤壁亂石穿空驚濤拍岸捲起千堆雪"
@@ -110,19 +120,15 @@ void BM_CheckLongestTune(benchmark::State& state) {
         state.SkipWithError("YBCHAR.DAT not found");
         return;
     }
-    static yb::fbook scores;
-    static const bool opened = [] {
-        std::string error;
-        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
-    }();
-    if (!opened) {
+    const yb::fbook* book = ScoreBook();
+    if (book == nullptr) {
         state.SkipWithError("score.pbz not found");
         return;
     }
+    const yb::fbook& scores = *book;
     const std::string text = yb::Utf8ToBig5(
-        "殘寒正欺病酒，掩沉香繡戶。燕來晚、飛入西城，似說春事遲暮。畫船載、清明過卻，晴煙冉冉吳宮樹"
-        "。"
-        "念羈情，遊蕩隨風，化為輕絮。"
+        "殘寒正欺病酒，掩沉香繡戶。燕來晚、飛入西城，似說春事遲暮。"
+        "畫船載、清明過卻，晴煙冉冉吳宮樹。念羈情，遊蕩隨風，化為輕絮。"
         "十載西湖，傍柳繫馬，趁嬌塵軟霧。溯紅漸、招入仙溪，錦兒偷寄幽素。倚銀屏、春寬夢窄。"
         "斷紅濕、歌紈金縷。暝堤空，輕把斜陽，總還鷗鷺。"
         "幽蘭漸老，杜若還生，水鄉尚寄旅。別後訪、六橋無信，事往花委，瘞玉埋香，幾番風雨。長波妒盼。"
@@ -185,15 +191,12 @@ void BM_BestFitInScoreBook(benchmark::State& state) {
         state.SkipWithError("YBCHAR.DAT not found");
         return;
     }
-    static yb::fbook scores;
-    static const bool opened = [] {
-        std::string error;
-        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
-    }();
-    if (!opened) {
+    const yb::fbook* book = ScoreBook();
+    if (book == nullptr) {
         state.SkipWithError("score.pbz not found");
         return;
     }
+    const yb::fbook& scores = *book;
     const std::string text = yb::Utf8ToBig5(
         "風急天高猿嘯哀，渚清沙白鳥飛迴。無邊落木蕭蕭下，不盡長江滾滾來。"
         "萬里悲秋常作客，百年多病獨登臺。艱難苦恨繁霜鬢，潦倒新停濁酒杯。");
@@ -214,15 +217,12 @@ void BM_BestFitHugeInput(benchmark::State& state) {
         state.SkipWithError("YBCHAR.DAT not found");
         return;
     }
-    static yb::fbook scores;
-    static const bool opened = [] {
-        std::string error;
-        return yb::OpenBook(scores, std::string(YUNBI_APP_DIR) + "/score.pbz", error);
-    }();
-    if (!opened) {
+    const yb::fbook* book = ScoreBook();
+    if (book == nullptr) {
         state.SkipWithError("score.pbz not found");
         return;
     }
+    const yb::fbook& scores = *book;
     const std::string line = yb::Utf8ToBig5("風急天高猿嘯哀，渚清沙白鳥飛迴。\n");
     std::string text;
     while (text.size() + line.size() <= (std::size_t{1} << 20)) text += line;
