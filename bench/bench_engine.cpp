@@ -41,6 +41,17 @@ const yb::fbook* ScoreBook() {
     return opened ? &scores : nullptr;
 }
 
+// The character data and the score book, or null with the benchmark skipped.
+const yb::fbook* ScoreBookReady(benchmark::State& state) {
+    if (!LoadOnce()) {
+        state.SkipWithError("YBCHAR.DAT not found");
+        return nullptr;
+    }
+    const yb::fbook* book = ScoreBook();
+    if (book == nullptr) state.SkipWithError("score.pbz not found");
+    return book;
+}
+
 const std::string& Verse() {
     static const std::string verse = yb::Utf8ToBig5(
         "大江東去浪淘盡千古風流人物故壘西邊人道是三國周郎赤壁亂石穿空驚濤拍岸捲起千堆雪"
@@ -85,6 +96,25 @@ yb::fbook& Book() {
     return book;
 }
 
+// Checks `poem` as on every keystroke, against the budget of one check while
+// typing a ci of 260 cells: 20 microseconds.  Counts the cells the ci has,
+// apart from the fillers of the layout.
+void TimeChecks(benchmark::State& state, yb::tpoem& poem) {
+    bench::IterationTimer timer;
+    for (auto _ : state) {
+        auto scope = timer.Start();
+        yb::CheckPoem(poem);
+        benchmark::DoNotOptimize(poem.Rhymes);
+    }
+    int cells = 0, fillers = 0;
+    for (const yb::tLine& line : poem.lines) {
+        for (const yb::tPoemChar& cell : line.cells) (cell.IsFiller() ? fillers : cells) += 1;
+    }
+    state.counters["cells"] = cells;
+    state.counters["fillers"] = fillers;
+    bench::ReportRatio(state, timer.Best(), 20e-6);
+}
+
 void BM_CheckLongCi(benchmark::State& state) {
     if (!LoadOnce()) {
         state.SkipWithError("YBCHAR.DAT not found");
@@ -95,36 +125,15 @@ void BM_CheckLongCi(benchmark::State& state) {
     std::string text;
     while (text.size() < 800) text += Verse();
     yb::PasteText(poem.lines, text, 0, false, 0);
-    bench::IterationTimer timer;
-    for (auto _ : state) {
-        auto scope = timer.Start();
-        yb::CheckPoem(poem);
-        benchmark::DoNotOptimize(poem.Rhymes);
-    }
-    // The cells the ci has, apart from the fillers of the layout.
-    int cells = 0, fillers = 0;
-    for (const yb::tLine& line : poem.lines) {
-        for (const yb::tPoemChar& cell : line.cells) (cell.IsFiller() ? fillers : cells) += 1;
-    }
-    state.counters["cells"] = cells;
-    state.counters["fillers"] = fillers;
-    // The reference is the budget of one check while typing: 20 microseconds.
-    bench::ReportRatio(state, timer.Best(), 20e-6);
+    TimeChecks(state, poem);
 }
 BENCHMARK(BM_CheckLongCi)->Unit(benchmark::kMicrosecond);
 
 // The longest tune of the bundled score book, 鶯啼序, filled with 吳文英's
 // ci: a real ci of about 260 cells, checked as on every keystroke.
 void BM_CheckLongestTune(benchmark::State& state) {
-    if (!LoadOnce()) {
-        state.SkipWithError("YBCHAR.DAT not found");
-        return;
-    }
-    const yb::fbook* book = ScoreBook();
-    if (book == nullptr) {
-        state.SkipWithError("score.pbz not found");
-        return;
-    }
+    const yb::fbook* book = ScoreBookReady(state);
+    if (book == nullptr) return;
     const yb::fbook& scores = *book;
     const std::string text = yb::Utf8ToBig5(
         "殘寒正欺病酒，掩沉香繡戶。燕來晚、飛入西城，似說春事遲暮。"
@@ -143,21 +152,8 @@ void BM_CheckLongestTune(benchmark::State& state) {
     }
     yb::tpoem& poem = fits.front().poem;
     yb::SetRhymeSystem(fits.front().system);
-    bench::IterationTimer timer;
-    for (auto _ : state) {
-        auto scope = timer.Start();
-        yb::CheckPoem(poem);
-        benchmark::DoNotOptimize(poem.Rhymes);
-    }
+    TimeChecks(state, poem);
     yb::SetRhymeSystem(yb::rsCiYun);
-    int cells = 0, fillers = 0;
-    for (const yb::tLine& line : poem.lines) {
-        for (const yb::tPoemChar& cell : line.cells) (cell.IsFiller() ? fillers : cells) += 1;
-    }
-    state.counters["cells"] = cells;
-    state.counters["fillers"] = fillers;
-    // The same typing budget: 20 microseconds for a ci of 260 cells.
-    bench::ReportRatio(state, timer.Best(), 20e-6);
 }
 BENCHMARK(BM_CheckLongestTune)->Unit(benchmark::kMicrosecond);
 
@@ -187,15 +183,8 @@ BENCHMARK(BM_LayoutLongArticle)->Arg(12)->Arg(30)->Unit(benchmark::kMillisecond)
 // What `yunbi-cli check` does without --score: every score of the bundled
 // score book filled with 登高 and checked, then ranked.
 void BM_BestFitInScoreBook(benchmark::State& state) {
-    if (!LoadOnce()) {
-        state.SkipWithError("YBCHAR.DAT not found");
-        return;
-    }
-    const yb::fbook* book = ScoreBook();
-    if (book == nullptr) {
-        state.SkipWithError("score.pbz not found");
-        return;
-    }
+    const yb::fbook* book = ScoreBookReady(state);
+    if (book == nullptr) return;
     const yb::fbook& scores = *book;
     const std::string text = yb::Utf8ToBig5(
         "風急天高猿嘯哀，渚清沙白鳥飛迴。無邊落木蕭蕭下，不盡長江滾滾來。"
@@ -213,15 +202,8 @@ BENCHMARK(BM_BestFitInScoreBook)->Unit(benchmark::kMillisecond);
 // `yunbi-cli check` on the largest input it takes (1 MiB): the work must not
 // grow with the input beyond what the largest score can hold.
 void BM_BestFitHugeInput(benchmark::State& state) {
-    if (!LoadOnce()) {
-        state.SkipWithError("YBCHAR.DAT not found");
-        return;
-    }
-    const yb::fbook* book = ScoreBook();
-    if (book == nullptr) {
-        state.SkipWithError("score.pbz not found");
-        return;
-    }
+    const yb::fbook* book = ScoreBookReady(state);
+    if (book == nullptr) return;
     const yb::fbook& scores = *book;
     const std::string line = yb::Utf8ToBig5("風急天高猿嘯哀，渚清沙白鳥飛迴。\n");
     std::string text;
