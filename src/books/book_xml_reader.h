@@ -376,20 +376,24 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     }
 
     // A child of a part other than a chapter (the attributes included).
-    void PartChild(int child) {
+    void PartChild(int child) { GroupChild(child, book_.Parts[partIndex_], partFormat_); }
+
+    // A child of a part or a chapter that sets its title format, text type,
+    // script or author; any other child is left alone.
+    template <class Group>
+    void GroupChild(int child, Group& group, int& format) {
         const std::string_view name = R(child).Name;
         std::string scratch;
-        fpart& part = book_.Parts[partIndex_];
         if (name == "titleformat") {
-            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) partFormat_ = f;
+            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) format = f;
         } else if (name == "texttype") {
             if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
-                part.TextType = static_cast<std::uint8_t>(t);
+                group.TextType = static_cast<std::uint8_t>(t);
             }
         } else if (name == "script") {
-            AddScript(book_, part.Script, TextOf(child, scratch));
+            AddScript(book_, group.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, part.Author, TextOf(child, scratch), true);
+            FindOrAddAuthor(book_, group.Author, TextOf(child, scratch), true);
         }
     }
 
@@ -419,22 +423,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     }
 
     // A child of a chapter other than an article (the attributes included).
-    void ChapterChild(int child) {
-        const std::string_view name = R(child).Name;
-        std::string scratch;
-        fchapter& chapter = Chapter();
-        if (name == "titleformat") {
-            if (int f = TitleFormatFromName(TextOf(child, scratch)); f >= 0) chapterFormat_ = f;
-        } else if (name == "texttype") {
-            if (int t = TextTypeFromName(TextOf(child, scratch)); t >= 0) {
-                chapter.TextType = static_cast<std::uint8_t>(t);
-            }
-        } else if (name == "script") {
-            AddScript(book_, chapter.Script, TextOf(child, scratch));
-        } else if (name == "author") {
-            FindOrAddAuthor(book_, chapter.Author, TextOf(child, scratch), true);
-        }
-    }
+    void ChapterChild(int child) { GroupChild(child, Chapter(), chapterFormat_); }
 
     // The first child of each name an article reads as a property, found in one pass.
     struct ArticleProps {
