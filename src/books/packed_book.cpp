@@ -49,15 +49,23 @@ class Scrambler {
         ApplyInPlace(out);
         return out;
     }
-    // The key repeats every 256 bytes, so whole blocks XOR with one table.
+    // The key repeats every 256 bytes, so whole blocks XOR with one table, eight bytes at a
+    // time (most strings are shorter than a block).
     void ApplyInPlace(std::string& text) const {
-        auto* bytes = reinterpret_cast<std::uint8_t*>(text.data());
+        char* bytes = text.data();
         const std::size_t size = text.size();
-        std::size_t i = 0;
-        for (; i + keys_.size() <= size; i += keys_.size()) {
-            for (std::size_t j = 0; j < keys_.size(); ++j) bytes[i + j] ^= keys_[j];
+        for (std::size_t i = 0; i < size; i += keys_.size()) {
+            const std::size_t block = std::min(keys_.size(), size - i);
+            std::size_t j = 0;
+            for (; j + 8 <= block; j += 8) {
+                std::uint64_t word, key;
+                std::memcpy(&word, bytes + i + j, 8);
+                std::memcpy(&key, keys_.data() + j, 8);
+                word ^= key;
+                std::memcpy(bytes + i + j, &word, 8);
+            }
+            for (; j < block; ++j) bytes[i + j] = static_cast<char>(bytes[i + j] ^ keys_[j]);
         }
-        for (std::size_t j = 0; i + j < size; ++j) bytes[i + j] ^= keys_[j];
     }
 
   private:

@@ -89,13 +89,22 @@ std::string ParseOptions(const Arguments& args, bool allow_score, bool many_inpu
     return {};
 }
 
-bool Prepare(const char* command, const Options& o, fbook& book) {
+// The score book, loaded once and kept to the end of the process: freeing its thousands of
+// scores would cost about as much as checking a poem.  It stays reachable from here, so leak
+// checkers count it as memory in use.
+fbook* ScoreBook() {
+    static fbook* const book = new fbook;
+    return book;
+}
+
+// The character database and the score book, ready for checks; null after an error, reported.
+const fbook* Prepare(const char* command, const Options& o) {
     std::string error;
-    if (!LoadEngine(o.book, book, error)) {
+    if (!LoadEngine(o.book, *ScoreBook(), error)) {
         Fail(command, error);
-        return false;
+        return nullptr;
     }
-    return true;
+    return ScoreBook();
 }
 
 // What the grid shows for an empty cell, as UTF-8.
@@ -367,8 +376,9 @@ int RunCheck(const Arguments& args) {
     Options o;
     const std::string error = ParseOptions(args, true, true, o);
     if (!error.empty()) return UsageError("check", error);
-    fbook book;
-    if (!Prepare("check", o, book)) return kExitError;
+    const fbook* const loaded = Prepare("check", o);
+    if (loaded == nullptr) return kExitError;
+    const fbook& book = *loaded;
     SetStrictRhymeCheck(o.strict);
     // One engine for all inputs, the score book's outlines read once; the worst verdict is
     // the exit status.
@@ -386,8 +396,9 @@ int RunFit(const Arguments& args) {
     if (!error.empty()) return UsageError("fit", error);
     std::string read, read_error;
     if (!ReadPoemInput(o.inputs[0], read, read_error, o.script)) return Fail("fit", read_error);
-    fbook book;
-    if (!Prepare("fit", o, book)) return kExitError;
+    const fbook* const loaded = Prepare("fit", o);
+    if (loaded == nullptr) return kExitError;
+    const fbook& book = *loaded;
     SetStrictRhymeCheck(o.strict);
     const std::string text = SplitPoemHeading(read, &book).body;
 

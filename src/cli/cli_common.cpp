@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,13 +51,20 @@ bool ReadPoemInput(const std::string& name, std::string& big5, std::string& erro
     constexpr std::size_t kMaxInput = 1 << 20;  // a poem, not a library
     big5.clear();
     if (note != nullptr) note->clear();
-    std::vector<char> buffer(kMaxInput + 1);
-    std::size_t got = 0;
+    // Read in pieces up to one byte past the limit: a poem costs no megabyte of zeroed memory.
+    std::string buffer;
     const std::string where = name == "-" ? std::string("標準輸入") : "「" + name + "」";
+    auto read_all = [&](std::istream& in) {
+        char piece[64 * 1024];
+        while (buffer.size() <= kMaxInput && in) {
+            const std::size_t want = std::min(sizeof piece, kMaxInput + 1 - buffer.size());
+            in.read(piece, static_cast<std::streamsize>(want));
+            buffer.append(piece, static_cast<std::size_t>(in.gcount()));
+        }
+        return !in.bad();
+    };
     if (name == "-") {
-        std::cin.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        got = static_cast<std::size_t>(std::cin.gcount());
-        if (std::cin.bad()) {
+        if (!read_all(std::cin)) {
             error = "無法讀取標準輸入";
             return false;
         }
@@ -71,18 +79,17 @@ bool ReadPoemInput(const std::string& name, std::string& big5, std::string& erro
             error = "無法開啟" + where;
             return false;
         }
-        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        got = static_cast<std::size_t>(file.gcount());
-        if (file.bad()) {
+        if (!read_all(file)) {
             error = "無法讀取" + where;
             return false;
         }
     }
+    const std::size_t got = buffer.size();
     if (got > kMaxInput) {
         error = where + "超過 1 MiB";
         return false;
     }
-    const std::string_view text(buffer.data(), got);
+    const std::string_view text(buffer);
     if (text.size() >= 2 &&
         ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'))) {
         error = where + "是 UTF-16 文字；請改用 UTF-8";

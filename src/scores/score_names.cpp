@@ -17,15 +17,19 @@ std::string TuneOf(const fpoem& article) {
 
 }  // namespace
 
-std::vector<std::string> ScoreAliases(const fbook& book, const fpoem& article) {
-    std::vector<std::string> names;
+namespace {
+
+// Calls `fn` with each other name of an article (see ScoreAliases) until it returns true;
+// returns whether it did.  One buffer holds the name being read.
+template <typename Fn>
+bool AnyAlias(const fbook& book, const fpoem& article, Fn&& fn) {
     const int note = article.TitleNote;
-    if (note <= 0 || static_cast<std::size_t>(note) >= book.Notes.size()) return names;
+    if (note <= 0 || static_cast<std::size_t>(note) >= book.Notes.size()) return false;
     const std::string& text = book.Notes[static_cast<std::size_t>(note)].Text;
-    const std::string& head = Big5Literal("又名");
-    if (!text.starts_with(head)) return names;
-    const std::string& colon = Big5Literal("：");
-    const std::string& comma = Big5Literal("、");
+    static const std::string& head = Big5Literal("又名");
+    if (!text.starts_with(head)) return false;
+    static const std::string& colon = Big5Literal("：");
+    static const std::string& comma = Big5Literal("、");
     std::size_t i = head.size();
     if (text.compare(i, colon.size(), colon) == 0) i += colon.size();
     std::string name;
@@ -38,18 +42,28 @@ std::vector<std::string> ScoreAliases(const fbook& book, const fpoem& article) {
             continue;
         }
         if (i + 1 >= text.size()) break;
-        const std::string ch = text.substr(i, 2);
+        const std::string_view ch = std::string_view(text).substr(i, 2);
         i += 2;
         if (ch == comma) {
-            if (!name.empty()) names.push_back(name);
+            if (!name.empty() && fn(std::string_view(name))) return true;
             name.clear();
-        } else if (IsBig5Hanzi(ch)) {
+        } else if (IsBig5Hanzi(std::string(ch))) {
             name += ch;
         } else {
             break;
         }
     }
-    if (!name.empty()) names.push_back(name);
+    return !name.empty() && fn(std::string_view(name));
+}
+
+}  // namespace
+
+std::vector<std::string> ScoreAliases(const fbook& book, const fpoem& article) {
+    std::vector<std::string> names;
+    AnyAlias(book, article, [&](std::string_view name) {
+        names.emplace_back(name);
+        return false;
+    });
     return names;
 }
 
@@ -59,10 +73,9 @@ TNameMatch MatchArticleName(const fbook& book, const fpoem& article, const std::
     if (article.Title.starts_with(name) || (!tune.empty() && tune.starts_with(name))) {
         return TNameMatch::kTitle;
     }
-    for (const std::string& alias : ScoreAliases(book, article)) {
-        if (alias.starts_with(name)) return TNameMatch::kAlias;
-    }
-    return TNameMatch::kNone;
+    const bool by_alias =
+        AnyAlias(book, article, [&](std::string_view alias) { return alias.starts_with(name); });
+    return by_alias ? TNameMatch::kAlias : TNameMatch::kNone;
 }
 
 std::optional<TArticlePos> FindArticleByName(const fbook& book, const std::string& name,
@@ -82,10 +95,14 @@ bool IsTuneName(const fbook& book, const std::string& name) {
     bool found = false;
     ForEachArticle(book, [&](const fpoem& article, const TArticlePos&) {
         if (found || !IsScoreArticle(article)) return;
-        if (TuneOf(article) == name) found = true;
-        for (const std::string& alias : ScoreAliases(book, article)) {
-            if (alias == name) found = true;
+        // A tune title of a ci is its title cut short; only a qu's is more than that.
+        const int kind = ScoreKind(static_cast<std::uint32_t>(article.UniqueId));
+        if ((kind == 2 || (kind == 1 && article.Title.starts_with(name))) &&
+            TuneOf(article) == name) {
+            found = true;
+            return;
         }
+        found = AnyAlias(book, article, [&](std::string_view alias) { return alias == name; });
     });
     return found;
 }

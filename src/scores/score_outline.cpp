@@ -1,6 +1,8 @@
 #include "scores/score_outline.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "books/article_text.h"
@@ -30,55 +32,120 @@ bool MayHoldCharacter(std::uint32_t mask, TSymbolCode symbol, std::string_view s
     return glyph.size() < 2 || static_cast<unsigned char>(glyph[0]) >= 0xA4;
 }
 
-}  // namespace
+// What a score character counts for in its outline.
+enum : std::uint8_t {
+    kPunctCell = 1,      // a punctuation cell (a 'p' of the shape)
+    kCharacterCell = 2,  // a cell a character must fill (a 'c' of the shape)
+    kOtherCell = 4,      // another cell a character may land in
+    kPaddingCell = 8,
+    kCodeUnit = 16,  // not a character: a lead byte below 0x80 starts a code unit
+};
 
-TScoreOutline OutlineScore(const fbook& book, const fpoem& score) {
+std::uint8_t ClassOfCell(unsigned char lead, unsigned char trail) {
+    if (lead < 0x80) return kCodeUnit;
+    const char ch[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    const std::string_view glyph(ch, 2);
+    const TSymbolCode symbol = SymbolOfGlyph(glyph, ttScore, false);
+    const std::uint32_t mask = SymbolMask(symbol);
+    std::uint8_t kind = (mask & sfPadding) != 0 ? kPaddingCell : 0;
+    if ((mask & sfPunct) != 0) kind |= kPunctCell;
+    if ((mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0) {
+        kind |= kCharacterCell;
+    } else if ((mask & sfClick) == 0 && MayHoldCharacter(mask, symbol, glyph)) {
+        kind |= kOtherCell;
+    }
+    return kind;
+}
+
+// The classes of every two-byte code, worked out once for the outlines of a whole book.  Only
+// the symbol rows 0xA140..0xA3FE differ one by one; any other character is given by the score
+// and counts only by whether its lead byte is below 0xA4.
+class TCellClasses {
+  public:
+    TCellClasses() : classes_(0x10000) {
+        const std::uint8_t given_low = ClassOfCell(0xA1, 0x30);
+        const std::uint8_t given_high = ClassOfCell(0xA4, 0x40);
+        std::fill(classes_.begin(), classes_.begin() + 0x8000, kCodeUnit);
+        std::fill(classes_.begin() + 0x8000, classes_.begin() + 0xA400, given_low);
+        std::fill(classes_.begin() + 0xA400, classes_.end(), given_high);
+        for (unsigned lead = 0xA1; lead <= 0xA3; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
+                classes_[lead << 8 | trail] = ClassOfCell(static_cast<unsigned char>(lead),
+                                                          static_cast<unsigned char>(trail));
+        }
+    }
+
+    std::uint8_t operator()(unsigned char lead, unsigned char trail) const {
+        return classes_[static_cast<unsigned>(lead) << 8 | trail];
+    }
+
+  private:
+    std::vector<std::uint8_t> classes_;
+};
+
+template <typename Classify>
+TScoreOutline Outline(const fbook& book, const fpoem& score, const Classify& classify) {
     TScoreOutline outline;
     if (score.TextType != ttScore || !PlainStyle(book, score.Style) || !PlainStyle(book, 0))
         return outline;
     outline.may_double = (score.ScoreOptions & kScoreOptionD) != 0;
     // Plain text is Big5 characters and line-break units only (see books/article_text.h).
     const std::string_view text = score.Text;
-    outline.shape_cells.reserve(text.size() / 2);
+    if (text.size() % 2 != 0) return TScoreOutline{};
+    // The shape is written into room for every cell and cut to its length at the end.
+    std::string& shape = outline.shape_cells;
+    shape.resize(text.size() / 2);
+    std::size_t shape_size = 0;
+    static constexpr char kShapeOf[3] = {0, 'p', 'c'};
+    // Counted without branching on the kind; a line is a run of character cells that
+    // punctuation ends.
+    unsigned in_line = 0, padding = 0, cells = 0, punctuation = 0, characters = 0, others = 0,
+             lines = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        if (i + 1 >= text.size()) return {};
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            if (lead == ucInline && static_cast<unsigned char>(text[i + 1]) == icLineBreak)
-                continue;
-            return {};
+        const unsigned kind = classify(bytes[i], bytes[i + 1]);
+        if ((kind & kCodeUnit) != 0) {
+            if (bytes[i] == ucInline && bytes[i + 1] == icLineBreak) continue;
+            return TScoreOutline{};
         }
-        const std::string_view ch = text.substr(i, 2);
-        const TSymbolCode symbol = SymbolOfGlyph(ch, ttScore, false);
-        const std::uint32_t mask = SymbolMask(symbol);
-        if ((mask & sfPadding) != 0) outline.padding = true;
-        if ((mask & sfPunct) == 0) ++outline.fillable_cells;
-        const bool character =
-            (mask & (sfPunct | sfClick | sfLocked | sfFixed | sfFixedPlain)) == 0;
-        if ((mask & sfPunct) != 0) {
-            outline.shape_cells += 'p';
-        } else if (character) {
-            outline.shape_cells += 'c';
-        }
-        if (character) {
-            ++outline.character_cells;
-        } else if ((mask & sfClick) == 0 && MayHoldCharacter(mask, symbol, ch)) {
-            ++outline.other_cells;
-        }
+        const unsigned character = (kind & kCharacterCell) >> 1;
+        const unsigned punct = kind & kPunctCell;
+        shape[shape_size] = kShapeOf[kind & 3];
+        shape_size += character | punct;
+        padding |= kind & kPaddingCell;
+        ++cells;
+        punctuation += punct;
+        characters += character;
+        others += (kind & kOtherCell) >> 2;
+        lines += character & ~in_line;
+        in_line = character | (in_line & (punct ^ 1));
     }
-    outline.lines = static_cast<int>(OutlineShape(outline, false).size());
+    shape.resize(shape_size);
+    outline.padding = padding != 0;
+    outline.character_cells = static_cast<int>(characters);
+    outline.other_cells = static_cast<int>(others);
+    outline.lines = static_cast<int>(lines);
+    outline.fillable_cells = static_cast<int>(cells - punctuation);
     outline.known = true;
     return outline;
 }
 
+}  // namespace
+
+TScoreOutline OutlineScore(const fbook& book, const fpoem& score) {
+    return Outline(book, score, ClassOfCell);
+}
+
 TScoreOutlines::TScoreOutlines(const fbook& book) {
+    const TCellClasses classes;
     outlines_.resize(book.Parts.size());
     for (std::size_t p = 0; p < book.Parts.size(); ++p) {
         const std::vector<fchapter>& chapters = book.Parts[p].Chapters;
         outlines_[p].resize(chapters.size());
         for (std::size_t c = 0; c < chapters.size(); ++c) {
+            outlines_[p][c].reserve(chapters[c].Articles.size());
             for (const fpoem& article : chapters[c].Articles) {
-                outlines_[p][c].push_back(OutlineScore(book, article));
+                outlines_[p][c].push_back(Outline(book, article, classes));
             }
         }
     }

@@ -26,6 +26,8 @@ struct TScoreOutline {
     // The cells that make the score's line shape, in order: 'c' a character cell, 'p' a
     // punctuation cell.
     std::string shape_cells;
+
+    bool operator==(const TScoreOutline&) const = default;
 };
 
 TScoreOutline OutlineScore(const fbook& book, const fpoem& score);

@@ -92,6 +92,8 @@ TEST_F(ScoreRankingTest, OutlinesAgreeWithTheBuiltScores) {
         if (article.TextType != ttScore || article.UniqueId == 0) return;
         ++scores;
         const TScoreOutline& outline = outlines.At(pos.part, pos.chapter, pos.article);
+        // A score's outline read alone is the one read with the whole book's.
+        EXPECT_TRUE(OutlineScore(book_, article) == outline) << Big5ToUtf8(article.Title);
         if (!outline.known) return;
         ++known;
         tpoem poem;
@@ -102,6 +104,7 @@ TEST_F(ScoreRankingTest, OutlinesAgreeWithTheBuiltScores) {
         EXPECT_EQ(outline.character_cells, built.character_cells);
         EXPECT_EQ(outline.fillable_cells, built.fillable_cells);
         EXPECT_EQ(OutlineShape(outline, false), built.shape);
+        EXPECT_EQ(static_cast<std::size_t>(outline.lines), built.shape.size());
         // Doubled, as a long text doubles it.
         DoubleTune(poem.lines);
         EXPECT_EQ(OutlineShape(outline, true), ScoreShape(poem));
