@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -46,11 +49,27 @@ std::size_t CleanLineEnds(const char* in, std::size_t size, char* out,
     return static_cast<std::size_t>(out - start);
 }
 
-// The LF bytes of a block, eight at a time.
+// The LF bytes of a block: sixteen at a time where SSE2 is there (each lane counts its matches
+// for up to 255 blocks before the lanes are summed), else eight at a time.
 std::size_t CountLineBreaks(const char* data, std::size_t size) {
+    std::size_t count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        const std::size_t blocks = std::min<std::size_t>((size - i) / 16, 255);
+        __m128i lanes = zero;
+        for (std::size_t b = 0; b < blocks; ++b, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+    }
+#else
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    std::size_t count = 0, i = 0;
     for (; i + 8 <= size; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, data + i, 8);
@@ -58,6 +77,7 @@ std::size_t CountLineBreaks(const char* data, std::size_t size) {
         const std::uint64_t zeros = ~(((x & kLow7) + kLow7) | x | kLow7);
         count += static_cast<std::size_t>(((zeros >> 7) * kOnes) >> 56);  // the 0x80s added
     }
+#endif
     for (; i < size; ++i) count += data[i] == '\n';
     return count;
 }
