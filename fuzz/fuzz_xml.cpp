@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes to the Big5 XML reader, the record tree and its lookups, and checks that
 // the tree stays consistent and that entity decoding never invents control bytes.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -84,6 +88,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reader.SetSourceText(text);
         const bool ok = reader.Parse();
         Check(ok != reader.HasError() || text.empty());  // no source: false, no error
+    }
+
+    // The same bytes from a file read a few bytes at a time: the same events and the same
+    // failure, at the same place, as from memory.
+    {
+        static const std::string path =
+            std::filesystem::temp_directory_path() / ("yb_fuzz_xml_" + std::to_string(::getpid()));
+        const auto read = [&](bool fromFile) {
+            yb::tXML_Big5 reader;
+            std::string log;
+            reader.OnText = [&](yb::tXML_Big5&, const std::string& t) {
+                log += "[" + t + "]";
+                return t.size() != 77;
+            };
+            reader.OnTag = [&](yb::tXML_Big5& sender, const std::string& name,
+                               const yb::tTagParameters& attributes, yb::TXmlTagForm form) {
+                log += std::to_string(sender.ItemOffset()) + "<" + name;
+                for (const yb::tNameValue& a : attributes) log += " " + a.Name + "=" + a.Value;
+                log += std::to_string(form) + ">";
+                return static_cast<yb::TXmlTagAction>(name.size() % 6);
+            };
+            reader.OnInstruction = [&](yb::tXML_Big5&, const std::string& target,
+                                       const std::string& content) {
+                log += "?" + target + ":" + content;
+                return true;
+            };
+            if (fromFile) {
+                reader.SetFileName(path);
+                reader.SetReadBlock(1 + options % 13);
+            } else {
+                reader.SetSourceText(text);
+            }
+            const bool ok = reader.Parse();
+            return log + (ok ? "ok" : "failed") + reader.ErrorMessage() + "@" +
+                   std::to_string(reader.ErrorOffset()) + ":" + std::to_string(reader.ErrorLine()) +
+                   ":" + std::to_string(reader.ErrorColumn());
+        };
+        if (!text.empty() && std::ofstream(path, std::ios::binary | std::ios::trunc)
+                                 .write(text.data(), static_cast<std::streamsize>(text.size()))) {
+            Check(read(true) == read(false));
+        }
     }
 
     // The tree, parsed twice (the second time answers from the parsed tree).

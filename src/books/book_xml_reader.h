@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -408,6 +409,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
                 ChapterChild(child);
             }
         }
+        FitArticles();
         if (Chapter().Articles.empty()) book_.Parts[partIndex_].Chapters.pop_back();
     }
 
@@ -420,6 +422,20 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         Chapter().Author = part.Author;
         Chapter().TextType = part.TextType;
         chapterFormat_ = partFormat_;
+        // The articles gather in room kept from chapter to chapter (see FitArticles).
+        Chapter().Articles.swap(spareArticles_);
+    }
+
+    // The chapter's articles moved into a vector of their number, and the room they gathered
+    // in kept for the next chapter: one allocation per chapter rather than one per doubling.
+    void FitArticles() {
+        std::vector<fpoem>& articles = Chapter().Articles;
+        std::vector<fpoem> fitted;
+        fitted.reserve(articles.size());
+        std::move(articles.begin(), articles.end(), std::back_inserter(fitted));
+        articles.clear();
+        articles.swap(spareArticles_);
+        articles.swap(fitted);
     }
 
     // A child of a chapter other than an article (the attributes included).
@@ -521,7 +537,8 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::int32_t autoRefs_ = 0;
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
-    std::string text_;  // the article text being built
+    std::string text_;                  // the article text being built
+    std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
 };
 
 }  // namespace yb

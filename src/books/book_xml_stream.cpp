@@ -182,6 +182,7 @@ void tXML_Big5_PoemStructure::EndChapter() {
     if (chapterStarted_) {
         tree_.LinkElement(chapter_);
         Chapter().Title = Prop(chapter_, "title");
+        FitArticles();
         if (!failure_ && Chapter().Articles.empty()) book_.Parts[partIndex_].Chapters.pop_back();
     }
     tree_.DropElement(chapter_);  // nothing reads it again

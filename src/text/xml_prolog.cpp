@@ -8,6 +8,30 @@
 
 namespace yb {
 
+// The declaration, then the document type if there is one.  Either is read again from its start
+// when it runs past what is read of a file.
+void tXML_Big5::ReadProlog() {
+    bool declared = false;
+    for (;;) {
+        try {
+            pos_ = mark_;
+            if (!declared) {
+                version_.clear();
+                encoding_.clear();
+                standalone_ = true;
+                ReadDeclaration();
+                declared = true;
+            }
+            // Enough of the source to tell "<!DOCTYPE" from the root.
+            if (!sourceDone_ && window_.size() - pos_ < kNearEnd) throw NeedMore{};
+            if (LookingAt("<!")) ReadDocType();
+            return;
+        } catch (const NeedMore&) {
+            Refill();
+        }
+    }
+}
+
 void tXML_Big5::ReadDeclaration() {
     if (!Ensure(1)) Fail();  // an empty source
     SkipWs();
@@ -50,7 +74,6 @@ void tXML_Big5::ReadDeclaration() {
     SkipWs();
     if (!LookingAt("<")) Fail();
     Discard();
-    if (LookingAt("<!")) ReadDocType();
 }
 
 void tXML_Big5::ReadDocType() {

@@ -138,9 +138,9 @@ bool tXML_Big5::Parse() {
                                     std::strerror(errno));
                 }
             }
-            Load();
-            if (sink_) sink_->Start(window_.size());
-            ReadDeclaration();
+            const std::size_t sourceBytes = Load();
+            if (sink_) sink_->Start(sourceBytes);
+            ReadProlog();
             ReadContent();
         } catch (const std::exception& e) {
             ok = false;
@@ -155,17 +155,18 @@ bool tXML_Big5::Parse() {
             // The place of the failure: the lines of the cleaned text up to it (those of a part
             // given back were counted then).
             const std::size_t at = std::min(pos_, window_.size());
-            errorOffset_ = SourceOffset(at);
+            const std::size_t place = base_ + at;  // in the cleaned text
+            errorOffset_ = SourceOffset(place);
             std::size_t lines = releasedLines_, lineStart = releasedLineStart_;
             for (std::size_t i = std::min(released_, at); i < at; ++i) {
                 if (window_[i] == '\n') {
                     ++lines;
-                    lineStart = i + 1;
+                    lineStart = base_ + i + 1;
                 }
             }
             errorLine_ = static_cast<int>(std::min<std::size_t>(lines + 1, INT32_MAX));
             errorColumn_ = static_cast<int>(
-                std::min<std::size_t>(at - std::min(at, lineStart) + 1, INT32_MAX));
+                std::min<std::size_t>(place - std::min(place, lineStart) + 1, INT32_MAX));
         }
     }
     // Give the memory of a large document back.
@@ -187,8 +188,8 @@ bool tXML_Big5::Parse() {
 // ---------------------------------------------------------------------------------------------
 // Source
 
-// The source offset of a window position: the position and one more for every CR that a CR LF
-// pair before it lost.
+// The source offset of a position in the cleaned text: the position and one more for every CR
+// that a CR LF pair before it lost.
 std::int64_t tXML_Big5::SourceOffset(std::size_t at) const {
     const auto joinedBefore =
         std::lower_bound(joined_.begin(), joined_.end(), at) - joined_.begin();
@@ -196,6 +197,14 @@ std::int64_t tXML_Big5::SourceOffset(std::size_t at) const {
 }
 
 void tXML_Big5::Fail() {
+    const std::size_t end = std::min(pos_, window_.size());
+    // Near the end of what is read of a file, an item no handler has heard of yet is read again
+    // with more of the file before it is called wrong.
+    if (!sourceDone_ && !committed_ && window_.size() - end <= kNearEnd) throw NeedMore{};
+    // The message shows the bytes after the fault: read them first.
+    while (!sourceDone_ && window_.size() - std::min(pos_, window_.size()) < kContextBytes) {
+        Refill();
+    }
     const std::size_t at = std::min(pos_, window_.size());
     const std::size_t before = std::min(kContextBytes, at - std::min(at, mark_));
     std::string message(kErrorPrefix);
@@ -272,53 +281,67 @@ std::size_t tXML_Big5::FindTerminator(std::string_view terminator) const {
     return FindXmlTerminator(window_, pos_, terminator);
 }
 
+// The items of the content one after another.  An item that runs past what is read of a file
+// is read again, from its start, once more of the file is there.
 void tXML_Big5::ReadContent() {
+    for (;;) {
+        try {
+            if (!ReadItem()) return;
+        } catch (const NeedMore&) {
+            Refill();
+            pos_ = mark_;
+        }
+    }
+}
+
+// The pending text run and the markup that ends it.
+bool tXML_Big5::ReadItem() {
     const char* data = window_.data();
     const std::size_t size = window_.size();
-    for (;;) {
-        // The pending text run: up to the next "<" (never a trail byte), checking every Big5
-        // lead byte's trail.
-        const std::size_t start = pos_;
-        const tXmlRunScan run = ScanXmlRun(window_, start);
-        if (run.BadLeadAt != std::string_view::npos) {
-            pos_ = run.BadLeadAt;
+    // The pending text run: up to the next "<" (never a trail byte), checking every Big5
+    // lead byte's trail.
+    const std::size_t start = pos_;
+    const tXmlRunScan run = ScanXmlRun(window_, start);
+    if (run.BadLeadAt != std::string_view::npos) {
+        pos_ = run.BadLeadAt;
+        Fail();
+    }
+    const std::size_t i = run.End;
+    const bool entities = run.HasEntities;
+    if (i >= size) {
+        pos_ = i;
+        if (!sourceDone_) throw NeedMore{};
+        if (depth_ > 0) throw EXMLError(std::string(kErrorPrefix) + "Open Tag.");
+        if (!IsBlank(window_.substr(mark_, i - mark_))) {
+            pos_ = mark_;
             Fail();
         }
-        const std::size_t i = run.End;
-        const bool entities = run.HasEntities;
-        if (i >= size) {
-            pos_ = i;
-            if (depth_ > 0) throw EXMLError(std::string(kErrorPrefix) + "Open Tag.");
-            if (!IsBlank(window_.substr(mark_, i - mark_))) {
-                pos_ = mark_;
-                Fail();
-            }
-            return;
-        }
-        pos_ = i;
-        if (i > mark_) {
-            if (i == run.BlankEnd && start == mark_) {
-                DeliverBlank(mark_, i, run.Breaks);
-            } else {
-                DeliverText(mark_, i, entities);
-            }
-            Discard();
-        }
-        if (i + 1 < size && (data[i + 1] == '!' || data[i + 1] == '?')) {
-            if (LookingAt("<!--")) {
-                ReadComment();
-            } else if (LookingAt("<?")) {
-                ReadInstruction();
-            } else if (LookingAt("<![CDATA[")) {
-                ReadCData();
-            } else if (!ReadTag()) {
-                return;  // a handler answered xaStop
-            }
-        } else if (!ReadTag()) {
-            return;  // a handler answered xaStop
+        return false;
+    }
+    pos_ = i;
+    if (i > mark_) {
+        if (i == run.BlankEnd && start == mark_) {
+            DeliverBlank(mark_, i, run.Breaks);
+        } else {
+            DeliverText(mark_, i, entities);
         }
         Discard();
     }
+    if (i + 1 < size && (data[i + 1] == '!' || data[i + 1] == '?')) {
+        if (LookingAt("<!--")) {
+            ReadComment();
+        } else if (LookingAt("<?")) {
+            ReadInstruction();
+        } else if (LookingAt("<![CDATA[")) {
+            ReadCData();
+        } else if (!ReadTag()) {
+            return false;  // a handler answered xaStop
+        }
+    } else if (!ReadTag()) {
+        return false;  // a handler answered xaStop
+    }
+    Discard();
+    return true;
 }
 
 void tXML_Big5::DeliverText(std::size_t from, std::size_t to, bool entities) {
@@ -375,6 +398,7 @@ void tXML_Big5::DeliverRun(std::string_view text, bool raw) {
     }
     if (text.empty()) return;
     if (mode != xaNormal) text = {};
+    committed_ = true;
     if (sink_) {
         if (!sink_->Text(*this, text)) Fail();
     } else if (OnText) {
@@ -385,6 +409,7 @@ void tXML_Big5::DeliverRun(std::string_view text, bool raw) {
 void tXML_Big5::ReadComment() {
     pos_ += 4;
     const std::size_t end = FindTerminator("-->");
+    if (end == std::string_view::npos && !sourceDone_) throw NeedMore{};
     // An unterminated comment swallows the rest of the source.
     pos_ = end == std::string_view::npos ? window_.size() : end + 3;
 }
@@ -403,6 +428,7 @@ void tXML_Big5::ReadInstruction() {
     const std::string_view content = window_.substr(pos_, end - pos_);
     pos_ = end + 2;
     if (content.empty() || !OnInstruction || Mode() == xaSkip) return;
+    committed_ = true;
     if (!OnInstruction(*this, std::string(target), std::string(content))) Fail();
 }
 
@@ -518,6 +544,7 @@ bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
     const TXmlTagAction parentMode = levels_[static_cast<std::size_t>(parent)].mode;
     skipLineBreakRuns_ = false;
     if ((sink_ || OnTag) && parentMode != xaSkip) {
+        committed_ = true;
         TXmlTagAction answer;
         if (sink_) {
             answer = sink_->Tag(*this, name, attributeViews_, form);

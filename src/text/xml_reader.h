@@ -6,9 +6,9 @@
 // does not validate against a DTD, does not check that the encoding is Big5 and does not match
 // end tags by name (the record tree in text/xml_tree.h does that).
 //
-// The source is read whole into memory once per parse (a string source without tabs and
-// carriage returns is read where it is, without a copy) and given back when the parse ends;
-// a receiver of events may give back the part already read sooner (ReleaseReadSource).
+// A string source is read whole (where it is, without a copy, when it holds no tabs and
+// carriage returns); a file is read a block at a time into room that holds the item being
+// read, so that a long document is never in memory whole.
 
 #include <cstdint>
 #include <cstdio>
@@ -131,6 +131,10 @@ class tXML_Big5 {
     /// the handlers).  The reader does not own it.
     void SetEventSink(tXmlEventSink* sink) { sink_ = sink; }
 
+    /// A file is read at most this many bytes at a time (0, the default: a quarter of a MiB at
+    /// first, then as much as the room holds); any size reads the same document the same way.
+    void SetReadBlock(std::size_t bytes) { readBlock_ = bytes; }
+
     /// Reads the whole source.  True when it was read to its end (or a handler answered
     /// xaStop).  On failure HasError() is set and ErrorMessage() holds the message.  With
     /// neither a file name nor a (non-empty) source string it returns false without an error.
@@ -154,14 +158,15 @@ class tXML_Big5 {
     /// During a parse: the byte offset in the source of the item being reported (inside OnTag,
     /// the "<" of the tag).
     std::int64_t ItemOffset() const {
-        return joined_.empty() ? static_cast<std::int64_t>(mark_) : SourceOffset(mark_);
+        return joined_.empty() ? static_cast<std::int64_t>(base_ + mark_)
+                               : SourceOffset(base_ + mark_);
     }
 
-    /// During a parse from the reader's own copy of the source (a file, or a string that
-    /// needed cleaning): gives back the memory of the source before the item being reported,
-    /// in steps of at least a MiB, so that a long document does not stay whole in memory while
-    /// what is made of it grows.  The reader never reads that part again; the place of a later
-    /// error is still told right.
+    /// During a parse from the reader's own copy of a string that needed cleaning: gives back
+    /// the memory of the source before the item being reported, in steps of at least a MiB, so
+    /// that a long document does not stay whole in memory while what is made of it grows.  The
+    /// reader never reads that part again; the place of a later error is still told right.  (A
+    /// file holds no more than the item being read in any case.)
     void ReleaseReadSource();
 
     /// Number of elements open at the current point of the parse (0 outside the root).  Inside
@@ -175,8 +180,17 @@ class tXML_Big5 {
     void SkipLineBreakRuns() { skipLineBreakRuns_ = true; }
 
   private:
+    // Thrown inside the reader where an item runs past the part of a file read so far (before
+    // any handler heard of it): the reader reads on and reads the item again.
+    struct NeedMore {};
+    // A fault found this near the end of the part of a file read so far may be the end itself
+    // (the longest literal the reader looks for, "<![CDATA[", is shorter).
+    static constexpr std::size_t kNearEnd = 16;
+
     // Source.
-    void Load();
+    std::size_t Load();  // the size to tell a receiver of events
+    void ReadBlock();
+    void Refill();
     char* CopyArea(std::size_t size);
     void FreeCopy();
     bool Ensure(std::size_t n) const { return window_.size() - pos_ >= n; }
@@ -184,7 +198,10 @@ class tXML_Big5 {
     unsigned char Peek() const {
         return pos_ < window_.size() ? static_cast<unsigned char>(window_[pos_]) : 0;
     }
-    void Discard() { mark_ = pos_; }
+    void Discard() {
+        mark_ = pos_;
+        committed_ = false;
+    }
     [[noreturn]] void Fail();
     std::int64_t SourceOffset(std::size_t at) const;
 
@@ -207,10 +224,12 @@ class tXML_Big5 {
         return ReadQuoted(plain);
     }
     std::size_t FindTerminator(std::string_view terminator) const;
+    void ReadProlog();
     void ReadDeclaration();
     void ReadDocType();
     void SkipInternalSubset();
     void ReadContent();
+    bool ReadItem();  // false when a handler answered xaStop or the source ended
     void DeliverText(std::size_t from, std::size_t to, bool entities);
     void DeliverBlank(std::size_t from, std::size_t to, std::size_t breaks);
     void DeliverRun(std::string_view text, bool raw);
@@ -251,12 +270,24 @@ class tXML_Big5 {
     char* copy_ = nullptr;
     std::size_t copySize_ = 0;
     std::size_t released_ = 0;           // the window before this is given back (whole pages)
-    std::size_t releasedLines_ = 0;      // the line breaks in that part
-    std::size_t releasedLineStart_ = 0;  // where the line runs from that goes on past it
+    std::size_t releasedLines_ = 0;      // the line breaks in that part and in the part of a
+                                         // file read and left behind
+    std::size_t releasedLineStart_ = 0;  // where the line runs from that goes on past it (in
+                                         // the cleaned text)
     std::string_view window_;            // the cleaned source: TAB as space, CR LF and CR as LF
+    std::size_t base_ = 0;               // where the window starts in the cleaned text
     std::size_t mark_ = 0;               // start of the current item
     std::size_t pos_ = 0;                // current position
-    std::vector<std::size_t> joined_;    // window positions of LFs that stand for a CR LF pair
+    std::vector<std::size_t> joined_;    // positions in the cleaned text of LFs that stand for
+                                         // a CR LF pair
+    // A file read a block at a time: whether it is read to its end, whether a handler heard of
+    // the current item (it is then not read again), and a CR read last, whose meaning waits
+    // for the next byte (it lies after the window in the copy).
+    bool chunked_ = false;
+    bool sourceDone_ = true;
+    bool committed_ = false;
+    bool pendingCr_ = false;
+    std::size_t readBlock_ = 0;
     int depth_ = 0;
     // Per nesting level (levels_[0] outside the root, xaNormal): the content mode, and whether
     // the receiver asked for SkipLineBreakRuns there.

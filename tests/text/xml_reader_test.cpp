@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 #include <string>
 
 namespace yb {
@@ -307,6 +310,122 @@ TEST_P(XmlReaderLargeSource, PairsAcrossChunkBordersStayWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StringAndFile, XmlReaderLargeSource, testing::Bool());
+
+// What a reader reports of a document: the events with the source offset of each tag, and the
+// result with the place of a failure.
+struct PlacedRun {
+    bool ok = false;
+    std::string log;
+    std::string error;
+    int line = 0, column = 0;
+    std::int64_t offset = -1;
+    std::string doctype, encoding;
+
+    bool operator==(const PlacedRun&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlacedRun& run) {
+    return out << (run.ok ? "ok " : "failed ") << run.error << " at " << run.line << ":"
+               << run.column << " (" << run.offset << ") " << run.doctype << "/" << run.encoding
+               << "\n"
+               << run.log;
+}
+
+// `block` 0 reads `source` from memory; otherwise from a file that many bytes at a time.
+PlacedRun ReadPlaced(const std::string& source, std::size_t block) {
+    tXML_Big5 reader;
+    PlacedRun run;
+    reader.OnText = [&](tXML_Big5&, const std::string& text) {
+        run.log += "[" + text + "]";
+        return text != "refused";
+    };
+    reader.OnTag = [&](tXML_Big5& sender, const std::string& name, const tTagParameters& attributes,
+                       TXmlTagForm form) {
+        run.log += std::to_string(sender.ItemOffset()) + (form == xtClose ? "</" : "<") + name;
+        for (const tNameValue& a : attributes) run.log += " " + a.Name + "=" + a.Value;
+        run.log += form == xtEmpty ? "/>" : ">";
+        return name == "stop" ? xaStop : name == "refused" ? xaFail : xaInherit;
+    };
+    reader.OnInstruction = [&](tXML_Big5&, const std::string& target, const std::string& content) {
+        run.log += "?" + target + ":" + content;
+        return true;
+    };
+    const std::string path = testing::TempDir() + "yb_xml_blocks.xml";
+    if (block == 0) {
+        reader.SetSourceText(source);
+    } else {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << source;
+        reader.SetFileName(path);
+        reader.SetReadBlock(block);
+    }
+    run.ok = reader.Parse();
+    run.error = reader.ErrorMessage();
+    run.line = reader.ErrorLine();
+    run.column = reader.ErrorColumn();
+    run.offset = reader.ErrorOffset();
+    run.doctype = reader.DocTypeName();
+    run.encoding = reader.Encoding();
+    std::remove(path.c_str());
+    return run;
+}
+
+// A file is read a block at a time: whatever the size of the blocks, and wherever their borders
+// fall (inside a name, a value, a CR LF pair, a Big5 character, the declaration or the document
+// type), the events, their offsets and the place of a failure are those of the same text read
+// from memory.
+TEST(XmlReader, FilesReadInBlocksOfAnySizeReadAsTheString) {
+    const std::string prolog =
+        "<?xml version=\"1.0\" encoding='big5' standalone=\"yes\" ?>\r\n"
+        "<!DOCTYPE book SYSTEM \"b.dtd\" [ <!ENTITY x '>]'> <!-- ] --> ]>\r\n";
+    const std::string body =
+        "<book a=\"1 &amp; 2\" b='\xA4\xA4'>\r\n  \xA9\xFA\xA4\xEB &lt;\r\r\n"
+        "\t<x/><!-- c <d> --><?pi some content?><![CDATA[<raw>]]>\r"
+        "<\xA4\xE5 v=\"\r\n x\"/>text\n</book>\r\n";
+    const struct {
+        const char* name;
+        std::string source;
+    } cases[] = {
+        {"a whole document", prolog + body},
+        {"no document type", kDecl + body},
+        {"a bad byte late", prolog + body.substr(0, 60) + "<a =\"\"/>" + body.substr(60)},
+        {"an end tag too many", prolog + body + "</book>"},
+        {"cut inside a tag", prolog + body.substr(0, 70)},
+        {"cut inside a character", kDecl + "<a>\xA4\xA4\xA4"},
+        {"a lead byte without its trail", kDecl + "<a>\xA4\xA4\xA4<b/></a>"},
+        {"text after the root", kDecl + "<a/>\r\n  tail"},
+        {"an unterminated comment", kDecl + "<a/><!-- " + std::string(50, '-')},
+        {"an unterminated cdata", kDecl + "<a><![CDATA[" + std::string(50, 'z')},
+        {"a tag a handler refuses", kDecl + "<a>\r\n<b/><refused/></a>"},
+        {"text a handler refuses", kDecl + "<a>\r\n<b/>refused</a>"},
+        {"a handler stops", kDecl + "<a><b/><stop/><bad</a>"},
+        {"a bad declaration", "<?xml version=\"1.1\"?><a/>"},
+        {"only a CR", "\r"},
+        {"CR last", kDecl + "<a/>\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlacedRun fromMemory = ReadPlaced(c.source, 0);
+        for (const std::size_t block : {1, 2, 3, 5, 8, 17, 64, 4096}) {
+            EXPECT_EQ(ReadPlaced(c.source, block), fromMemory) << "blocks of " << block;
+        }
+    }
+    // The documents the fuzzer keeps, each a run of strange turns.
+    const std::filesystem::path corpus =
+        std::filesystem::path(YUNBI_SOURCE_DIR) / "fuzz" / "corpus" / "book_xml";
+    int documents = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus, ec)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), {});
+        const PlacedRun fromMemory = ReadPlaced(source, 0);
+        for (const std::size_t block : {1, 7}) {
+            EXPECT_EQ(ReadPlaced(source, block), fromMemory)
+                << entry.path().filename() << " in blocks of " << block;
+        }
+        ++documents;
+    }
+    EXPECT_GT(documents, 10);
+}
 
 TEST(XmlReader, MissingFileAndMissingSource) {
     tXML_Big5 reader;
