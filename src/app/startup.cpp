@@ -32,6 +32,7 @@
 #include "books/bookmarks.h"
 #include "text/files.h"
 #include "theme/picture.h"
+#include "theme/picture_cache.h"
 #include "theme/qt_text.h"
 #include "version.h"
 #include "windows/about_box.h"
@@ -63,6 +64,21 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
         if (id >= 0) ids.push_back(id);
     }
     return ids;
+}
+
+// Where drawn theme pictures are kept between runs, and what they depend on
+// besides their SVG files: this build of the program, Qt, and the fonts.
+void KeepDrawnPictures(const UserFolders& folders, const std::string& appFolder) {
+    const QString folder =
+        folders.Portable
+            ? QString::fromStdString(WithSlash(folders.Settings)) + "Cache/pictures"
+            : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/pictures";
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    QByteArray stamp = YUNBI_VERSION " Qt " QT_VERSION_STR " ";
+    stamp += program.absoluteFilePath().toUtf8() + '=' + QByteArray::number(program.size()) + '@' +
+             QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + ';';
+    stamp += theme::FontStamp(QString::fromStdString(appFolder + "Fonts"));
+    theme::SetPictureCache(folder, stamp);
 }
 
 // The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
@@ -280,6 +296,7 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
+    KeepDrawnPictures(folders, appFolder);
     StartMark("folders");
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     StartMark("private fonts");
@@ -361,6 +378,7 @@ int RunProgram(int argc, char** argv) {
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
     StartMark("event loop left");
+    theme::FinishPictureWork(3000);  // the drawings still to keep
     if (!screenshot && !line.QuitAtFirstPaint && !SaveExitSettings(iniPath, settings))
         std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
     for (int id : fonts) QFontDatabase::removeApplicationFont(id);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "theme/picture_cache.h"
+
 namespace yb::theme {
 
 QString ResourcePath(const QString& resName) {
@@ -143,14 +145,9 @@ std::vector<QImage> SplitPicture(const QImage& image, int count) {
 
 namespace {
 
-QImage DrawSvg(const QString& file, QSize size, double ratio) {
-    QImage image = RenderSvg(file, size);
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
-// One thread draws pictures ahead, in the order they were asked for; it is
-// never destroyed, so it outlives every drawing that waits for it.
+// One thread draws pictures ahead, in the order they were asked for, and then
+// writes the new drawings to the cache; it is never destroyed, so it outlives
+// every drawing that waits for it.
 QThreadPool& PictureWorker() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
@@ -160,7 +157,28 @@ QThreadPool& PictureWorker() {
     return *pool;
 }
 
+// Writes wait behind every drawing.
+constexpr int kWritePriority = -1;
+
+QImage DrawSvg(const QString& file, QSize size, double ratio) {
+    QImage image = RenderSvgKept(file, size);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 }  // namespace
+
+QImage RenderSvgKept(const QString& file, QSize size) {
+    const QByteArray key = PictureCacheKey(file, size);
+    QImage image = ReadCachedPicture(key, size);
+    if (!image.isNull()) return image;
+    image = RenderSvg(file, size);
+    if (!key.isEmpty() && !image.isNull())
+        PictureWorker().start([key, image] { WriteCachedPicture(key, image); }, kWritePriority);
+    return image;
+}
+
+void FinishPictureWork(int msecs) { PictureWorker().waitForDone(msecs); }
 
 SvgDrawing::~SvgDrawing() {
     // A drawing the worker has begun is waited for; one it has not, it skips.
