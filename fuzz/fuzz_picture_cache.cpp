@@ -1,6 +1,7 @@
-// The reader of kept drawings on arbitrary bytes: given as a cache file, they
-// are a whole drawing of the asked size or no drawing at all, never a crash,
-// and a drawing read back is written again byte for byte.
+// The readers of kept drawings and sizes on arbitrary bytes: given as a cache
+// file, they are a whole drawing of the asked size (or a size within bounds) or
+// nothing at all, never a crash, and what is read back is written again byte
+// for byte.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (decoded.size() != asked || yb::theme::EncodeCachedPicture(key, decoded) != bytes))
         __builtin_trap();
 
+    const QSize kept = yb::theme::DecodeCachedSize(bytes, key);
+    if (!kept.isEmpty() &&
+        (kept.width() > yb::theme::kMaxSide || kept.height() > yb::theme::kMaxSide ||
+         yb::theme::EncodeCachedSize(key, kept) != bytes))
+        __builtin_trap();
+
     // The same bytes as the file of that key.
     static QTemporaryDir folder;
     if (!folder.isValid()) return 0;
@@ -31,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.close();
     const QImage read = yb::theme::ReadCachedPicture(key, asked);
     if (read.isNull() != decoded.isNull() || (!read.isNull() && read != decoded)) __builtin_trap();
+    if (yb::theme::ReadCachedSize(key) != kept) __builtin_trap();
     return 0;
 }

@@ -77,7 +77,10 @@ void KeepDrawnPictures(const UserFolders& folders, const std::string& appFolder)
     QByteArray stamp = YUNBI_VERSION " Qt " QT_VERSION_STR " ";
     stamp += program.absoluteFilePath().toUtf8() + '=' + QByteArray::number(program.size()) + '@' +
              QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + ';';
-    stamp += theme::FontStamp(QString::fromStdString(appFolder + "Fonts"));
+    // The platform and the application font settle how fonts are hinted.
+    stamp += QGuiApplication::platformName().toUtf8() + ' ' +
+             QGuiApplication::font().key().toUtf8() + ';' +
+             theme::FontStamp(QString::fromStdString(appFolder + "Fonts"));
     theme::SetPictureCache(folder, stamp);
 }
 

@@ -82,11 +82,38 @@ void Bound(double& scale, double& ratio) {
     if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
 }
 
-// The pixel size an SVG file is drawn at; empty when it cannot be drawn.
-QSize SvgPixelSize(const QString& file, double scale, double ratio) {
+// One thread draws pictures ahead, in the order they were asked for, and then
+// writes the new drawings to the cache; it is never destroyed, so it outlives
+// every drawing that waits for it.
+QThreadPool& PictureWorker() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Writes wait behind every drawing.
+constexpr int kWritePriority = -1;
+
+// The size an SVG file gives itself, read from the cache when an earlier run
+// kept it; empty when the file cannot be drawn.
+QSize SvgDefaultSize(const QString& file) {
+    const QByteArray key = SvgSizeKey(file);
+    QSize size = ReadCachedSize(key);
+    if (!size.isEmpty()) return size;
     QSvgRenderer renderer(file);
     if (!renderer.isValid()) return {};
-    QSize size = renderer.defaultSize();
+    size = renderer.defaultSize();
+    KeepSizeLater(key, size);
+    return size;
+}
+
+// The pixel size an SVG file is drawn at; empty when it cannot be drawn.
+QSize SvgPixelSize(const QString& file, double scale, double ratio) {
+    QSize size = SvgDefaultSize(file);
+    if (size.isEmpty()) return {};
     size = QSize(static_cast<int>(std::lround(size.width() * scale * ratio)),
                  static_cast<int>(std::lround(size.height() * scale * ratio)));
     if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
@@ -145,21 +172,6 @@ std::vector<QImage> SplitPicture(const QImage& image, int count) {
 
 namespace {
 
-// One thread draws pictures ahead, in the order they were asked for, and then
-// writes the new drawings to the cache; it is never destroyed, so it outlives
-// every drawing that waits for it.
-QThreadPool& PictureWorker() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
-}
-
-// Writes wait behind every drawing.
-constexpr int kWritePriority = -1;
-
 QImage DrawSvg(const QString& file, QSize size, double ratio) {
     QImage image = RenderSvgKept(file, size);
     image.setDevicePixelRatio(ratio);
@@ -176,6 +188,11 @@ QImage RenderSvgKept(const QString& file, QSize size) {
     if (!key.isEmpty() && !image.isNull())
         PictureWorker().start([key, image] { WriteCachedPicture(key, image); }, kWritePriority);
     return image;
+}
+
+void KeepSizeLater(const QByteArray& key, QSize size) {
+    if (!key.isEmpty() && !size.isEmpty())
+        PictureWorker().start([key, size] { WriteCachedSize(key, size); }, kWritePriority);
 }
 
 void FinishPictureWork(int msecs) { PictureWorker().waitForDone(msecs); }

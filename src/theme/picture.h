@@ -41,6 +41,9 @@ QImage RenderSvg(const QString& file, QSize size);
 /// (picture_cache.h) when there is one; a new drawing is kept for the next run
 /// by the picture worker, after the drawings it has been asked for.
 QImage RenderSvgKept(const QString& file, QSize size);
+/// Keeps a size for the next run (picture_cache.h), written by the picture
+/// worker after the drawings it has been asked for.
+void KeepSizeLater(const QByteArray& key, QSize size);
 /// Waits, at most `msecs`, until the picture worker has done all it was given
 /// (the drawings to keep among it).
 void FinishPictureWork(int msecs);

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -23,6 +24,8 @@ constexpr char kMagic[8] = {'Y', 'B', 'P', 'I', 'C', '1', '\r', '\n'};
 constexpr int kMaxSide = 8192;
 // The folder is kept under this many bytes; past it the oldest drawings go.
 constexpr qint64 kFolderBound = qint64(128) << 20;
+// ... and under this many files (most of them small: sizes).
+constexpr int kFileBound = 4096;
 
 struct CacheSettings {
     std::mutex Lock;
@@ -78,12 +81,17 @@ void Prune(const QString& folder) {
     QFileInfoList entries =
         dir.entryInfoList({"*.pic", "*.part"}, QDir::Files, QDir::Time | QDir::Reversed);
     qint64 total = 0;
+    qsizetype count = entries.size();
     for (const QFileInfo& entry : entries) total += entry.size();
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
     for (const QFileInfo& entry : entries) {
         const bool staleTemporary = entry.suffix() == "part" && entry.lastModified() < hourAgo;
-        if (total <= kFolderBound * 3 / 4 && !staleTemporary) continue;
-        if (QFile::remove(entry.filePath())) total -= entry.size();
+        if (total <= kFolderBound * 3 / 4 && count <= kFileBound * 3 / 4 && !staleTemporary)
+            continue;
+        if (QFile::remove(entry.filePath())) {
+            total -= entry.size();
+            --count;
+        }
     }
 }
 
@@ -120,7 +128,11 @@ QByteArray FontStamp(const QString& ownFonts) {
     return stamp;
 }
 
-QByteArray PictureCacheKey(const QString& file, QSize size) {
+namespace {
+
+// What a key tells of a file: its path, length and time, and the stamp; empty
+// when it is not there or nothing is kept.
+QByteArray FileKey(const char* kind, const QString& file) {
     QByteArray stamp;
     {
         CacheSettings& settings = Settings();
@@ -129,10 +141,82 @@ QByteArray PictureCacheKey(const QString& file, QSize size) {
         stamp = settings.Stamp;
     }
     const QFileInfo info(file);
-    if (!info.exists() || !FitsBounds(size)) return {};
-    return "svg " + info.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(info.size()) + ' ' +
-           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
-           QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()) + ' ' + stamp;
+    if (!info.exists()) return {};
+    return QByteArray(kind) + ' ' + info.absoluteFilePath().toUtf8() + ' ' +
+           QByteArray::number(info.size()) + ' ' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' + stamp;
+}
+
+// Writes `header` and `count` bytes at `data` as the file of `key`.
+bool WriteEntry(const QByteArray& key, const QByteArray& header, const char* data, qint64 count) {
+    const QString folder = PictureCacheFolder();
+    if (key.isEmpty() || folder.isEmpty() || !QDir().mkpath(folder)) return false;
+    QTemporaryFile part(folder + "/XXXXXX.part");
+    if (!part.open() || part.write(header) != header.size() ||
+        (count > 0 && part.write(data, count) != count) || !part.flush())
+        return false;
+    // rename() puts the whole file in place of an older one at once: a reader
+    // sees the old entry or the new, never part of one.
+    if (std::rename(QFile::encodeName(part.fileName()).constData(),
+                    QFile::encodeName(EntryPath(folder, key)).constData()) != 0)
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
+}  // namespace
+
+QByteArray StampedKey(const QByteArray& what) {
+    CacheSettings& settings = Settings();
+    std::lock_guard<std::mutex> hold(settings.Lock);
+    return settings.Folder.isEmpty() ? QByteArray() : what + ' ' + settings.Stamp;
+}
+
+QByteArray PictureCacheKey(const QString& file, QSize size) {
+    if (!FitsBounds(size)) return {};
+    const QByteArray key = FileKey("svg", file);
+    if (key.isEmpty()) return key;
+    return key + ' ' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+}
+
+QByteArray SvgSizeKey(const QString& file) { return FileKey("size", file); }
+
+QByteArray EncodeCachedSize(const QByteArray& key, QSize size) {
+    return FitsBounds(size) ? Header(key, size) : QByteArray();
+}
+
+QSize DecodeCachedSize(const QByteArray& bytes, const QByteArray& key) {
+    // Every size's header is as long as a 1 x 1 picture's, and differs from it
+    // only in its last eight bytes.
+    const QByteArray prefix = Header(key, QSize(1, 1)).chopped(8);
+    if (bytes.size() != prefix.size() + 8 || !bytes.startsWith(prefix)) return {};
+    auto word = [&](qsizetype at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uchar>(bytes[at + i]);
+        return value;
+    };
+    const quint32 width = word(prefix.size()), height = word(prefix.size() + 4);
+    if (width > kMaxSide || height > kMaxSide) return {};
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
+    return FitsBounds(size) ? size : QSize();
+}
+
+QSize ReadCachedSize(const QByteArray& key) {
+    const QString folder = PictureCacheFolder();
+    if (key.isEmpty() || folder.isEmpty()) return {};
+    QFile file(EntryPath(folder, key));
+    const qint64 length = Header(key, QSize(1, 1)).size();
+    if (!file.open(QIODevice::ReadOnly) || file.size() != length) return {};
+    return DecodeCachedSize(file.read(length), key);
+}
+
+bool WriteCachedSize(const QByteArray& key, QSize size) {
+    const QByteArray bytes = EncodeCachedSize(key, size);
+    if (bytes.isEmpty() || !WriteEntry(key, bytes, nullptr, 0)) return false;
+    // Sizes are many and small: the folder is looked over now and then.
+    static std::atomic<int> written{0};
+    if (++written % 64 == 0) Prune(PictureCacheFolder());
+    return true;
 }
 
 QByteArray EncodeCachedPicture(const QByteArray& key, const QImage& image) {
@@ -171,27 +255,12 @@ QImage ReadCachedPicture(const QByteArray& key, QSize size) {
 }
 
 bool WriteCachedPicture(const QByteArray& key, const QImage& image) {
-    const QString folder = PictureCacheFolder();
     const QImage pixels = Storable(image);
-    if (key.isEmpty() || folder.isEmpty() || pixels.isNull() || !FitsBounds(pixels.size()) ||
-        !QDir().mkpath(folder))
+    if (pixels.isNull() || !FitsBounds(pixels.size()) ||
+        !WriteEntry(key, Header(key, pixels.size()),
+                    reinterpret_cast<const char*>(pixels.constBits()), PixelBytes(pixels.size())))
         return false;
-    QTemporaryFile part(folder + "/XXXXXX.part");
-    if (!part.open()) return false;
-    const QByteArray header = Header(key, pixels.size());
-    const qint64 count = PixelBytes(pixels.size());
-    if (part.write(header) != header.size() ||
-        part.write(reinterpret_cast<const char*>(pixels.constBits()), count) != count ||
-        !part.flush())
-        return false;
-    // rename() puts the whole file in place of an older one at once: a reader
-    // sees the old drawing or the new, never part of one.
-    const QString path = EntryPath(folder, key);
-    if (std::rename(QFile::encodeName(part.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        return false;
-    part.setAutoRemove(false);
-    Prune(folder);
+    Prune(PictureCacheFolder());
     return true;
 }
 

@@ -26,6 +26,10 @@ QString PictureCacheFolder();
 /// font caches (installing a font changes one of them), and of `ownFonts`.
 QByteArray FontStamp(const QString& ownFonts);
 
+/// `what` with the stamp, as the key of something kept that depends on the
+/// fonts and the program but on no file; empty when nothing is kept.
+QByteArray StampedKey(const QByteArray& what);
+
 /// The key of a drawing of SVG `file` at `size` pixels; empty when no
 /// drawings are kept or the file cannot be found.
 QByteArray PictureCacheKey(const QString& file, QSize size);
@@ -37,6 +41,18 @@ QImage ReadCachedPicture(const QByteArray& key, QSize size);
 /// oldest drawings go when the folder grows past its bound). False when it
 /// could not be written.
 bool WriteCachedPicture(const QByteArray& key, const QImage& image);
+
+/// The key of the size an SVG `file` is drawn at by default (what its own
+/// width and height say); empty when no drawings are kept.
+QByteArray SvgSizeKey(const QString& file);
+/// The size kept under `key`; empty when there is none or its file is not
+/// whole.  Sizes kept are 1 to 8192 wide and high.
+QSize ReadCachedSize(const QByteArray& key);
+bool WriteCachedSize(const QByteArray& key, QSize size);
+/// A size file's bytes, and the size read back from them (empty unless the
+/// bytes hold `key` and a size within the bounds of a picture).
+QByteArray EncodeCachedSize(const QByteArray& key, QSize size);
+QSize DecodeCachedSize(const QByteArray& bytes, const QByteArray& key);
 
 /// A cache file's bytes for a drawing, and the drawing read back from them:
 /// null unless the bytes hold `key` and exactly `size` pixels.

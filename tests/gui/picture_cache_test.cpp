@@ -8,9 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include "app/startup.h"
+#include "theme/ex_controls.h"
 #include "theme/picture.h"
 
 namespace yb::theme {
@@ -81,6 +83,21 @@ TEST_F(PictureCache, EditedPictureIsDrawnAnew) {
                                        QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(Drawn(svg, size).pixelColor(5, 5), QColor(210, 180, 140));
+    // A new size in the same file is seen too.
+    QFile(svg).remove();
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='10'>"
+            "<rect width='30' height='10' fill='tan'/></svg>");
+        file.setFileTime(QDateTime::currentDateTime().addSecs(10),
+                         QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(LoadPicture(svg, 1.0).size(), QSize(30, 10));
+    const std::vector<SvgFrame> frames = PlanSvgFrames(svg, 2.0, 2);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].LogicalSize(), QSize(30, 20));
     // Another program, Qt or set of fonts draws anew as well.
     SetPictureCache(folder_.path() + "/pictures", "other fonts");
     EXPECT_TRUE(ReadCachedPicture(PictureCacheKey(svg, size), size).isNull());
@@ -124,6 +141,93 @@ TEST_F(PictureCache, DamagedKeptFileIsDrawnAnew) {
         // ... and kept again whole.
         EXPECT_TRUE(ReadCachedPicture(key, size) == fresh);
     }
+}
+
+// The sizes SVG pictures give themselves are kept too: the frames planned with
+// a kept size are those planned from the file, and a damaged size file is read
+// from the file again.
+TEST_F(PictureCache, KeptSizesPlanTheSameFrames) {
+    const struct {
+        const char* name;
+        int split;
+        double scale, ratio;
+    } cases[] = {{"RES:\\btn_first.svg", 4, 1.0, 1.0},
+                 {"RES:\\btn_next.svg", 4, 0.73, 1.5},
+                 {"RES:\\panel.svg", 1, 1.21, 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetPictureCache("", "");
+        const std::vector<SvgFrame> expected =
+            PlanSvgFrames(c.name, c.scale, c.split, nullptr, c.ratio);
+        ASSERT_FALSE(expected.empty());
+        SetPictureCache(folder_.path() + "/pictures", "test");
+        for (int run = 0; run < 2; ++run) {  // drawn, then read back
+            const std::vector<SvgFrame> planned =
+                PlanSvgFrames(c.name, c.scale, c.split, nullptr, c.ratio);
+            FinishPictureWork(10000);
+            ASSERT_EQ(planned.size(), expected.size());
+            EXPECT_EQ(planned[0].PixelSize(), expected[0].PixelSize()) << "run " << run;
+            EXPECT_EQ(planned[0].LogicalSize(), expected[0].LogicalSize()) << "run " << run;
+        }
+        const QString file = ResourcePath(c.name);
+        EXPECT_EQ(ReadCachedSize(SvgSizeKey(file)), QSvgRenderer(file).defaultSize());
+    }
+    const QByteArray key = SvgSizeKey(":/res/btn_first.svg");
+    const QByteArray whole = EncodeCachedSize(key, QSize(40, 24));
+    EXPECT_EQ(DecodeCachedSize(whole, key), QSize(40, 24));
+    EXPECT_EQ(DecodeCachedSize(whole.chopped(1), key), QSize());
+    EXPECT_EQ(DecodeCachedSize(whole + '!', key), QSize());
+    EXPECT_EQ(DecodeCachedSize(EncodeCachedSize(key + 'x', QSize(40, 24)), key), QSize());
+    QByteArray huge = whole;
+    huge[huge.size() - 5] = '\x7f';  // a width of about two thousand million
+    EXPECT_EQ(DecodeCachedSize(huge, key), QSize());
+}
+
+// Label text sizes are kept too: a label fitted from a kept size has the size
+// measuring gives, for every text, label size and font range.
+TEST_F(PictureCache, LabelsFitAsMeasured) {
+    const struct {
+        const char* text;
+        QSize size;
+        int minSize, maxSize;
+        bool bold;
+    } cases[] = {
+        {"唐詩三百首", {200, 40}, 8, 36, false},
+        {"唐詩三百首", {120, 40}, 8, 36, false},  // the same text, narrower
+        {"唐詩三百首", {120, 40}, 8, 36, true},
+        {"春江潮水連海平，海上明月共潮生", {90, 120}, 6, 24, false},
+        {"杜甫", {60, 300}, 10, 12, false},
+    };
+    auto fitted = [](const auto& c, const char* text) {
+        ShadowLabel label;
+        label.SetFontFamily("AR PL UMing TW");
+        label.SetBold(c.bold);
+        label.SetFontRange(c.minSize, c.maxSize);
+        label.resize(c.size);
+        label.SetText(QString::fromUtf8(text));
+        return label.FittedSize();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SetPictureCache("", "");
+        const int measured = fitted(c, c.text);
+        SetPictureCache(folder_.path() + "/pictures", "test");
+        for (int run = 0; run < 2; ++run) {  // measured and kept, then read back
+            EXPECT_EQ(fitted(c, c.text), measured) << "run " << run;
+            FinishPictureWork(10000);
+        }
+    }
+    // A label whose text changes is fitted to the new text.
+    ShadowLabel label;
+    label.SetFontFamily("AR PL UMing TW");
+    label.SetFontRange(8, 36);
+    label.resize(200, 40);
+    label.SetText("AB");
+    const int shortText = label.FittedSize();
+    FinishPictureWork(10000);
+    label.SetText(QString::fromUtf8("春江潮水連海平，海上明月共潮生"));
+    EXPECT_LT(label.FittedSize(), shortText);
+    EXPECT_EQ(label.FittedSize(), fitted(cases[0], "春江潮水連海平，海上明月共潮生"));
 }
 
 TEST_F(PictureCache, NothingKeptWithoutAFolder) {
