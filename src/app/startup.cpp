@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,12 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
+#include "app/after_paint.h"
 #include "app/command_line.h"
 #include "app/dictionary_launch.h"
+#include "app/font_families.h"
 #include "app/grid_widget.h"
 #include "app/ime_controller.h"
 #include "app/ini_file.h"
@@ -65,6 +70,28 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
     }
     return ids;
 }
+
+// Fontconfig reads its configuration and the lists of fonts the first time a
+// font is used, some ten milliseconds that a thread of its own spends while
+// the application and its folders are set up.  Its FcInit is looked up in the
+// process (the Qt libraries load fontconfig) rather than linked: without it
+// nothing is done ahead.
+class FontconfigAhead {
+  public:
+    FontconfigAhead() {
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+            thread_ = std::thread(init);
+    }
+    ~FontconfigAhead() { Wait(); }
+    /// Waits until fontconfig is ready (before the first font is used).
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
 
 // Where drawn theme pictures are kept between runs, and what they depend on
 // besides their SVG files: this build of the program, Qt, and the fonts.
@@ -254,12 +281,15 @@ int RunProgram(int argc, char** argv) {
             return 0;
         }
     }
+    FontconfigAhead fontconfig;
     ChooseMediaBackend();
     QApplication app(argc, argv);
     StartMark("application");
     SetUpApplication();
     InitResources();
-    QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
+    // Under X the icon is drawn at four sizes when the window is made: the
+    // poem window takes it once it has painted.
+    auto setIcon = [] { QApplication::setWindowIcon(QIcon(":/res/yunbi.svg")); };
 
     const std::string programFolder =
         WithSlash(QCoreApplication::applicationDirPath().toStdString());
@@ -301,13 +331,13 @@ int RunProgram(int argc, char** argv) {
 
     KeepDrawnPictures(folders, appFolder);
     StartMark("folders");
+    fontconfig.Wait();
+    StartMark("fontconfig");
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     StartMark("private fonts");
     Settings settings;
     IniFile ini;
-    auto installed = [](const std::string& face) {
-        return QFontDatabase::hasFamily(QFromBig5(face));
-    };
+    auto installed = [](const std::string& face) { return FamilyInstalled(QFromBig5(face)); };
     LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed,
                       folders.UserData);
     if (!folders.Portable) {
@@ -324,6 +354,7 @@ int RunProgram(int argc, char** argv) {
         line.Screenshot.empty() ? 0 : DictionaryScreenshotPage(line.ScreenshotOf);
     if (line.Dictionary || dictionaryShot > 0) {
         // The dictionary alone: no book, no theme, no poem window.
+        setIcon();
         std::string failure;
         EnsureCharDatabase(settings.Dirs.App, failure);
         ApplyEngineSettings(settings.Options, true);
@@ -371,6 +402,7 @@ int RunProgram(int argc, char** argv) {
     if (line.QuitAtFirstPaint) {
         if (auto* grid = window.findChild<TPoemGrid*>()) grid->installEventFilter(&quitter);
     }
+    new AfterPaint(&window, setIcon);
     window.show();
     // At the size shown (a maximised window has it by now on some platforms).
     window.DrawBackgroundAhead();
