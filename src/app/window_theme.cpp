@@ -221,10 +221,16 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
         backgroundFile_.clear();
     }
 
+    // The window's style sheet comes before the controls: set after them, it
+    // would style every control over again.
+    const QString previousSheet = styleSheet();
+    setStyleSheet(
+        ThemeStyleSheet(InkOf(theme_), std::max(14, MakeFont(theme_.WindowFont).pixelSize())));
     for (const theme::ThemeControl& c : theme_.Controls) {
         if (c.Kind == ControlKind::Panel || c.Kind == ControlKind::Image) {
             QString pictureError;
             if (!BuildPicture(c, &pictureError)) {
+                setStyleSheet(previousSheet);
                 registry_.Reset();
                 theme_ = theme::ThemeDocument();
                 if (error) *error = pictureError;
@@ -240,8 +246,6 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
                   theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
     tips.setColor(QPalette::ToolTipText, theme::ToQColor(theme_.HintTextColor, Qt::red));
     QToolTip::setPalette(tips);
-    setStyleSheet(
-        ThemeStyleSheet(InkOf(theme_), std::max(14, MakeFont(theme_.WindowFont).pixelSize())));
     for (theme::tExControlInfo& info : registry_.Items()) ApplyModeVisibility(info);
     // Stacking follows the document: later controls lie on top of earlier ones.
     for (const theme::ThemeControl& c : theme_.Controls)
