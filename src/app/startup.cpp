@@ -95,9 +95,11 @@ class FontconfigAhead {
 
 // Where drawn theme pictures are kept between runs, and what they depend on
 // besides their SVG files: this build of the program, Qt, and the fonts.
-void KeepDrawnPictures(const UserFolders& folders, const std::string& appFolder) {
+// A portable copy and --config=DIR keep them with the settings.
+void KeepDrawnPictures(const UserFolders& folders, bool configOption,
+                       const std::string& appFolder) {
     const QString folder =
-        folders.Portable
+        folders.Portable || configOption
             ? QString::fromStdString(WithSlash(folders.Settings)) + "Cache/pictures"
             : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/pictures";
     const QFileInfo program(QCoreApplication::applicationFilePath());
@@ -329,10 +331,10 @@ int RunProgram(int argc, char** argv) {
         }
     }
 
-    KeepDrawnPictures(folders, appFolder);
     StartMark("folders");
     fontconfig.Wait();
     StartMark("fontconfig");
+    KeepDrawnPictures(folders, !line.ConfigFolder.empty(), appFolder);
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     StartMark("private fonts");
     Settings settings;
