@@ -180,12 +180,25 @@ QImage DrawSvg(const QString& file, QSize size, double ratio) {
 
 }  // namespace
 
+namespace {
+
+// An SVG picture that shows other pictures (<image>) looks different when one
+// of those changes while its own file stays the same: its drawings are not kept.
+bool ShowsOtherPictures(const QString& file) {
+    QFile svg(file);
+    if (!svg.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = svg.readAll();
+    return text.contains("<image") || text.contains(":image");
+}
+
+}  // namespace
+
 QImage RenderSvgKept(const QString& file, QSize size) {
     const QByteArray key = PictureCacheKey(file, size);
     QImage image = ReadCachedPicture(key, size);
     if (!image.isNull()) return image;
     image = RenderSvg(file, size);
-    if (!key.isEmpty() && !image.isNull())
+    if (!key.isEmpty() && !image.isNull() && !ShowsOtherPictures(file))
         PictureWorker().start([key, image] { WriteCachedPicture(key, image); }, kWritePriority);
     return image;
 }

@@ -7,7 +7,8 @@
 //
 // The key holds everything the pixels depend on: the SVG file's path, length and
 // time, the pixel size, and a stamp the program gives for the rest (its own
-// build, Qt's version, the fonts installed).
+// build, Qt's version, the fonts installed).  Pictures that show other
+// pictures are not kept (picture.h).
 
 #include <QByteArray>
 #include <QImage>

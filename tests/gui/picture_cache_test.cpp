@@ -143,6 +143,31 @@ TEST_F(PictureCache, DamagedKeptFileIsDrawnAnew) {
     }
 }
 
+// A picture that shows another picture is drawn anew each time: the other
+// picture may change while the SVG file stays as it was.
+TEST_F(PictureCache, PictureShowingAnotherIsNotKept) {
+    const QString png = folder_.path() + "/inner.png";
+    const QString svg = folder_.path() + "/outer.svg";
+    auto writePng = [&](QColor colour) {
+        QImage inner(4, 4, QImage::Format_RGB32);
+        inner.fill(colour);
+        ASSERT_TRUE(inner.save(png));
+    };
+    {
+        QFile file(svg);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' "
+            "xmlns:xlink='http://www.w3.org/1999/xlink' width='4' height='4'>"
+            "<image width='4' height='4' xlink:href='inner.png'/></svg>");
+    }
+    writePng(Qt::red);
+    EXPECT_EQ(Drawn(svg, QSize(4, 4)).pixelColor(2, 2), QColor(Qt::red));
+    writePng(Qt::blue);
+    EXPECT_EQ(Drawn(svg, QSize(4, 4)).pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_TRUE(Kept().isEmpty());
+}
+
 // The sizes SVG pictures give themselves are kept too: the frames planned with
 // a kept size are those planned from the file, and a damaged size file is read
 // from the file again.
