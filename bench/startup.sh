@@ -34,10 +34,23 @@ best() {
   awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
 }
 
-# One run first, so that both start from warm files.
+# A first start: nothing kept yet (a new settings folder each run; the time
+# includes writing the drawn theme pictures to the cache before the program ends).
+first=0
+first_start() {
+  first=$((first + 1))
+  "$bin/yunbi" --quit-at-first-paint --config="$config/first$first"
+}
+
+# One run first, so that both start from warm files; it also leaves the drawn
+# theme pictures in the scratch settings folder, as any start leaves them for
+# the next one.
 "$bin/yunbi" --quit-at-first-paint --config="$config" >/dev/null 2>&1 || true
 bare="$(best "$bin/bare_window")"
 yunbi="$(best "$bin/yunbi" --quit-at-first-paint --config="$config")"
+firststart="$(best first_start)"
 printf '%-34s wall %9s ms  (reference)\n' "bare Qt window to first paint" "$bare"
 awk -v y="$yunbi" -v b="$bare" \
   'BEGIN { printf "%-34s wall %9.1f ms  ratio %6.2f  goal < 2\n", "yunbi to first painted poem", y, y / b }'
+awk -v y="$firststart" -v b="$bare" \
+  'BEGIN { printf "%-34s wall %9.1f ms  ratio %6.2f\n", "  the same, a first start", y, y / b }'

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "theme/picture.cpp"
+#include "theme/picture_cache.cpp"
 #include "theme/picture_frames.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "app/after_paint.h"
 #include "app/main_window.h"
 #include "app/start_trace.h"
 #include "app/writing_controller.h"
@@ -15,37 +16,22 @@
 
 namespace yb::app {
 
-namespace {
+AfterPaint::AfterPaint(QWidget* window, std::function<void()> task)
+    : QObject(window), window_(window), task_(std::move(task)) {
+    window->installEventFilter(this);
+    window->update();  // a window painted before paints again
+}
 
-// Runs a task from the event loop once a window has painted: what the first
-// look of the window does not show waits until it is on the screen.  The
-// window's own paint comes before its children's, so the task waits a second
-// turn of the loop: the whole frame (the poem among it) is drawn and sent to
-// the screen, and what its painting queued runs, before the task.
-class AfterPaint : public QObject {
-  public:
-    AfterPaint(QWidget* window, std::function<void()> task)
-        : QObject(window), window_(window), task_(std::move(task)) {
-        window->installEventFilter(this);
-        window->update();  // a window painted before paints again
+bool AfterPaint::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        window_->removeEventFilter(this);
+        QTimer::singleShot(0, window_, [window = window_, task = std::move(task_)] {
+            QTimer::singleShot(0, window, task);
+        });
+        deleteLater();
     }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            window_->removeEventFilter(this);
-            QTimer::singleShot(0, window_, [window = window_, task = std::move(task_)] {
-                QTimer::singleShot(0, window, task);
-            });
-            deleteLater();
-        }
-        return false;
-    }
-
-  private:
-    QWidget* window_;
-    std::function<void()> task_;
-};
-
-}  // namespace
+    return false;
+}
 
 void TPoemForm::FirstActivation() {
     if (activated_) return;

@@ -122,7 +122,7 @@ void TPoemForm::paintEvent(QPaintEvent*) {
                  backgroundAhead_->Size == pixels)
             background_ = backgroundAhead_->Image();
         else
-            background_ = theme::RenderSvg(file, pixels);
+            background_ = theme::RenderSvgKept(file, pixels);
         backgroundAhead_.reset();
         background_.setDevicePixelRatio(ratio);
     }

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,9 +18,12 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
+#include "app/after_paint.h"
 #include "app/command_line.h"
 #include "app/dictionary_launch.h"
+#include "app/font_families.h"
 #include "app/grid_widget.h"
 #include "app/ime_controller.h"
 #include "app/ini_file.h"
@@ -32,6 +37,7 @@
 #include "books/bookmarks.h"
 #include "text/files.h"
 #include "theme/picture.h"
+#include "theme/picture_cache.h"
 #include "theme/qt_text.h"
 #include "version.h"
 #include "windows/about_box.h"
@@ -63,6 +69,48 @@ std::vector<int> RegisterPrivateFonts(const std::string& appFolder) {
         if (id >= 0) ids.push_back(id);
     }
     return ids;
+}
+
+// Fontconfig reads its configuration and the lists of fonts the first time a
+// font is used, some ten milliseconds that a thread of its own spends while
+// the application and its folders are set up.  Its FcInit is looked up in the
+// process (the Qt libraries load fontconfig) rather than linked: without it
+// nothing is done ahead.
+class FontconfigAhead {
+  public:
+    FontconfigAhead() {
+        using Init = int (*)();
+        if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+            thread_ = std::thread(init);
+    }
+    ~FontconfigAhead() { Wait(); }
+    /// Waits until fontconfig is ready (before the first font is used).
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+  private:
+    std::thread thread_;
+};
+
+// Where drawn theme pictures are kept between runs, and what they depend on
+// besides their SVG files: this build of the program, Qt, and the fonts.
+// A portable copy and --config=DIR keep them with the settings.
+void KeepDrawnPictures(const UserFolders& folders, bool configOption,
+                       const std::string& appFolder) {
+    const QString folder =
+        folders.Portable || configOption
+            ? QString::fromStdString(WithSlash(folders.Settings)) + "Cache/pictures"
+            : QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/pictures";
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    QByteArray stamp = YUNBI_VERSION " Qt " QT_VERSION_STR " ";
+    stamp += program.absoluteFilePath().toUtf8() + '=' + QByteArray::number(program.size()) + '@' +
+             QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + ';';
+    // The platform and the application font settle how fonts are hinted.
+    stamp += QGuiApplication::platformName().toUtf8() + ' ' +
+             QGuiApplication::font().key().toUtf8() + ';' +
+             theme::FontStamp(QString::fromStdString(appFolder + "Fonts"));
+    theme::SetPictureCache(folder, stamp);
 }
 
 // The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
@@ -235,12 +283,15 @@ int RunProgram(int argc, char** argv) {
             return 0;
         }
     }
+    FontconfigAhead fontconfig;
     ChooseMediaBackend();
     QApplication app(argc, argv);
     StartMark("application");
     SetUpApplication();
     InitResources();
-    QApplication::setWindowIcon(QIcon(":/res/yunbi.svg"));
+    // Under X the icon is drawn at four sizes when the window is made: the
+    // poem window takes it once it has painted.
+    auto setIcon = [] { QApplication::setWindowIcon(QIcon(":/res/yunbi.svg")); };
 
     const std::string programFolder =
         WithSlash(QCoreApplication::applicationDirPath().toStdString());
@@ -281,13 +332,14 @@ int RunProgram(int argc, char** argv) {
     }
 
     StartMark("folders");
+    fontconfig.Wait();
+    StartMark("fontconfig");
+    KeepDrawnPictures(folders, !line.ConfigFolder.empty(), appFolder);
     const std::vector<int> fonts = RegisterPrivateFonts(appFolder);
     StartMark("private fonts");
     Settings settings;
     IniFile ini;
-    auto installed = [](const std::string& face) {
-        return QFontDatabase::hasFamily(QFromBig5(face));
-    };
+    auto installed = [](const std::string& face) { return FamilyInstalled(QFromBig5(face)); };
     LoadStartSettings(appFolder, settingsFolder, iniPath, ini, settings, installed,
                       folders.UserData);
     if (!folders.Portable) {
@@ -304,6 +356,7 @@ int RunProgram(int argc, char** argv) {
         line.Screenshot.empty() ? 0 : DictionaryScreenshotPage(line.ScreenshotOf);
     if (line.Dictionary || dictionaryShot > 0) {
         // The dictionary alone: no book, no theme, no poem window.
+        setIcon();
         std::string failure;
         EnsureCharDatabase(settings.Dirs.App, failure);
         ApplyEngineSettings(settings.Options, true);
@@ -351,6 +404,7 @@ int RunProgram(int argc, char** argv) {
     if (line.QuitAtFirstPaint) {
         if (auto* grid = window.findChild<TPoemGrid*>()) grid->installEventFilter(&quitter);
     }
+    new AfterPaint(&window, setIcon);
     window.show();
     // At the size shown (a maximised window has it by now on some platforms).
     window.DrawBackgroundAhead();
@@ -361,6 +415,7 @@ int RunProgram(int argc, char** argv) {
     if (screenshot) TakeScreenshot(window, line);
     int code = app.exec();
     StartMark("event loop left");
+    theme::FinishPictureWork(3000);  // the drawings still to keep
     if (!screenshot && !line.QuitAtFirstPaint && !SaveExitSettings(iniPath, settings))
         std::fprintf(stderr, "yunbi: cannot write %s\n", iniPath.c_str());
     for (int id : fonts) QFontDatabase::removeApplicationFont(id);

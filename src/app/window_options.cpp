@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <algorithm>
 
+#include "app/font_families.h"
 #include "app/main_window.h"
 #include "app/options_form.h"
 #include "app/startup.h"
@@ -137,9 +138,7 @@ void TPoemForm::ApplyOptions(const TOptions& wanted) {
                               before.SystemFont != o.SystemFont ||
                               before.AdjustFontSize != o.AdjustFontSize;
     if (dressChanged) {
-        auto installed = [](const std::string& face) {
-            return QFontDatabase::hasFamily(QFromBig5(face));
-        };
+        auto installed = [](const std::string& face) { return FamilyInstalled(QFromBig5(face)); };
         settings_.TitleFamily = {o.UseChosenFonts, o.TitleFont, DefaultTitleFonts(), {}};
         settings_.TextFamily = {o.UseChosenFonts, o.TextFont, DefaultTextFonts(), {}};
         settings_.SystemFamily = {o.UseChosenFonts, o.SystemFont, DefaultSystemFonts(), {}};

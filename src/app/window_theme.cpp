@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/font_families.h"
 #include "app/main_window.h"
 #include "text/big5.h"
 #include "text/big5_literal.h"
@@ -126,7 +127,7 @@ QString TPoemForm::FontFamily(const std::string& nameBig5) const {
     if (name == Big5Literal("標題")) return Text(settings_.TitleFamily.Resolved);
     if (name == Big5Literal("文本")) return Text(settings_.TextFamily.Resolved);
     return Text(ResolveFontList(
-        name, [this](const std::string& face) { return QFontDatabase::hasFamily(Text(face)); }));
+        name, [this](const std::string& face) { return FamilyInstalled(Text(face)); }));
 }
 
 QFont TPoemForm::MakeFont(const theme::ThemeFont& f) const {
@@ -195,9 +196,7 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
     (void)h;
 
     // Font families: the theme's lists become the defaults of the three families.
-    auto installed = [this](const std::string& face) {
-        return QFontDatabase::hasFamily(Text(face));
-    };
+    auto installed = [this](const std::string& face) { return FamilyInstalled(Text(face)); };
     if (!theme_.TitleFonts.empty())
         settings_.TitleFamily.Defaults = theme_.TitleFonts + ";" + DefaultTitleFonts();
     if (!theme_.TextFonts.empty())
@@ -222,10 +221,16 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
         backgroundFile_.clear();
     }
 
+    // The window's style sheet comes before the controls: set after them, it
+    // would style every control over again.
+    const QString previousSheet = styleSheet();
+    setStyleSheet(
+        ThemeStyleSheet(InkOf(theme_), std::max(14, MakeFont(theme_.WindowFont).pixelSize())));
     for (const theme::ThemeControl& c : theme_.Controls) {
         if (c.Kind == ControlKind::Panel || c.Kind == ControlKind::Image) {
             QString pictureError;
             if (!BuildPicture(c, &pictureError)) {
+                setStyleSheet(previousSheet);
                 registry_.Reset();
                 theme_ = theme::ThemeDocument();
                 if (error) *error = pictureError;
@@ -241,8 +246,6 @@ bool TPoemForm::ApplyTheme(const std::string& themeName, QString* error) {
                   theme::ToQColor(theme_.HintColor, QColor(0xFB, 0xF6, 0xEA)));
     tips.setColor(QPalette::ToolTipText, theme::ToQColor(theme_.HintTextColor, Qt::red));
     QToolTip::setPalette(tips);
-    setStyleSheet(
-        ThemeStyleSheet(InkOf(theme_), std::max(14, MakeFont(theme_.WindowFont).pixelSize())));
     for (theme::tExControlInfo& info : registry_.Items()) ApplyModeVisibility(info);
     // Stacking follows the document: later controls lie on top of earlier ones.
     for (const theme::ThemeControl& c : theme_.Controls)

@@ -11,6 +11,7 @@
 
 #include "theme/cell_painter.h"
 #include "theme/picture.h"
+#include "theme/picture_cache.h"
 
 namespace yb::theme {
 
@@ -361,6 +362,14 @@ int ShadowLabel::FittedSize() const {
     fitDue_ = false;
     QString shown = text_.isEmpty() ? placeholder_ : text_;
     const int n = static_cast<int>(shown.toUcs4().size());
+    // Each size tried makes a font of its own, slow to set up: the size found
+    // is kept for the next run, which shows the same label first.
+    const QByteArray key = StampedKey(
+        "fit " + family_.toUtf8() + (bold_ ? " bold " : " ") + QByteArray::number(width()) + 'x' +
+        QByteArray::number(height()) + ' ' + QByteArray::number(minSize_) + '-' +
+        QByteArray::number(maxSize_) + ' ' + shown.toUtf8());
+    const QSize kept = ReadCachedSize(key);
+    if (!kept.isEmpty()) return fitted_ = kept.width();
     QFont font(family_);
     font.setBold(bold_);
     fitted_ = FitFontHeight(n, size(), minSize_, maxSize_, [&](int h) {
@@ -368,6 +377,7 @@ int ShadowLabel::FittedSize() const {
         QFontMetrics metrics(font);
         return QSize(metrics.horizontalAdvance(shown), metrics.height());
     });
+    KeepSizeLater(key, QSize(fitted_, 1));
     return fitted_;
 }
 

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "theme/picture_cache.h"
+
 namespace yb::theme {
 
 QString ResourcePath(const QString& resName) {
@@ -80,11 +82,38 @@ void Bound(double& scale, double& ratio) {
     if (!(ratio >= 1.0 && ratio <= 8.0)) ratio = 1.0;
 }
 
-// The pixel size an SVG file is drawn at; empty when it cannot be drawn.
-QSize SvgPixelSize(const QString& file, double scale, double ratio) {
+// One thread draws pictures ahead, in the order they were asked for, and then
+// writes the new drawings to the cache; it is never destroyed, so it outlives
+// every drawing that waits for it.
+QThreadPool& PictureWorker() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Writes wait behind every drawing.
+constexpr int kWritePriority = -1;
+
+// The size an SVG file gives itself, read from the cache when an earlier run
+// kept it; empty when the file cannot be drawn.
+QSize SvgDefaultSize(const QString& file) {
+    const QByteArray key = SvgSizeKey(file);
+    QSize size = ReadCachedSize(key);
+    if (!size.isEmpty()) return size;
     QSvgRenderer renderer(file);
     if (!renderer.isValid()) return {};
-    QSize size = renderer.defaultSize();
+    size = renderer.defaultSize();
+    KeepSizeLater(key, size);
+    return size;
+}
+
+// The pixel size an SVG file is drawn at; empty when it cannot be drawn.
+QSize SvgPixelSize(const QString& file, double scale, double ratio) {
+    QSize size = SvgDefaultSize(file);
+    if (size.isEmpty()) return {};
     size = QSize(static_cast<int>(std::lround(size.width() * scale * ratio)),
                  static_cast<int>(std::lround(size.height() * scale * ratio)));
     if (size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
@@ -144,23 +173,42 @@ std::vector<QImage> SplitPicture(const QImage& image, int count) {
 namespace {
 
 QImage DrawSvg(const QString& file, QSize size, double ratio) {
-    QImage image = RenderSvg(file, size);
+    QImage image = RenderSvgKept(file, size);
     image.setDevicePixelRatio(ratio);
     return image;
 }
 
-// One thread draws pictures ahead, in the order they were asked for; it is
-// never destroyed, so it outlives every drawing that waits for it.
-QThreadPool& PictureWorker() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
+}  // namespace
+
+namespace {
+
+// An SVG picture that shows other pictures (<image>) looks different when one
+// of those changes while its own file stays the same: its drawings are not kept.
+bool ShowsOtherPictures(const QString& file) {
+    QFile svg(file);
+    if (!svg.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = svg.readAll();
+    return text.contains("<image") || text.contains(":image");
 }
 
 }  // namespace
+
+QImage RenderSvgKept(const QString& file, QSize size) {
+    const QByteArray key = PictureCacheKey(file, size);
+    QImage image = ReadCachedPicture(key, size);
+    if (!image.isNull()) return image;
+    image = RenderSvg(file, size);
+    if (!key.isEmpty() && !image.isNull() && !ShowsOtherPictures(file))
+        PictureWorker().start([key, image] { WriteCachedPicture(key, image); }, kWritePriority);
+    return image;
+}
+
+void KeepSizeLater(const QByteArray& key, QSize size) {
+    if (!key.isEmpty() && !size.isEmpty())
+        PictureWorker().start([key, size] { WriteCachedSize(key, size); }, kWritePriority);
+}
+
+void FinishPictureWork(int msecs) { PictureWorker().waitForDone(msecs); }
 
 SvgDrawing::~SvgDrawing() {
     // A drawing the worker has begun is waited for; one it has not, it skips.

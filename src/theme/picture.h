@@ -37,6 +37,16 @@ double ScreenPixelRatio();
 
 /// Draws an SVG file into an image of the given size.
 QImage RenderSvg(const QString& file, QSize size);
+/// The same drawing, read from the drawings kept by an earlier run
+/// (picture_cache.h) when there is one; a new drawing is kept for the next run
+/// by the picture worker, after the drawings it has been asked for.
+QImage RenderSvgKept(const QString& file, QSize size);
+/// Keeps a size for the next run (picture_cache.h), written by the picture
+/// worker after the drawings it has been asked for.
+void KeepSizeLater(const QByteArray& key, QSize size);
+/// Waits, at most `msecs`, until the picture worker has done all it was given
+/// (the drawings to keep among it).
+void FinishPictureWork(int msecs);
 
 /// Cuts a picture into `count` equal-width frames side by side.
 std::vector<QImage> SplitPicture(const QImage& image, int count);
