@@ -12,6 +12,7 @@
 #include <random>
 
 #include "books/book_xml.h"
+#include "books/packed_scrambler.h"
 #include "text/big5.h"
 #include "text/file_byte_reader.h"
 #include "text/files.h"
@@ -20,6 +21,8 @@
 namespace yb {
 
 namespace {
+
+using packed_detail::Scrambler;
 
 // Smallest size of each record on disk, used to refuse counts that the rest
 // of the file cannot hold before anything is allocated.
@@ -36,41 +39,6 @@ constexpr std::size_t kSectionTableEntries = 12;
 // Bytes loaded first by a header-only read; the header of an ordinary book
 // fits easily.
 constexpr std::size_t kHeaderProbe = 64 * 1024;
-
-class Scrambler {
-  public:
-    Scrambler(std::uint8_t key1, std::uint8_t key2) {
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            keys_[i] = static_cast<std::uint8_t>(key1 ^ static_cast<std::uint8_t>(key2 + i + 1));
-        }
-    }
-    std::string Apply(std::string_view text) const {
-        std::string out(text);
-        ApplyInPlace(out);
-        return out;
-    }
-    // The key repeats every 256 bytes, so whole blocks XOR with one table, eight bytes at a
-    // time (most strings are shorter than a block).
-    void ApplyInPlace(std::string& text) const {
-        char* bytes = text.data();
-        const std::size_t size = text.size();
-        for (std::size_t i = 0; i < size; i += keys_.size()) {
-            const std::size_t block = std::min(keys_.size(), size - i);
-            std::size_t j = 0;
-            for (; j + 8 <= block; j += 8) {
-                std::uint64_t word, key;
-                std::memcpy(&word, bytes + i + j, 8);
-                std::memcpy(&key, keys_.data() + j, 8);
-                word ^= key;
-                std::memcpy(bytes + i + j, &word, 8);
-            }
-            for (; j < block; ++j) bytes[i + j] = static_cast<char>(bytes[i + j] ^ keys_[j]);
-        }
-    }
-
-  private:
-    std::array<std::uint8_t, 256> keys_{};
-};
 
 template <typename In>
 class PackedReader {
