@@ -38,7 +38,7 @@ RUNTIME_PACKAGES=(
 )
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth desktop-file-utils appstream)
 PACKAGE_PACKAGES=(dpkg-dev file)
-BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev)
+BENCH_PACKAGES=(libbenchmark-dev libpugixml-dev xvfb xauth)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # install_packages PACKAGE... : installs those not yet installed (as root, or through sudo).
@@ -136,6 +136,13 @@ case "$command" in
     echo "== cli.sh"
     bench/cli.sh build-bench/bin build-bench/bench-data
     echo "== startup.sh"
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+      # Without a display, under an X server as the program is used (the goal's measure),
+      # then offscreen for comparison.
+      echo "-- under Xvfb, 1366 x 768"
+      xvfb-run -a -s "-screen 0 1366x768x24" bench/startup.sh build-bench/bin
+      echo "-- offscreen"
+    fi
     bench/startup.sh build-bench/bin
     ;;
   fuzz)

@@ -100,14 +100,18 @@ void BookSearchIndex::Rebuild(const fbook& book) {
     notes_.Starts.reserve(book.Notes.size() + 1);
     for (const tScriptStr& note : book.Notes) notes_.Add(note.Text);
 
-    std::size_t textBytes = 0, count = 0;
+    std::size_t textBytes = 0, titleBytes = 0, count = 0;
     for (const fpart& part : book.Parts) {
         for (const fchapter& chapter : part.Chapters) {
             count += chapter.Articles.size();
-            for (const fpoem& poem : chapter.Articles) textBytes += poem.Text.size();
+            for (const fpoem& poem : chapter.Articles) {
+                textBytes += poem.Text.size();
+                titleBytes += poem.Title.size();
+            }
         }
     }
     articles_.reserve(count);
+    titles_.Folded.reserve(titleBytes);
     titles_.Starts.reserve(count + 1);
     texts_.Starts.reserve(count + 1);
     std::string plain;
