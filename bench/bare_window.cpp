@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -14,7 +16,16 @@ class QuitAfterFirstPaint : public QObject {
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Once the paint is through: the time of day it ended, for bench/startup.sh.
+            QTimer::singleShot(0, qApp, [] {
+                const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+                std::printf("first paint at %lld us\n",
+                            static_cast<long long>(
+                                std::chrono::duration_cast<std::chrono::microseconds>(since_epoch)
+                                    .count()));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }

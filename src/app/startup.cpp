@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -114,6 +115,14 @@ void KeepDrawnPictures(const UserFolders& folders, bool configOption,
 }
 
 // The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
+void PrintFirstPaintTime() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("first paint at %lld us\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(since_epoch).count()));
+    std::fflush(stdout);
+}
+
 class QuitAfterFirstPaint : public QObject {
   public:
     using QObject::QObject;
@@ -122,7 +131,11 @@ class QuitAfterFirstPaint : public QObject {
             !static_cast<const TPoemGrid*>(watched)->Poem().lines.empty()) {
             StartMark("poem painted");
             done_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Once the paint is through: the time of day it ended, for bench/startup.sh.
+            QTimer::singleShot(0, qApp, [] {
+                PrintFirstPaintTime();
+                QCoreApplication::quit();
+            });
         }
         return false;  // the paint itself goes on
     }
