@@ -20,7 +20,8 @@ struct CommandLine {
     std::string WriteCaret;         ///< --write-caret=CHAR: the caret on the first cell holding it
     std::string ConfigFolder;       ///< --config=DIR: settings folder used instead of the usual one
     bool QuitAtFirstPaint = false;  ///< --quit-at-first-paint: quit once the poem is drawn (for
-                                    ///< timing the start); settings are not written
+                                    ///< timing the start), printing the time of day the paint
+                                    ///< ended; settings are not written
 };
 
 /// Reads the arguments (without the program name) from the last to the first.
