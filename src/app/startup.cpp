@@ -114,7 +114,7 @@ void KeepDrawnPictures(const UserFolders& folders, bool configOption,
     theme::SetPictureCache(folder, stamp);
 }
 
-// The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
+// The time of day, printed when the first paint has ended (for bench/startup.sh).
 void PrintFirstPaintTime() {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
     std::printf("first paint at %lld us\n",
@@ -123,6 +123,7 @@ void PrintFirstPaintTime() {
     std::fflush(stdout);
 }
 
+// The hidden start-up timing switch: the program quits once the poem grid has painted a poem.
 class QuitAfterFirstPaint : public QObject {
   public:
     using QObject::QObject;
@@ -131,7 +132,7 @@ class QuitAfterFirstPaint : public QObject {
             !static_cast<const TPoemGrid*>(watched)->Poem().lines.empty()) {
             StartMark("poem painted");
             done_ = true;
-            // Once the paint is through: the time of day it ended, for bench/startup.sh.
+            // Once the paint is through.
             QTimer::singleShot(0, qApp, [] {
                 PrintFirstPaintTime();
                 QCoreApplication::quit();

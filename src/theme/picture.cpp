@@ -178,10 +178,6 @@ QImage DrawSvg(const QString& file, QSize size, double ratio) {
     return image;
 }
 
-}  // namespace
-
-namespace {
-
 // An SVG picture that shows other pictures (<image>) looks different when one
 // of those changes while its own file stays the same: its drawings are not kept.
 bool ShowsOtherPictures(const QString& file) {
