@@ -30,6 +30,12 @@ constexpr int kVoteClassStep = 100;
 constexpr int kVoteCounterLimit = 900;
 constexpr int kRhymeNumbers = 8;  // rhyme numbers 1..8 are voted on
 
+// The group a counter counts for, its sign kept.
+int GroupOfVoteIndex(int index) {
+    const int group = std::abs(index) % kVoteClassStep;
+    return index < 0 ? -group : group;
+}
+
 bool IsVotingRhymeCell(const tPoemChar& cell) {
     return !cell.IsFiller() && (SymbolMask(cell.symbol) & sfRhyme) != 0 &&
            (cell.flags & (cfInserted | cfInsertedLine)) == 0;
@@ -162,7 +168,11 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
         }
         if (tied != nullptr && best != 0) {
             // Tied: another group as strong, with a vote that is not also for
-            // the winner.
+            // the winner.  The counters of one group in other tone classes
+            // are no rival: the cells are judged by the group alone, so a
+            // rhyme that takes a group's level and oblique forms alike (平仄
+            // 通叶) is settled whichever of them counts most.
+            const int best_group = GroupOfVoteIndex(best);
             for (const Vote& vote : votes) {
                 if (vote.number != n) continue;
                 int indexes[kMaxToneRhymes];
@@ -171,7 +181,7 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
                 for (const TToneRhyme& pair : vote.pairs) {
                     const int index = vote_index(vote, pair);
                     if (index == 0) continue;
-                    for_best = for_best || index == best;
+                    for_best = for_best || GroupOfVoteIndex(index) == best_group;
                     indexes[count++] = index;
                 }
                 for (int k = 0; k < count && !for_best; ++k) {
@@ -183,11 +193,9 @@ void DetermineRhymes(tpoem& poem, std::array<bool, 9>* tied) {
         if (best == 0) {
             poem.Rhymes[static_cast<std::size_t>(n)] = {};
         } else {
-            const int magnitude = std::abs(best);
-            const int sign = best < 0 ? -1 : 1;
             poem.Rhymes[static_cast<std::size_t>(n)] = {
-                static_cast<std::int16_t>(magnitude / kVoteClassStep + 1),
-                static_cast<std::int16_t>(sign * (magnitude % kVoteClassStep))};
+                static_cast<std::int16_t>(std::abs(best) / kVoteClassStep + 1),
+                static_cast<std::int16_t>(GroupOfVoteIndex(best))};
         }
     }
 }

@@ -41,6 +41,17 @@ printf '%s\n' "$ci" | "$cli" check --strict --score '浪淘沙(定格,劉禹錫)
 rc=$?
 [ $rc -eq 1 ] || fail "鄰部通押 is a fault with --strict: exit $rc"
 
+# Level and oblique rhymes of one 部 under one rhyme (平仄通叶), three of each:
+# one group, so no tie between the tone classes.
+jqz='記得去年，煙暖杏園花正發，雪飄香。江草綠，柳絲長。
+鈿車纖手捲簾望。眉學春山樣。鳳釵低裊翠鬟上。落梅妝。'
+for system in ciyun pingshui; do
+    out="$(printf '%s\n' "$jqz" | "$cli" check --score '酒泉子(格十五,牛嶠)' --system $system -)"
+    rc=$?
+    [ $rc -eq 0 ] || fail "酒泉子 平仄通叶 under $system: exit $rc: $(echo "$out" | tail -6)"
+    [[ "$out" != *"韻腳相持"* ]] || fail "酒泉子 平仄通叶 under $system: a tie"
+done
+
 # A 多音 character whose word has the reading its place wants is not doubtful.
 out="$(printf '國破山河在，城春草木深。感時花濺淚，恨別鳥驚心。烽火連三月，家書抵萬金。白頭搔更短，渾欲不勝簪。\n' | "$cli" check -)"
 has "依詞定讀" "$out" "第8句第4字　依詞定讀：「勝」在「不勝」讀sing1，是平聲，合本位。"
