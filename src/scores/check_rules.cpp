@@ -50,10 +50,14 @@ void Restate(tPoemChar& cell, TCellStatus status) {
 }
 
 // Under 詞韻 a wrong rhyme with a reading in a 部 next to the settled one is
-// 鄰部通押; it stays a fault only when checking strictly.
-void MarkNeighbourBu(const tpoem& poem, tPoemChar& cell, int system) {
+// 鄰部通押; it stays a fault only when checking strictly.  A repeated rhyme
+// (疊韻) is held to the rhyme it repeats, as the cell it repeats is.
+void MarkNeighbourBu(tpoem& poem, int line, int at, int system) {
+    tPoemChar& cell =
+        poem.lines[static_cast<std::size_t>(line)].cells[static_cast<std::size_t>(at)];
     const std::uint32_t mask = SymbolMask(cell.symbol);
-    const int number = (mask & sfRepeat) != 0 ? 0 : SymbolRhymeNumber(cell.symbol);
+    const int number = (mask & sfRepeat) != 0 ? RepeatChainRhyme(poem.lines, line, at)
+                                              : SymbolRhymeNumber(cell.symbol);
     if (number < 1 || number > 8) return;
     const int settled = poem.Rhymes[static_cast<std::size_t>(number)].Group;
     if (settled == 0) return;
@@ -231,7 +235,8 @@ const char* CellRuleKey(TCellRule rule) {
 void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
     const int system = CurrentRhymeSystem();
     const bool pingshui_readings = system == rsPingShui || system == rsCiYun;
-    for (tLine& line : poem.lines) {
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        tLine& line = poem.lines[l];
         for (std::size_t at = 0; at < line.cells.size(); ++at) {
             tPoemChar& cell = line.cells[at];
             switch (cell.status) {
@@ -246,7 +251,8 @@ void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
                     break;
                 case TCellStatus::csWrongRhyme:
                     cell.rule = TCellRule::crOutOfRhyme;
-                    if (system == rsCiYun) MarkNeighbourBu(poem, cell, system);
+                    if (system == rsCiYun)
+                        MarkNeighbourBu(poem, static_cast<int>(l), static_cast<int>(at), system);
                     break;
                 case TCellStatus::csVague:
                     cell.rule = TCellRule::crNone;

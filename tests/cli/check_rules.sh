@@ -52,6 +52,16 @@ for system in ciyun pingshui; do
     [[ "$out" != *"韻腳相持"* ]] || fail "酒泉子 平仄通叶 under $system: a tie"
 done
 
+# A repeated rhyme (疊韻) of a rhyme in the next 部 is 鄰部通押 like the rhyme it
+# repeats, and a fault like it with --strict.
+pql='金蹙花毬小，真珠繡帶垂。繡帶垂。幾回衝蠟燭，千度入香懷。上客終須醉，觥盂且亂排。'
+out="$(printf '%s\n' "$pql" | "$cli" check --score '拋毬樂(格二,皇甫松)' --system ciyun -)"; rc=$?
+[ $rc -eq 0 ] || fail "疊韻 of a 鄰部 rhyme: exit $rc: $(echo "$out" | tail -6)"
+has "疊韻 of a 鄰部 rhyme" "$out" "第3句第3字　鄰部通押"
+printf '%s\n' "$pql" | "$cli" check --strict --score '拋毬樂(格二,皇甫松)' --system ciyun - > /dev/null
+rc=$?
+[ $rc -eq 1 ] || fail "疊韻 of a 鄰部 rhyme with --strict: exit $rc"
+
 # A 多音 character whose word has the reading its place wants is not doubtful.
 out="$(printf '國破山河在，城春草木深。感時花濺淚，恨別鳥驚心。烽火連三月，家書抵萬金。白頭搔更短，渾欲不勝簪。\n' | "$cli" check -)"
 has "依詞定讀" "$out" "第8句第4字　依詞定讀：「勝」在「不勝」讀sing1，是平聲，合本位。"
