@@ -72,6 +72,38 @@ void MarkNeighbourBu(tpoem& poem, int line, int at, int system) {
     if (!g_strict_rhyme) Restate(cell, TCellStatus::csCorrect);
 }
 
+// Under 詞韻 a tie among 部 next to each other settles nothing that matters
+// unless checking strictly: whichever 部 wins, the rhymes in the others are
+// 鄰部通押 (灰 against 咍 in 來 回).  True when every rhyme of the number
+// reads in the settled 部 or in one next to it.
+bool TiedWithinNeighbourBu(const tpoem& poem, int number, int system) {
+    const int settled = poem.Rhymes[static_cast<std::size_t>(number)].Group;
+    if (settled == 0) return false;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const tchars& cells = poem.lines[l].cells;
+        for (std::size_t at = 0; at < cells.size(); ++at) {
+            const tPoemChar& cell = cells[at];
+            if (cell.IsFiller() || cell.IsEmpty() || !IsHanzi(cell.ch)) continue;
+            const std::uint32_t mask = SymbolMask(cell.symbol);
+            if ((mask & sfRhyme) == 0 || (cell.flags & (cfInserted | cfInsertedLine)) != 0)
+                continue;
+            const int n = (mask & sfRepeat) != 0 ? RepeatChainRhyme(poem.lines, static_cast<int>(l),
+                                                                    static_cast<int>(at))
+                                                 : SymbolRhymeNumber(cell.symbol);
+            if (n != number) continue;
+            bool near = false;
+            for (const TToneRhyme& pair : ClassifyChar(system, cell.ch)) {
+                if (pair.Group == 0) continue;
+                if ((ToneSlotsToMask(ClassSlots(system, pair.Tone)) & mask) == 0) continue;
+                const int bu = BuOf(pair.Group);
+                near = near || bu == BuOf(settled) || IsNeighbourBu(bu, BuOf(settled));
+            }
+            if (!near) return false;
+        }
+    }
+    return true;
+}
+
 constexpr std::uint32_t kLevelMask = ToneSlotsToMask(kLevelSlots);
 constexpr std::uint32_t kObliqueMask = kToneSlotBits & ~kLevelMask;
 
@@ -263,7 +295,14 @@ void ApplyPoemRules(tpoem& poem, const std::array<bool, 9>& tied) {
             }
         }
     }
-    MarkTiedRhymes(poem, tied);
+    std::array<bool, 9> ties = tied;
+    if (system == rsCiYun && !g_strict_rhyme) {
+        for (std::size_t n = 1; n < ties.size(); ++n) {
+            if (ties[n] && TiedWithinNeighbourBu(poem, static_cast<int>(n), system))
+                ties[n] = false;
+        }
+    }
+    MarkTiedRhymes(poem, ties);
     if (ScoreKind(poem.unique_id) == 0) ApplyRegulatedRules(poem, system);
 }
 

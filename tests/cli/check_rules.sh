@@ -52,6 +52,15 @@ for system in ciyun pingshui; do
     [[ "$out" != *"韻腳相持"* ]] || fail "酒泉子 平仄通叶 under $system: a tie"
 done
 
+# Two rhymes tied between 部 next to each other (來 in 咍, 回 in 灰): whichever
+# wins, the other is 鄰部通押; with --strict the tie is a fault.
+fny='萬枝香雪開已遍。細雨雙燕。鈿蟬箏，金雀扇。畫梁相見。雁門消息不歸來。又飛回。'
+out="$(printf '%s\n' "$fny" | "$cli" check --score '蕃女怨(定格' --system ciyun -)"; rc=$?
+[ $rc -eq 0 ] || fail "tie between 鄰部: exit $rc: $(echo "$out" | tail -6)"
+has "tie between 鄰部" "$out" "鄰部通押"
+out="$(printf '%s\n' "$fny" | "$cli" check --strict --score '蕃女怨(定格' --system ciyun -)"
+has "tie between 鄰部 with --strict" "$out" "韻腳相持"
+
 # A repeated rhyme (疊韻) of a rhyme in the next 部 is 鄰部通押 like the rhyme it
 # repeats, and a fault like it with --strict.
 pql='金蹙花毬小，真珠繡帶垂。繡帶垂。幾回衝蠟燭，千度入香懷。上客終須醉，觥盂且亂排。'
