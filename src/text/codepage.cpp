@@ -369,6 +369,13 @@ ScriptMapper& ToTaiwanForms() {
     return mapper;
 }
 
+// Japanese forms (shinjitai and variants) to the traditional ones (顔 -> 顏, 隠 -> 隱), which
+// texts copied from some sources carry.
+ScriptMapper& FromJapaneseForms() {
+    static ScriptMapper mapper("jp2t.json");
+    return mapper;
+}
+
 std::u32string MapEach(std::u32string text, ScriptMapper& mapper) {
     for (char32_t& c : text) c = mapper.MapChar(c);
     return text;
@@ -444,5 +451,7 @@ char32_t TaiwanTraditionalChar(char32_t c) { return ToTaiwanTraditional().MapCha
 char32_t SimplifiedChar(char32_t c) { return ToSimplified().MapChar(c); }
 
 char32_t TaiwanStandardChar(char32_t c) { return ToTaiwanForms().MapChar(c); }
+
+char32_t TraditionalOfJapaneseChar(char32_t c) { return FromJapaneseForms().MapChar(c); }
 
 }  // namespace yb

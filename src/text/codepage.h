@@ -83,5 +83,8 @@ std::string SimplifiedToTaiwanPhrases(std::string_view utf8);
 char32_t TaiwanTraditionalChar(char32_t c);
 char32_t SimplifiedChar(char32_t c);
 char32_t TaiwanStandardChar(char32_t c);
+/// A Japanese form -> the traditional one ("jp2t": 顔 -> 顏, 隠 -> 隱); the character itself
+/// when there is none.
+char32_t TraditionalOfJapaneseChar(char32_t c);
 
 }  // namespace yb

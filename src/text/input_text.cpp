@@ -159,6 +159,12 @@ char32_t StandardForm(char32_t c) {
          {PunctuationForm(c), TaiwanStandardChar(c), TaiwanTraditionalChar(c)}) {
         if (candidate != c && HasBig5Form(candidate)) return candidate;
     }
+    // Last, a Japanese form (顔, 隠): its traditional form, or that form's Taiwan standard one.
+    if (const char32_t traditional = TraditionalOfJapaneseChar(c); traditional != c) {
+        if (HasBig5Form(traditional)) return traditional;
+        const char32_t standard = TaiwanStandardChar(traditional);
+        if (standard != traditional && HasBig5Form(standard)) return standard;
+    }
     return 0;
 }
 

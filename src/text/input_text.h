@@ -10,7 +10,8 @@
 //   3. A character Big5 lacks is replaced by its Big5 standard form: first our own table of
 //      variant and old forms (data/variants.tsv: 眞 -> 真, 却 -> 卻), then OpenCC's Taiwan
 //      variant table (爲 -> 為, 着 -> 著, 羣 -> 群), then its simplified -> traditional table
-//      (a stray 风 in traditional text -> 風).
+//      (a stray 风 in traditional text -> 風), then its Japanese -> traditional one (顔 -> 顏,
+//      as texts copied from some collections have it).
 //   4. A character that still has no Big5 form is never dropped: it is listed with its place
 //      in `missing`, and stands as "?" in the Big5 text.
 //

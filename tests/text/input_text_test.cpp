@@ -22,6 +22,9 @@ TEST(NormalizeInputText, GivesTheBig5StandardFormOfEveryCharacter) {
         // Old and variant forms of classical texts: OpenCC's table and our own.
         {"爲眞着衞峯綫疎却羣牀劒衆", "為真著衛峰線疏卻群床劍眾"},
         {"牀前明月光", "床前明月光"},
+        // Forms common in the poems as digital collections give them, and Japanese forms.
+        {"妬慙暎逈檝斾臯鬰", "妒慚映迥楫旆皋鬱"},
+        {"顔隠髪頼浄閲産歳", "顏隱髮賴淨閱產歲"},
         // Simplified text, phrase by phrase: 里 stays in 万里, 后 becomes 後 in 然后.
         {"万里悲秋常作客，然后独登台。", "萬里悲秋常作客，然後獨登臺。"},
         {"风急天高猿啸哀", "風急天高猿嘯哀"},
