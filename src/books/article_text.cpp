@@ -203,6 +203,25 @@ tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>&
     return {leadingBreak && to > 0 ? firstLength : 0, to};
 }
 
+tTextRange FinishPlainText(std::string_view text) {
+    // Every 0x11 is the second byte of a line break, and a space stays when it is the trail of
+    // a lead byte before it.
+    const char* const data = text.data();
+    std::size_t to = text.size();
+    while (to > 0) {
+        const auto last = static_cast<unsigned char>(data[to - 1]);
+        if (last == icLineBreak && to >= 2) {
+            to -= 2;
+        } else if (last == 0x20 && !AfterLoneLead(data, data + to - 1)) {
+            --to;
+        } else {
+            break;
+        }
+    }
+    const bool leadingBreak = text.size() >= 2 && static_cast<unsigned char>(data[0]) == ucInline;
+    return {leadingBreak && to > 0 ? std::size_t{2} : 0, to};
+}
+
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {
     std::string copy(text);
     const tTextRange kept = FinishTextInPlace(copy, noteMap);

@@ -115,6 +115,19 @@ struct tTextRange {
 };
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap);
 
+// The same for a text of characters (bytes from 0x20 up) and line-break units alone, each unit
+// where a character starts: the range is found from the ends, without a walk over the text.
+tTextRange FinishPlainText(std::string_view text);
+
+// Whether the bytes of 0x80 and above just before `at` (back to a lower byte or `begin`) are
+// odd in number, so that a walk over the characters from `begin` takes the byte at `at` as the
+// trail of a lead byte.  `begin` must be where a character starts.
+inline bool AfterLoneLead(const char* begin, const char* at) {
+    const char* high = at;
+    while (high > begin && static_cast<unsigned char>(high[-1]) >= 0x80) --high;
+    return (at - high) % 2 == 1;
+}
+
 // The text with every code unit removed (what search looks in).  With
 // `lineBreaks`, line-break units become "\n".
 std::string ArticlePlainText(std::string_view text, bool lineBreaks = false);

@@ -127,6 +127,7 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
     nextNote_ = 1;
     autoRefs_ = 0;
     text_.clear();
+    plainText_ = true;
     noteMap_.assign(1, 0);
 
     // Attributes are children too: <article texttype="text"> works like a child element.
@@ -176,7 +177,8 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
         }
     }
     // Built in text_, whose room serves every article, and copied once to its exact size.
-    const tTextRange kept = FinishTextInPlace(text_, noteMap_);
+    const tTextRange kept =
+        plainText_ ? FinishPlainText(text_) : FinishTextInPlace(text_, noteMap_);
     poem.Text.assign(text_, kept.from, kept.to - kept.from);
 }
 

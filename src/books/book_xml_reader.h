@@ -47,8 +47,10 @@ class ReadFailure : public std::runtime_error {
 inline constexpr int kMaxNesting = 200;
 
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
-// the line-break unit, the others (from the tab and cr entities) a blank.
-inline void AppendOwnText(std::string_view text, std::string& out) {
+// the line-break unit, the others (from the tab and cr entities) a blank.  Returns whether
+// every line break went where a character starts in `out` (which must begin where one does),
+// none after a lead byte left alone that would take the unit's first byte as its trail.
+inline bool AppendOwnText(std::string_view text, std::string& out) {
     // Room for the worst case (every byte a line break), given back at the end.  The runs
     // between code bytes are found eight bytes at a time and copied whole: in a poem that is a
     // line at a time.
@@ -59,6 +61,7 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
     char* to = out.data() + start;
     const char* from = text.data();
     const char* const end = from + text.size();
+    bool aligned = true;
     while (from < end) {
         // The end of the run of bytes from 0x20 up: the lowest flagged byte of a word is the
         // first below 0x20 (a flag above it may be false).
@@ -80,6 +83,7 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
         to += stop - from;
         if (stop == end) break;
         if (*stop == '\n') {
+            aligned = aligned && !AfterLoneLead(out.data(), to);
             *to++ = static_cast<char>(ucInline);
             *to++ = static_cast<char>(icLineBreak);
         } else {
@@ -88,6 +92,7 @@ inline void AppendOwnText(std::string_view text, std::string& out) {
         from = stop + 1;
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
+    return aligned;
 }
 
 inline std::string_view StripOneLf(std::string_view text) {
@@ -538,6 +543,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
     std::string text_;                  // the article text being built
+    bool plainText_ = true;             // text_ holds characters and line breaks alone
     std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
 };
 

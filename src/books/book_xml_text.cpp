@@ -73,14 +73,15 @@ void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std
     if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
     if (r.ChildCount == 0 && r.Value.empty()) return;
+    if (!open.empty() || !close.empty()) plainText_ = false;
     out += open;
-    AppendOwnText(r.Value, out);
+    plainText_ = AppendOwnText(r.Value, out) && plainText_;
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         if (R(child).Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) {
             continue;
         }
         if (R(child).Kind == rkText) {
-            AppendOwnText(R(child).Value, out);
+            plainText_ = AppendOwnText(R(child).Value, out) && plainText_;
             continue;
         }
         ConvertChild(child, depth + 1, out);
@@ -178,6 +179,7 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
 void tXML_Big5_PoemStructure::ConvertOptional(int record, std::string& text) {
     int defaultRecord = Consume(record, "default");
     bool on = defaultRecord >= 0 && ParseFlag(tree_.GetText(defaultRecord)) == xfTrue;
+    plainText_ = false;
     AppendInline(text, on ? icOptionalOn : icOptionalOff);
     ConvertText(record, {}, {}, 0, text);
     AppendInline(text, icEndOptional);

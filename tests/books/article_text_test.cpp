@@ -216,6 +216,39 @@ TEST(FinishText, RunsEndWhereTheCharacterWalkEnds) {
     }
 }
 
+// Every text of up to five pieces drawn from `pieces`, each once.
+template <typename Check>
+void ForEachText(const std::vector<std::string>& pieces, Check&& check) {
+    std::vector<std::string> texts{""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts) {
+            for (const std::string& piece : pieces) longer.push_back(text + piece);
+        }
+        for (const std::string& text : longer) check(text);
+        texts.swap(longer);
+    }
+}
+
+TEST(FinishText, PlainTextsKeepWhatTheWalkKeeps) {
+    // Characters, spaces and line breaks, with lead bytes left alone before a space, a line
+    // break and the end.  Where every line break starts a unit, the shortcut must agree.
+    const std::vector<std::string> pieces{"a",    "\xA4\x40", "\xA4\xEB",      "\xA4",
+                                          "\x80", " ",        Bytes({1, 0x11})};
+    ForEachText(pieces, [&](const std::string& text) {
+        TextUnitWalker walker(text);
+        for (TextUnit unit; walker.Next(unit);) {
+            if (unit.kind != TextUnit::kChar && unit.code != ucInline) return;
+            if (unit.kind != TextUnit::kChar && unit.arg != icLineBreak) return;
+        }
+        std::string copy = text;
+        const tTextRange walked = FinishTextInPlace(copy, {0});
+        const tTextRange plain = FinishPlainText(text);
+        EXPECT_EQ(plain.from, walked.from) << testing::PrintToString(text);
+        EXPECT_EQ(plain.to, walked.to) << testing::PrintToString(text);
+    });
+}
+
 TEST(TextUnitWalker, NeverReadsPastTheEnd) {
     struct Case {
         std::string text;
