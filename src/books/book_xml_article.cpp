@@ -113,7 +113,10 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
     poem.Author = chapter.Author;
     poem.Serial = serial_;
     poem.Title = PropAt(props.title);
-    if (props.author >= 0) FindOrAddAuthor(book_, poem.Author, PropAt(props.author), true);
+    if (props.author >= 0) {
+        std::string scratch;
+        AuthorNamed(poem.Author, TextOf(props.author, scratch));
+    }
     if (props.uniqueId >= 0 && !PackUniqueId(PropAt(props.uniqueId), poem.UniqueId)) {
         throw ReadFailure("malformed uniqueid: " + PropAt(props.uniqueId), OffsetOf(record));
     }
@@ -179,7 +182,7 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
     // Built in text_, whose room serves every article, and copied once to its exact size.
     const tTextRange kept =
         plainText_ ? FinishPlainText(text_) : FinishTextInPlace(text_, noteMap_);
-    poem.Text.assign(text_, kept.from, kept.to - kept.from);
+    poem.Text = std::string(text_.data() + kept.from, kept.to - kept.from);
 }
 
 }  // namespace yb

@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "books/article_text.h"
@@ -399,7 +400,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         } else if (name == "script") {
             AddScript(book_, group.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, group.Author, TextOf(child, scratch), true);
+            AuthorNamed(group.Author, TextOf(child, scratch));
         }
     }
 
@@ -466,7 +467,21 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void ConvertText(int record, std::string_view open, std::string_view close, int depth,
                      std::string& out);
     void ConvertChild(int child, int depth, std::string& out);
+    void ConvertNoteReference(int child, int depth, std::string& out);  // <n>
     void ConvertOptional(int record, std::string& text);
+
+    // FindOrAddAuthor, adding, with the index of each name kept by the name as written
+    // (trimmed): the authors only grow while the contents are read, so a name found once keeps
+    // its index (the list of the authors is looked through once per name, not once per use).
+    void AuthorNamed(std::int32_t& index, std::string_view name) {
+        authorKey_.assign(TrimBig5(name));
+        if (const auto known = authorIndex_.find(authorKey_); known != authorIndex_.end()) {
+            index = known->second;
+            return;
+        }
+        FindOrAddAuthor(book_, index, authorKey_, true);
+        authorIndex_.emplace(authorKey_, index);
+    }
 
     void ReadAuthors(int authors) {
         if (authors < 0) return;
@@ -488,7 +503,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void ReadTocs(int tocs);
     void ReadTocItems(int parent, int level, TTOC& toc);
     // "part:chapter:article[:n]" -> indexes of the n-th article of that title.
-    bool ResolveArticle(const std::string& reference, TTocEntry& entry) const;
+    bool ResolveArticle(std::string_view reference, TTocEntry& entry) const;
 
     // --- reading while the document is parsed (book_xml_stream.cpp) ---
 
@@ -545,6 +560,8 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::string text_;                  // the article text being built
     bool plainText_ = true;             // text_ holds characters and line breaks alone
     std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
+    std::unordered_map<std::string, std::int32_t> authorIndex_;  // see AuthorNamed
+    std::string authorKey_;
 };
 
 }  // namespace yb

@@ -107,8 +107,39 @@ void tXML_Big5_PoemStructure::ReadTocItems(int parent, int level, TTOC& toc) {
     }
 }
 
-bool tXML_Big5_PoemStructure::ResolveArticle(const std::string& reference, TTocEntry& entry) const {
-    tStringRec fields = SplitBig5(reference, ":");
+namespace {
+
+// The first four pieces of a reference between its ":" separators, as SplitBig5 finds them
+// (stepping over double-byte characters; a last piece only when it is not empty), and how many
+// pieces there are in all.
+struct ReferenceFields {
+    std::string_view items[4];
+    std::size_t count = 0;
+};
+
+ReferenceFields SplitReference(std::string_view text) {
+    ReferenceFields fields;
+    auto add = [&fields](std::string_view piece) {
+        if (fields.count < std::size(fields.items)) fields.items[fields.count] = piece;
+        ++fields.count;
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ':') {
+            add(text.substr(begin, i - begin));
+            begin = ++i;
+        } else {
+            i = NextCharPos(text, i);
+        }
+    }
+    if (begin < text.size()) add(text.substr(begin));
+    return fields;
+}
+
+}  // namespace
+
+bool tXML_Big5_PoemStructure::ResolveArticle(std::string_view reference, TTocEntry& entry) const {
+    const ReferenceFields fields = SplitReference(reference);
     if (fields.count < 3) return false;
     int n = 1;
     if (fields.count >= 4) {

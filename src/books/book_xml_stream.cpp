@@ -28,6 +28,7 @@ void tXML_Big5_PoemStructure::ResetStream() {
     messages_.clear();
     bookFormat_ = partFormat_ = chapterFormat_ = 0;
     serial_ = 0;
+    authorIndex_.clear();
 }
 
 int tXML_Big5_PoemStructure::AttributeCount(int index) const {

@@ -91,6 +91,7 @@ void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std
 
 void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& out) {
     const std::string_view name = R(child).Name;
+    if (name == "n") return ConvertNoteReference(child, depth, out);  // the most common child
     if (int code = InlineCodeByElement(name); code >= 0) {
         const InlineCode& entry = kInlineCodes[static_cast<std::size_t>(code)];
         std::string open, close;
@@ -134,31 +135,6 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
         }
         return ConvertText(child, open, close, depth, out);
     }
-    if (name == "n") {
-        std::int32_t number;
-        if (int id = Consume(child, "id"); id >= 0) {
-            std::string text(TrimBig5(tree_.GetText(id)));
-            if (!ParseDecimal(text, number))
-                throw ReadFailure("malformed note id: " + text, OffsetOf(id));
-        } else {
-            int noteText = Consume(child, "notetext");
-            int script = Consume(child, "script");
-            if (noteText >= 0 && !TrimBig5(tree_.GetText(noteText)).empty()) {
-                number = DefineNote(noteText, -1, depth);
-                std::int32_t note = noteMap_[static_cast<std::size_t>(number)];
-                if (script >= 0) {
-                    AddScript(book_, book_.Notes[static_cast<std::size_t>(note)].Script,
-                              tree_.GetText(script));
-                }
-            } else {
-                number = ++autoRefs_;
-            }
-        }
-        std::string open, close;
-        AppendNumberUnit(open, ucNoteNumber, static_cast<std::uint32_t>(number));
-        AppendInline(close, icEndNote);
-        return ConvertText(child, open, close, depth, out);
-    }
     if (name == "c") return;
     if (name == "style") {
         Consume(child, "name");
@@ -174,6 +150,32 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
     ShowMessage("Unknown style: " + std::string(name));
     FindOrAddStyle(book_, name);
     return ConvertText(child, {}, {}, depth, out);
+}
+
+void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, std::string& out) {
+    std::int32_t number;
+    if (int id = Consume(child, "id"); id >= 0) {
+        std::string text(TrimBig5(tree_.GetText(id)));
+        if (!ParseDecimal(text, number))
+            throw ReadFailure("malformed note id: " + text, OffsetOf(id));
+    } else {
+        int noteText = Consume(child, "notetext");
+        int script = Consume(child, "script");
+        if (noteText >= 0 && !TrimBig5(tree_.GetText(noteText)).empty()) {
+            number = DefineNote(noteText, -1, depth);
+            std::int32_t note = noteMap_[static_cast<std::size_t>(number)];
+            if (script >= 0) {
+                AddScript(book_, book_.Notes[static_cast<std::size_t>(note)].Script,
+                          tree_.GetText(script));
+            }
+        } else {
+            number = ++autoRefs_;
+        }
+    }
+    std::string open, close;
+    AppendNumberUnit(open, ucNoteNumber, static_cast<std::uint32_t>(number));
+    AppendInline(close, icEndNote);
+    ConvertText(child, open, close, depth, out);
 }
 
 void tXML_Big5_PoemStructure::ConvertOptional(int record, std::string& text) {

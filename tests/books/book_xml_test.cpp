@@ -280,6 +280,37 @@ TEST(BookXml, AuthoredTocsResolveReferencesAndCompact) {
     EXPECT_EQ(toc.Entries[2], (TTocEntry{toc.Entries[2].Text, 0, 0, 1, 1}));
 }
 
+TEST(BookXml, TocReferencesSplitAtSeparatorsBetweenCharacters) {
+    // Articles x, x and two titled "z" and a lone lead byte, whose byte takes the ":" after it
+    // as its trail, so that ":2" after it is part of the title and no number.
+    const std::string body =
+        "<contents><part title=\"P\"><chapter title=\"C\"><article title=\"x\"/>"
+        "<article title=\"x\"/><article title=\"z\x80\"/>"
+        "<article title=\"z\x80\"/></chapter></part></contents>";
+    const struct {
+        const char* reference;
+        int article;  // -1: it names none
+    } cases[] = {
+        {"P:C:x", 0},        {"P:C:x:2", 1},  {"P:C:x:", 0},   {" P : C : x ", 0},
+        {"P:C:x:2:y", 1},    {"P:C:x:3", -1}, {"P:C:x:0", -1}, {"P:C:x:two", -1},
+        {"P:C", -1},         {"P::x", -1},    {"", -1},        {"P:C:z\x80", 2},
+        {"P:C:z\x80:2", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"big5\"?><book>") +
+                                body + "<tocs auto=\"no\"><toc><item title=\"t\" article=\"" +
+                                c.reference + "\"/></toc></tocs></book>";
+        fbook book;
+        std::string error;
+        ASSERT_TRUE(LoadBookFromText(book, xml, error)) << error;
+        ASSERT_EQ(book.Tocs.size(), 1u);
+        ASSERT_EQ(book.Tocs[0].Entries.size(), c.article < 0 ? 0u : 1u) << c.reference;
+        if (c.article >= 0) {
+            EXPECT_EQ(book.Tocs[0].Entries[0].Article, c.article) << c.reference;
+        }
+    }
+}
+
 TEST(BookXml, TocsOptionsAndDefaultName) {
     fbook book =
         LoadBody(R"(<contents><part><chapter><article title="a"/></chapter></part></contents>
