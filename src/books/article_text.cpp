@@ -150,14 +150,18 @@ std::size_t StepOverRun(const char* data, std::size_t at, std::size_t end, std::
 }  // namespace
 
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap) {
+    return FinishTextInPlace(text.data(), text.size(), noteMap);
+}
+
+tTextRange FinishTextInPlace(char* text, std::size_t size,
+                             const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
     // leading line break when anything is left.  One walk finds both ends and rewrites the note
     // numbers (a unit of the same length); characters are stepped over without building their
     // units.
     std::size_t to = 0, firstLength = 0;
     bool leadingBreak = false;
-    const std::size_t size = text.size();
-    char* const data = text.data();
+    char* const data = text;
     for (std::size_t at = 0; at < size;) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (c >= 0x20) {  // a character: one byte, or two from a lead byte

@@ -114,6 +114,8 @@ struct tTextRange {
     std::size_t from = 0, to = 0;
 };
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap);
+tTextRange FinishTextInPlace(char* text, std::size_t size,
+                             const std::vector<std::int32_t>& noteMap);
 
 // The same for a text of characters (bytes from 0x20 up) and line-break units alone, each unit
 // where a character starts: the range is found from the ends, without a walk over the text.

@@ -180,8 +180,8 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
         }
     }
     // Built in text_, whose room serves every article, and copied once to its exact size.
-    const tTextRange kept =
-        plainText_ ? FinishPlainText(text_) : FinishTextInPlace(text_, noteMap_);
+    const tTextRange kept = plainText_ ? FinishPlainText(text_.View())
+                                       : FinishTextInPlace(text_.data(), text_.size(), noteMap_);
     poem.Text = std::string(text_.data() + kept.from, kept.to - kept.from);
 }
 

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "books/article_buffer.h"
 #include "books/article_text.h"
 #include "books/book_xml.h"
 #include "text/big5.h"
@@ -46,55 +47,6 @@ class ReadFailure : public std::runtime_error {
 
 // Markup nested deeper than this is refused instead of recursing further.
 inline constexpr int kMaxNesting = 200;
-
-// Bytes below 0x20 are reserved for code units in article texts: LF becomes
-// the line-break unit, the others (from the tab and cr entities) a blank.  Returns whether
-// every line break went where a character starts in `out` (which must begin where one does),
-// none after a lead byte left alone that would take the unit's first byte as its trail.
-inline bool AppendOwnText(std::string_view text, std::string& out) {
-    // Room for the worst case (every byte a line break), given back at the end.  The runs
-    // between code bytes are found eight bytes at a time and copied whole: in a poem that is a
-    // line at a time.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const std::size_t start = out.size();
-    out.resize(start + 2 * text.size());
-    char* to = out.data() + start;
-    const char* from = text.data();
-    const char* const end = from + text.size();
-    bool aligned = true;
-    while (from < end) {
-        // The end of the run of bytes from 0x20 up: the lowest flagged byte of a word is the
-        // first below 0x20 (a flag above it may be false).
-        const char* stop = from;
-        if constexpr (std::endian::native == std::endian::little) {
-            while (end - stop >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, stop, 8);
-                const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
-                if (low != 0) {
-                    stop += std::countr_zero(low) / 8;
-                    break;
-                }
-                stop += 8;
-            }
-        }
-        while (stop < end && static_cast<unsigned char>(*stop) >= 0x20) ++stop;
-        std::memcpy(to, from, static_cast<std::size_t>(stop - from));
-        to += stop - from;
-        if (stop == end) break;
-        if (*stop == '\n') {
-            aligned = aligned && !AfterLoneLead(out.data(), to);
-            *to++ = static_cast<char>(ucInline);
-            *to++ = static_cast<char>(icLineBreak);
-        } else {
-            *to++ = ' ';
-        }
-        from = stop + 1;
-    }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    return aligned;
-}
 
 inline std::string_view StripOneLf(std::string_view text) {
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
@@ -465,10 +417,10 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void AddNote(std::int32_t& index, int record, bool always, int depth = 0);
     // Append the article text of a record (wrapped in open and close) and of a child element.
     void ConvertText(int record, std::string_view open, std::string_view close, int depth,
-                     std::string& out);
-    void ConvertChild(int child, int depth, std::string& out);
-    void ConvertNoteReference(int child, int depth, std::string& out);  // <n>
-    void ConvertOptional(int record, std::string& text);
+                     tArticleBuffer& out);
+    void ConvertChild(int child, int depth, tArticleBuffer& out);
+    void ConvertNoteReference(int child, int depth, tArticleBuffer& out);  // <n>
+    void ConvertOptional(int record, tArticleBuffer& text);
 
     // FindOrAddAuthor, adding, with the index of each name kept by the name as written
     // (trimmed): the authors only grow while the contents are read, so a name found once keeps
@@ -557,7 +509,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::int32_t autoRefs_ = 0;
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
-    std::string text_;                  // the article text being built
+    tArticleBuffer text_;               // the article text being built
     bool plainText_ = true;             // text_ holds characters and line breaks alone
     std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
     std::unordered_map<std::string, std::int32_t> authorIndex_;  // see AuthorNamed

@@ -69,12 +69,12 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
 }
 
 void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std::string_view close,
-                                          int depth, std::string& out) {
+                                          int depth, tArticleBuffer& out) {
     if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
     if (r.ChildCount == 0 && r.Value.empty()) return;
     if (!open.empty() || !close.empty()) plainText_ = false;
-    out += open;
+    out.Append(open);
     plainText_ = AppendOwnText(r.Value, out) && plainText_;
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         if (R(child).Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) {
@@ -86,10 +86,10 @@ void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std
         }
         ConvertChild(child, depth + 1, out);
     }
-    out += close;
+    out.Append(close);
 }
 
-void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& out) {
+void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, tArticleBuffer& out) {
     const std::string_view name = R(child).Name;
     if (name == "n") return ConvertNoteReference(child, depth, out);  // the most common child
     if (int code = InlineCodeByElement(name); code >= 0) {
@@ -152,7 +152,7 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
     return ConvertText(child, {}, {}, depth, out);
 }
 
-void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, std::string& out) {
+void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, tArticleBuffer& out) {
     std::int32_t number;
     if (int id = Consume(child, "id"); id >= 0) {
         std::string text(TrimBig5(tree_.GetText(id)));
@@ -178,13 +178,13 @@ void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, std::st
     ConvertText(child, open, close, depth, out);
 }
 
-void tXML_Big5_PoemStructure::ConvertOptional(int record, std::string& text) {
+void tXML_Big5_PoemStructure::ConvertOptional(int record, tArticleBuffer& text) {
     int defaultRecord = Consume(record, "default");
     bool on = defaultRecord >= 0 && ParseFlag(tree_.GetText(defaultRecord)) == xfTrue;
     plainText_ = false;
-    AppendInline(text, on ? icOptionalOn : icOptionalOff);
+    text.AppendInline(on ? icOptionalOn : icOptionalOff);
     ConvertText(record, {}, {}, 0, text);
-    AppendInline(text, icEndOptional);
+    text.AppendInline(icEndOptional);
 }
 
 }  // namespace yb

@@ -191,8 +191,10 @@ TEST(OwnText, SaysWhetherEveryLineBreakStartsAUnit) {
         texts.swap(longer);
         for (const std::string& text : texts) {
             for (const std::string& before : {std::string(), std::string("\xA4")}) {
-                std::string out = before;
-                const bool aligned = AppendOwnText(text, out);
+                tArticleBuffer buffer;
+                buffer.Append(before);
+                const bool aligned = AppendOwnText(text, buffer);
+                const std::string out(buffer.View());
                 bool walked = true;
                 TextUnitWalker walker(out);
                 for (TextUnit unit; walker.Next(unit);) {
