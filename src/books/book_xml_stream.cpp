@@ -54,7 +54,8 @@ bool tXML_Big5_PoemStructure::ElementOpened(int index) {
             if (record.Level == kSectionLevel && record.Name == "contents") StartContents(index);
             return true;
         case Stream::kInContents:
-            if (!failure_) Guarded([&] { OpenInContents(index); });
+            // What opens inside an article starts nothing.
+            if (!failure_ && record.Level <= kArticleLevel) Guarded([&] { OpenInContents(index); });
             return true;
         case Stream::kAfter:
             // A first <info> or <styles> after the contents: what was read went without it.
