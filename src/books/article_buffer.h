@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,11 +20,18 @@
 namespace yb {
 namespace book_xml_detail {
 
-// Bytes appended at the end, without the zero fill of std::string::resize for the room that an
-// append may need and then does not use.
+// The article text being built: bytes appended at the end, without the zero fill of
+// std::string::resize for the room that an append may need and then does not use.  It notes
+// what the finishing step needs to take a short way: whether every code unit went where a
+// character starts, where the last one (other than the line breaks of the own text) ends and
+// where the note numbers stand.
 class tArticleBuffer {
   public:
-    void clear() { size_ = 0; }
+    void clear() {
+        size_ = unitsEnd_ = 0;
+        aligned_ = true;
+        notes_.clear();
+    }
     bool empty() const { return size_ == 0; }
     std::size_t size() const { return size_; }
     char* data() { return room_.get(); }
@@ -34,16 +42,35 @@ class tArticleBuffer {
         return room_.get() + size_;
     }
     void Commit(const char* end) { size_ = static_cast<std::size_t>(end - room_.get()); }
+    // Bytes of 0x20 and above (and, for a test, anything).
     void Append(std::string_view bytes) {
         if (bytes.empty()) return;
         std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
         size_ += bytes.size();
     }
+    // Whole code units, none of them a line break.
+    void AppendUnits(std::string_view units) {
+        if (units.empty()) return;
+        if (AfterLoneLead(room_.get() + unitsEnd_, room_.get() + size_)) aligned_ = false;
+        for (std::size_t at = 0; at < units.size();) {
+            const auto code = static_cast<unsigned char>(units[at]);
+            if (code == ucNoteNumber) notes_.push_back(size_ + at);
+            at += code < 0x08 ? 2 : 5;
+        }
+        Append(units);
+        unitsEnd_ = size_;
+    }
     void AppendInline(std::uint8_t code) {
-        char* to = Room(2);
-        to[0] = static_cast<char>(ucInline);
-        to[1] = static_cast<char>(code);
-        size_ += 2;
+        const char unit[] = {static_cast<char>(ucInline), static_cast<char>(code)};
+        AppendUnits({unit, 2});
+    }
+    // Where the text written since the last unit begins (a character starts there).
+    const char* OwnTextBegin() const { return room_.get() + unitsEnd_; }
+    void SetMisaligned() { aligned_ = false; }
+    // FinishTextInPlace over the text, by the short way when it may.
+    tTextRange Finish(const std::vector<std::int32_t>& noteMap) {
+        return aligned_ ? FinishAlignedText(room_.get(), size_, unitsEnd_, notes_, noteMap)
+                        : FinishTextInPlace(room_.get(), size_, noteMap);
     }
 
   private:
@@ -57,6 +84,9 @@ class tArticleBuffer {
 
     std::unique_ptr<char[]> room_;
     std::size_t size_ = 0, capacity_ = 0;
+    std::size_t unitsEnd_ = 0;
+    bool aligned_ = true;
+    std::vector<std::size_t> notes_;
 };
 
 // Copies the run of bytes from 0x20 up that starts at `from` (up to `end`) to `to` and returns
@@ -82,8 +112,8 @@ inline const char* CopyOwnRun(const char* from, const char* end, char* to) {
 
 // Bytes below 0x20 are reserved for code units in article texts: LF becomes
 // the line-break unit, the others (from the tab and cr entities) a blank.  Returns whether
-// every line break went where a character starts in `out` (which must begin where one does),
-// none after a lead byte left alone that would take the unit's first byte as its trail.
+// every line break went where a character starts in `out`, none after a lead byte left alone
+// that would take the unit's first byte as its trail (`out` notes it too).
 inline bool AppendOwnText(std::string_view text, tArticleBuffer& out) {
     // Room for the worst case (every byte a line break) and a block of CopyOwnRun more.
     char* to = out.Room(2 * text.size() + 16);
@@ -95,7 +125,7 @@ inline bool AppendOwnText(std::string_view text, tArticleBuffer& out) {
         to += stop - from;
         if (stop == end) break;
         if (*stop == '\n') {
-            aligned = aligned && !AfterLoneLead(out.data(), to);
+            aligned = aligned && !AfterLoneLead(out.OwnTextBegin(), to);
             *to++ = static_cast<char>(ucInline);
             *to++ = static_cast<char>(icLineBreak);
         } else {
@@ -104,6 +134,7 @@ inline bool AppendOwnText(std::string_view text, tArticleBuffer& out) {
         from = stop + 1;
     }
     out.Commit(to);
+    if (!aligned) out.SetMisaligned();
     return aligned;
 }
 

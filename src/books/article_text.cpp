@@ -207,22 +207,35 @@ tTextRange FinishTextInPlace(char* text, std::size_t size,
     return {leadingBreak && to > 0 ? firstLength : 0, to};
 }
 
-tTextRange FinishPlainText(std::string_view text) {
-    // Every 0x11 is the second byte of a line break, and a space stays when it is the trail of
-    // a lead byte before it.
-    const char* const data = text.data();
-    std::size_t to = text.size();
-    while (to > 0) {
-        const auto last = static_cast<unsigned char>(data[to - 1]);
-        if (last == icLineBreak && to >= 2) {
+tTextRange FinishAlignedText(char* text, std::size_t size, std::size_t unitsEnd,
+                             std::span<const std::size_t> notes,
+                             const std::vector<std::int32_t>& noteMap) {
+    for (const std::size_t at : notes) {
+        const auto number =
+            static_cast<std::int32_t>(ReadBigEndian(std::string_view(text, size), at + 1));
+        std::int32_t note = 0;
+        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+            note = noteMap[static_cast<std::size_t>(number)];
+        }
+        std::string unit;
+        AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
+        std::copy(unit.begin(), unit.end(), text + at);
+    }
+    // After the last unit there are characters and line breaks alone: every 0x11 there is the
+    // second byte of a line break, and a space stays when it is the trail of a lead byte.
+    std::size_t to = size;
+    while (to > unitsEnd) {
+        const auto last = static_cast<unsigned char>(text[to - 1]);
+        if (last == icLineBreak && to - unitsEnd >= 2) {
             to -= 2;
-        } else if (last == 0x20 && !AfterLoneLead(data, data + to - 1)) {
+        } else if (last == 0x20 && !AfterLoneLead(text + unitsEnd, text + to - 1)) {
             --to;
         } else {
             break;
         }
     }
-    const bool leadingBreak = text.size() >= 2 && static_cast<unsigned char>(data[0]) == ucInline;
+    const bool leadingBreak = size >= 2 && static_cast<unsigned char>(text[0]) == ucInline &&
+                              static_cast<unsigned char>(text[1]) == icLineBreak;
     return {leadingBreak && to > 0 ? std::size_t{2} : 0, to};
 }
 

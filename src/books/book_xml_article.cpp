@@ -130,7 +130,6 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
     nextNote_ = 1;
     autoRefs_ = 0;
     text_.clear();
-    plainText_ = true;
     noteMap_.assign(1, 0);
 
     // Attributes are children too: <article texttype="text"> works like a child element.
@@ -180,8 +179,7 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
         }
     }
     // Built in text_, whose room serves every article, and copied once to its exact size.
-    const tTextRange kept = plainText_ ? FinishPlainText(text_.View())
-                                       : FinishTextInPlace(text_.data(), text_.size(), noteMap_);
+    const tTextRange kept = text_.Finish(noteMap_);
     poem.Text = std::string(text_.data() + kept.from, kept.to - kept.from);
 }
 

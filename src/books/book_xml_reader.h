@@ -510,7 +510,6 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
     tArticleBuffer text_;               // the article text being built
-    bool plainText_ = true;             // text_ holds characters and line breaks alone
     std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
     std::unordered_map<std::string, std::int32_t> authorIndex_;  // see AuthorNamed
     std::string authorKey_;

@@ -73,20 +73,19 @@ void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std
     if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
     if (r.ChildCount == 0 && r.Value.empty()) return;
-    if (!open.empty() || !close.empty()) plainText_ = false;
-    out.Append(open);
-    plainText_ = AppendOwnText(r.Value, out) && plainText_;
+    out.AppendUnits(open);
+    AppendOwnText(r.Value, out);
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         if (R(child).Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) {
             continue;
         }
         if (R(child).Kind == rkText) {
-            plainText_ = AppendOwnText(R(child).Value, out) && plainText_;
+            AppendOwnText(R(child).Value, out);
             continue;
         }
         ConvertChild(child, depth + 1, out);
     }
-    out.Append(close);
+    out.AppendUnits(close);
 }
 
 void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, tArticleBuffer& out) {
@@ -181,7 +180,6 @@ void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, tArticl
 void tXML_Big5_PoemStructure::ConvertOptional(int record, tArticleBuffer& text) {
     int defaultRecord = Consume(record, "default");
     bool on = defaultRecord >= 0 && ParseFlag(tree_.GetText(defaultRecord)) == xfTrue;
-    plainText_ = false;
     text.AppendInline(on ? icOptionalOn : icOptionalOff);
     ConvertText(record, {}, {}, 0, text);
     text.AppendInline(icEndOptional);

@@ -230,22 +230,44 @@ void ForEachText(const std::vector<std::string>& pieces, Check&& check) {
     }
 }
 
-TEST(FinishText, PlainTextsKeepWhatTheWalkKeeps) {
-    // Characters, spaces and line breaks, with lead bytes left alone before a space, a line
-    // break and the end.  Where every line break starts a unit, the shortcut must agree.
-    const std::vector<std::string> pieces{"a",    "\xA4\x40", "\xA4\xEB",      "\xA4",
-                                          "\x80", " ",        Bytes({1, 0x11})};
+TEST(FinishText, AlignedTextsKeepWhatTheWalkKeeps) {
+    // Characters, spaces, line breaks and other units (note numbers among them, one with a
+    // high byte in its number), with lead bytes left alone before a space, a unit and the end.
+    // Told where the units stand as the walk finds them, the short way must agree with it.
+    const std::vector<std::int32_t> map{0, 42};
+    const std::vector<std::string> pieces{"a",
+                                          "\xA4\x40",
+                                          "\xA4\xEB",
+                                          "\xA4",
+                                          "\x80",
+                                          " ",
+                                          Bytes({1, 0x11}),
+                                          Bytes({1, 1}),
+                                          Bytes({9, 0, 0, 0, 1}),
+                                          Bytes({9, 0, 0, 0, 0xA5}),
+                                          Bytes({0x0A, 0, 0, 0, 2})};
     ForEachText(pieces, [&](const std::string& text) {
+        std::size_t unitsEnd = 0;
+        std::vector<std::size_t> notes;
         TextUnitWalker walker(text);
         for (TextUnit unit; walker.Next(unit);) {
-            if (unit.kind != TextUnit::kChar && unit.code != ucInline) return;
-            if (unit.kind != TextUnit::kChar && unit.arg != icLineBreak) return;
+            if (unit.truncated) return;
+            if (unit.kind == TextUnit::kChar) continue;
+            if (unit.kind == TextUnit::kCode2 && unit.code == ucInline && unit.arg == icLineBreak) {
+                continue;
+            }
+            if (unit.kind == TextUnit::kNumber && unit.code == ucNoteNumber) {
+                notes.push_back(unit.offset);
+            }
+            unitsEnd = unit.offset + unit.length;
         }
-        std::string copy = text;
-        const tTextRange walked = FinishTextInPlace(copy, {0});
-        const tTextRange plain = FinishPlainText(text);
-        EXPECT_EQ(plain.from, walked.from) << testing::PrintToString(text);
-        EXPECT_EQ(plain.to, walked.to) << testing::PrintToString(text);
+        std::string walked = text, aligned = text;
+        const tTextRange byWalk = FinishTextInPlace(walked, map);
+        const tTextRange shortWay =
+            FinishAlignedText(aligned.data(), aligned.size(), unitsEnd, notes, map);
+        EXPECT_EQ(shortWay.from, byWalk.from) << testing::PrintToString(text);
+        EXPECT_EQ(shortWay.to, byWalk.to) << testing::PrintToString(text);
+        EXPECT_EQ(aligned, walked) << testing::PrintToString(text);
     });
 }
 

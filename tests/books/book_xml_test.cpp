@@ -204,6 +204,34 @@ TEST(BookXml, OwnTextLineBreaksAndControlCharacters) {
     }
 }
 
+TEST(BookXml, UnitsAfterALoneLeadByteAreNoUnits) {
+    // A lead byte left alone in the text takes the first byte of the unit after it as its
+    // trail: that unit is then no note number to rewrite.  After a whole character it is one.
+    const std::string note("\x08\0\0\0\0x\x01\x1E", 8);
+    const struct {
+        const char* text;  // the content of <text>, Big5
+        std::string encoded;
+    } cases[] = {
+        {"\x80<n>x</n>", std::string("\x80\x09\0\0\0\x01x\x01\x1E", 9)},
+        {"\xA4\x40<n>x</n>", "\xA4\x40" + note},
+        {"<n>x</n>\x80&#32;", note + "\x80 "},
+        {"<n>x</n>a&#32;", note + "a"},
+    };
+    for (const auto& c : cases) {
+        fbook book;
+        std::string error;
+        ASSERT_TRUE(LoadBookFromText(book,
+                                     std::string("<?xml version=\"1.0\" encoding=\"big5\"?><book>"
+                                                 "<contents><part><chapter><article><text>") +
+                                         c.text +
+                                         "</text></article></chapter></part></contents></book>",
+                                     error))
+            << error;
+        EXPECT_EQ(FirstArticle(book).Text, c.encoded)
+            << testing::PrintToString(std::string(c.text));
+    }
+}
+
 // A read that fails inside an article keeps the articles before it, and nothing of that one.
 TEST(BookXml, FailedArticleLeavesNothingBehind) {
     fbook book;
