@@ -230,7 +230,14 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             return xaStop;
         }
     }
-    if (!OnTag) return xaInherit;
+    return OnTag ? AskOwner(sender, name, attributes, form) : xaInherit;
+}
+
+// The owner's handler hears of the tag with copies of its name and attributes (kept out of
+// Tag, which every tag passes through).
+TXmlTagAction tXML_Big5_Structure::AskOwner(tXML_Big5& sender, std::string_view name,
+                                            std::span<const tXmlAttributeView> attributes,
+                                            TXmlTagForm form) {
     tTagParameters parameters;
     parameters.reserve(attributes.size());
     for (const tXmlAttributeView& a : attributes) {

@@ -173,6 +173,9 @@ class tXML_Big5_Structure : private tXmlEventSink {
     TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
                       std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
     bool Text(tXML_Big5& sender, std::string_view text) override;
+    [[gnu::noinline]] TXmlTagAction AskOwner(tXML_Big5& sender, std::string_view name,
+                                             std::span<const tXmlAttributeView> attributes,
+                                             TXmlTagForm form);
     char* TextRoom(std::size_t bytes) override { return Room(bytes); }
     // Room for `bytes` more bytes at textFree_.
     char* Room(std::size_t bytes) {
