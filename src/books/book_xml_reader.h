@@ -239,6 +239,20 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         if (R(found).ChildCount == 0) return ControlsToSpaces(TrimBig5(R(found).Value));
         return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
+    // PropAt as a view of the tree where the property lies there in one piece without control
+    // bytes (otherwise made in `scratch`).
+    std::string_view PropView(int found, std::string& scratch) const {
+        if (found < 0) return {};
+        if (R(found).ChildCount == 0) {
+            const std::string_view text = TrimBig5(R(found).Value);
+            if (std::none_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+                return text;
+            }
+        }
+        scratch = PropAt(found);
+        return scratch;
+    }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
         std::string text = Prop(record, name);
         if (text.empty()) return empty;
@@ -455,7 +469,8 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void ReadTocs(int tocs);
     void ReadTocItems(int parent, int level, TTOC& toc);
     // "part:chapter:article[:n]" -> indexes of the n-th article of that title.
-    bool ResolveArticle(std::string_view reference, TTocEntry& entry) const;
+    bool ResolveArticle(std::string_view reference, TTocEntry& entry);
+    std::size_t tocPart_ = 0, tocChapter_ = 0;  // found by the reference before
 
     // --- reading while the document is parsed (book_xml_stream.cpp) ---
 

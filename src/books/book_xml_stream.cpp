@@ -29,6 +29,7 @@ void tXML_Big5_PoemStructure::ResetStream() {
     bookFormat_ = partFormat_ = chapterFormat_ = 0;
     serial_ = 0;
     authorIndex_.clear();
+    tocPart_ = tocChapter_ = 0;
 }
 
 int tXML_Big5_PoemStructure::AttributeCount(int index) const {
