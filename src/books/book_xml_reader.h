@@ -499,7 +499,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     }
     // The attribute records that follow the element at `index`.
     int AttributeCount(int index) const;
-    // consumed_ covers the records and is clear from `from` on.
+    // consumed_ covers the records and is clear from `from` to their end.
     void ClearConsumed(int from);
 
     tXML_Big5_Structure tree_;

@@ -41,11 +41,15 @@ int tXML_Big5_PoemStructure::AttributeCount(int index) const {
     return count;
 }
 
+// Only as far as the records go: the room beyond, left by records dropped since, is cleared
+// when records come there again (clearing it all for every article would cost, for each, as
+// much as the most records the tree ever held).
 void tXML_Big5_PoemStructure::ClearConsumed(int from) {
-    const std::size_t start = static_cast<std::size_t>(from);
-    consumed_.resize(std::max(consumed_.size(), records_->size()));
-    std::fill(consumed_.begin() + static_cast<std::ptrdiff_t>(std::min(start, consumed_.size())),
-              consumed_.end(), 0);
+    const std::size_t size = records_->size();
+    if (consumed_.size() < size) consumed_.resize(size);
+    const std::size_t start = std::min(static_cast<std::size_t>(from), size);
+    std::fill(consumed_.begin() + static_cast<std::ptrdiff_t>(start),
+              consumed_.begin() + static_cast<std::ptrdiff_t>(size), 0);
 }
 
 bool tXML_Big5_PoemStructure::ElementOpened(int index) {
