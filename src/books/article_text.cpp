@@ -150,14 +150,18 @@ std::size_t StepOverRun(const char* data, std::size_t at, std::size_t end, std::
 }  // namespace
 
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap) {
+    return FinishTextInPlace(text.data(), text.size(), noteMap);
+}
+
+tTextRange FinishTextInPlace(char* text, std::size_t size,
+                             const std::vector<std::int32_t>& noteMap) {
     // The kept units run from `from` to `to`: trailing blanks and line breaks cut, then a
     // leading line break when anything is left.  One walk finds both ends and rewrites the note
     // numbers (a unit of the same length); characters are stepped over without building their
     // units.
     std::size_t to = 0, firstLength = 0;
     bool leadingBreak = false;
-    const std::size_t size = text.size();
-    char* const data = text.data();
+    char* const data = text;
     for (std::size_t at = 0; at < size;) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (c >= 0x20) {  // a character: one byte, or two from a lead byte
@@ -201,6 +205,38 @@ tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>&
         if (!IsLineBreak(u)) to = at;
     }
     return {leadingBreak && to > 0 ? firstLength : 0, to};
+}
+
+tTextRange FinishAlignedText(char* text, std::size_t size, std::size_t unitsEnd,
+                             std::span<const std::size_t> notes,
+                             const std::vector<std::int32_t>& noteMap) {
+    for (const std::size_t at : notes) {
+        const auto number =
+            static_cast<std::int32_t>(ReadBigEndian(std::string_view(text, size), at + 1));
+        std::int32_t note = 0;
+        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+            note = noteMap[static_cast<std::size_t>(number)];
+        }
+        std::string unit;
+        AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
+        std::copy(unit.begin(), unit.end(), text + at);
+    }
+    // After the last unit there are characters and line breaks alone: every 0x11 there is the
+    // second byte of a line break, and a space stays when it is the trail of a lead byte.
+    std::size_t to = size;
+    while (to > unitsEnd) {
+        const auto last = static_cast<unsigned char>(text[to - 1]);
+        if (last == icLineBreak && to - unitsEnd >= 2) {
+            to -= 2;
+        } else if (last == 0x20 && !AfterLoneLead(text + unitsEnd, text + to - 1)) {
+            --to;
+        } else {
+            break;
+        }
+    }
+    const bool leadingBreak = size >= 2 && static_cast<unsigned char>(text[0]) == ucInline &&
+                              static_cast<unsigned char>(text[1]) == icLineBreak;
+    return {leadingBreak && to > 0 ? std::size_t{2} : 0, to};
 }
 
 std::string FinishText(std::string_view text, const std::vector<std::int32_t>& noteMap) {

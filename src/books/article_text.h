@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,25 @@ struct tTextRange {
     std::size_t from = 0, to = 0;
 };
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap);
+tTextRange FinishTextInPlace(char* text, std::size_t size,
+                             const std::vector<std::int32_t>& noteMap);
+
+// The same for a text whose every code unit starts where a character starts, told where the
+// last unit other than a line break ends (`unitsEnd`, 0 for none) and where the note-number
+// units stand (`notes`): they are rewritten where they are and the kept range found from the
+// ends, without a walk over the text.
+tTextRange FinishAlignedText(char* text, std::size_t size, std::size_t unitsEnd,
+                             std::span<const std::size_t> notes,
+                             const std::vector<std::int32_t>& noteMap);
+
+// Whether the bytes of 0x80 and above just before `at` (back to a lower byte or `begin`) are
+// odd in number, so that a walk over the characters from `begin` takes the byte at `at` as the
+// trail of a lead byte.  `begin` must be where a character starts.
+inline bool AfterLoneLead(const char* begin, const char* at) {
+    const char* high = at;
+    while (high > begin && static_cast<unsigned char>(high[-1]) >= 0x80) --high;
+    return (at - high) % 2 == 1;
+}
 
 // The text with every code unit removed (what search looks in).  With
 // `lineBreaks`, line-break units become "\n".

@@ -253,43 +253,62 @@ bool PackUniqueId(std::string_view text, std::int32_t& id) {
     return true;
 }
 
-std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article, int format) {
-    if (part < 0 || static_cast<size_t>(part) >= book.Parts.size()) return {};
-    const fpart& p = book.Parts[static_cast<size_t>(part)];
-    if (chapter < 0 || static_cast<size_t>(chapter) >= p.Chapters.size()) return {};
-    const fchapter& c = p.Chapters[static_cast<size_t>(chapter)];
-    if (article < 0 || static_cast<size_t>(article) >= c.Articles.size()) return {};
-    const fpoem& a = c.Articles[static_cast<size_t>(article)];
+namespace {
+
+// Appends the title of an article as its title format shows it (see FormatArticleTitle).
+void AppendArticleTitle(std::string& out, const fbook& book, const fpart& p, const fchapter& c,
+                        const fpoem& a, int format) {
     std::string_view author;
     if (a.Author > 0 && static_cast<size_t>(a.Author) < book.Authors.size()) {
         author = book.Authors[static_cast<size_t>(a.Author)].Name;
     }
     // A separator is only written after something: an empty leading field
     // leaves no dangling " - ".
-    auto join = [](std::string_view first, std::string_view second) {
-        std::string joined;
-        joined.reserve(first.size() + 3 + second.size());
-        if (!first.empty()) {
-            joined += first;
-            joined += " - ";
-        }
-        joined += second;
-        return joined;
-    };
+    std::string_view first, second;
     switch (format) {
         case 1:
-            return join(author, a.Title);
+            first = author;
+            second = a.Title;
+            break;
         case 2:
-            return join(a.Title, author);
+            first = a.Title;
+            second = author;
+            break;
         case 3:
-            return join(c.Title, a.Title);
+            first = c.Title;
+            second = a.Title;
+            break;
         case 4:
-            return join(p.Title, a.Title);
+            first = p.Title;
+            second = a.Title;
+            break;
         case 5:
-            return join(book.Title, a.Title);
+            first = book.Title;
+            second = a.Title;
+            break;
         default:
-            return a.Title;
+            out += a.Title;
+            return;
     }
+    out.reserve(out.size() + first.size() + 3 + second.size());
+    if (!first.empty()) {
+        out += first;
+        out += " - ";
+    }
+    out += second;
+}
+
+}  // namespace
+
+std::string FormatArticleTitle(const fbook& book, int part, int chapter, int article, int format) {
+    if (part < 0 || static_cast<size_t>(part) >= book.Parts.size()) return {};
+    const fpart& p = book.Parts[static_cast<size_t>(part)];
+    if (chapter < 0 || static_cast<size_t>(chapter) >= p.Chapters.size()) return {};
+    const fchapter& c = p.Chapters[static_cast<size_t>(chapter)];
+    if (article < 0 || static_cast<size_t>(article) >= c.Articles.size()) return {};
+    std::string title;
+    AppendArticleTitle(title, book, p, c, c.Articles[static_cast<size_t>(article)], format);
+    return title;
 }
 
 void BuildAutoToc(fbook& book, std::string_view name) {
@@ -297,7 +316,8 @@ void BuildAutoToc(fbook& book, std::string_view name) {
     toc.Name = std::string(TrimBig5(name));
     if (toc.Name.empty()) toc.Name = "\xA5\xD8\xBF\xFD";  // 目錄
     toc.Options = 1;
-    // A caption note for every part, chapter and article, room made for all at once.
+    // A caption note for every part, chapter and article, room made for all at once; each
+    // caption is written where it stays.
     std::size_t entries = book.Parts.size();
     for (const fpart& part : book.Parts) {
         entries += part.Chapters.size();
@@ -305,20 +325,22 @@ void BuildAutoToc(fbook& book, std::string_view name) {
     }
     toc.Entries.reserve(entries);
     book.Notes.reserve(book.Notes.size() + entries);
-    auto caption = [&book](std::string text) {
-        book.Notes.push_back(tScriptStr{0, std::move(text)});
-        return static_cast<std::int32_t>(book.Notes.size() - 1);
-    };
+    auto caption = [&book]() -> std::string& { return book.Notes.emplace_back().Text; };
+    auto last = [&book] { return static_cast<std::int32_t>(book.Notes.size() - 1); };
     for (size_t p = 0; p < book.Parts.size(); ++p) {
-        toc.Entries.push_back({caption(book.Parts[p].Title), -1, -1, -1, 1});
-        for (size_t c = 0; c < book.Parts[p].Chapters.size(); ++c) {
-            const fchapter& chapter = book.Parts[p].Chapters[c];
-            toc.Entries.push_back({caption(chapter.Title), -1, -1, -1, 2});
+        const fpart& part = book.Parts[p];
+        caption() = part.Title;
+        toc.Entries.push_back({last(), -1, -1, -1, 1});
+        for (size_t c = 0; c < part.Chapters.size(); ++c) {
+            const fchapter& chapter = part.Chapters[c];
+            caption() = chapter.Title;
+            toc.Entries.push_back({last(), -1, -1, -1, 2});
             for (size_t a = 0; a < chapter.Articles.size(); ++a) {
-                int ip = static_cast<int>(p), ic = static_cast<int>(c), ia = static_cast<int>(a);
-                std::string title =
-                    FormatArticleTitle(book, ip, ic, ia, chapter.Articles[a].TitleFormat);
-                toc.Entries.push_back({caption(std::move(title)), ip, ic, ia, 3});
+                const fpoem& article = chapter.Articles[a];
+                AppendArticleTitle(caption(), book, part, chapter, article, article.TitleFormat);
+                toc.Entries.push_back({last(), static_cast<std::int32_t>(p),
+                                       static_cast<std::int32_t>(c), static_cast<std::int32_t>(a),
+                                       3});
             }
         }
     }

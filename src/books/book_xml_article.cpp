@@ -113,7 +113,10 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
     poem.Author = chapter.Author;
     poem.Serial = serial_;
     poem.Title = PropAt(props.title);
-    if (props.author >= 0) FindOrAddAuthor(book_, poem.Author, PropAt(props.author), true);
+    if (props.author >= 0) {
+        std::string scratch;
+        AuthorNamed(poem.Author, TextOf(props.author, scratch));
+    }
     if (props.uniqueId >= 0 && !PackUniqueId(PropAt(props.uniqueId), poem.UniqueId)) {
         throw ReadFailure("malformed uniqueid: " + PropAt(props.uniqueId), OffsetOf(record));
     }
@@ -176,8 +179,8 @@ void tXML_Big5_PoemStructure::ReadArticleInto(int record, const ArticleProps& pr
         }
     }
     // Built in text_, whose room serves every article, and copied once to its exact size.
-    const tTextRange kept = FinishTextInPlace(text_, noteMap_);
-    poem.Text.assign(text_, kept.from, kept.to - kept.from);
+    const tTextRange kept = text_.Finish(noteMap_);
+    poem.Text = std::string(text_.data() + kept.from, kept.to - kept.from);
 }
 
 }  // namespace yb

@@ -13,8 +13,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "books/article_buffer.h"
 #include "books/article_text.h"
 #include "books/book_xml.h"
 #include "text/big5.h"
@@ -45,50 +47,6 @@ class ReadFailure : public std::runtime_error {
 
 // Markup nested deeper than this is refused instead of recursing further.
 inline constexpr int kMaxNesting = 200;
-
-// Bytes below 0x20 are reserved for code units in article texts: LF becomes
-// the line-break unit, the others (from the tab and cr entities) a blank.
-inline void AppendOwnText(std::string_view text, std::string& out) {
-    // Room for the worst case (every byte a line break), given back at the end.  The runs
-    // between code bytes are found eight bytes at a time and copied whole: in a poem that is a
-    // line at a time.
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    const std::size_t start = out.size();
-    out.resize(start + 2 * text.size());
-    char* to = out.data() + start;
-    const char* from = text.data();
-    const char* const end = from + text.size();
-    while (from < end) {
-        // The end of the run of bytes from 0x20 up: the lowest flagged byte of a word is the
-        // first below 0x20 (a flag above it may be false).
-        const char* stop = from;
-        if constexpr (std::endian::native == std::endian::little) {
-            while (end - stop >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, stop, 8);
-                const std::uint64_t low = (word - kOnes * 0x20) & ~word & kHighs;
-                if (low != 0) {
-                    stop += std::countr_zero(low) / 8;
-                    break;
-                }
-                stop += 8;
-            }
-        }
-        while (stop < end && static_cast<unsigned char>(*stop) >= 0x20) ++stop;
-        std::memcpy(to, from, static_cast<std::size_t>(stop - from));
-        to += stop - from;
-        if (stop == end) break;
-        if (*stop == '\n') {
-            *to++ = static_cast<char>(ucInline);
-            *to++ = static_cast<char>(icLineBreak);
-        } else {
-            *to++ = ' ';
-        }
-        from = stop + 1;
-    }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-}
 
 inline std::string_view StripOneLf(std::string_view text) {
     if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
@@ -281,6 +239,20 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         if (R(found).ChildCount == 0) return ControlsToSpaces(TrimBig5(R(found).Value));
         return ControlsToSpaces(TrimBig5(tree_.GetText(found)));
     }
+    // PropAt as a view of the tree where the property lies there in one piece without control
+    // bytes (otherwise made in `scratch`).
+    std::string_view PropView(int found, std::string& scratch) const {
+        if (found < 0) return {};
+        if (R(found).ChildCount == 0) {
+            const std::string_view text = TrimBig5(R(found).Value);
+            if (std::none_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+                return text;
+            }
+        }
+        scratch = PropAt(found);
+        return scratch;
+    }
     std::int32_t IntProp(int record, std::string_view name, std::int32_t empty) const {
         std::string text = Prop(record, name);
         if (text.empty()) return empty;
@@ -394,7 +366,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
         } else if (name == "script") {
             AddScript(book_, group.Script, TextOf(child, scratch));
         } else if (name == "author") {
-            FindOrAddAuthor(book_, group.Author, TextOf(child, scratch), true);
+            AuthorNamed(group.Author, TextOf(child, scratch));
         }
     }
 
@@ -459,9 +431,23 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void AddNote(std::int32_t& index, int record, bool always, int depth = 0);
     // Append the article text of a record (wrapped in open and close) and of a child element.
     void ConvertText(int record, std::string_view open, std::string_view close, int depth,
-                     std::string& out);
-    void ConvertChild(int child, int depth, std::string& out);
-    void ConvertOptional(int record, std::string& text);
+                     tArticleBuffer& out);
+    void ConvertChild(int child, int depth, tArticleBuffer& out);
+    void ConvertNoteReference(int child, int depth, tArticleBuffer& out);  // <n>
+    void ConvertOptional(int record, tArticleBuffer& text);
+
+    // FindOrAddAuthor, adding, with the index of each name kept by the name as written
+    // (trimmed): the authors only grow while the contents are read, so a name found once keeps
+    // its index (the list of the authors is looked through once per name, not once per use).
+    void AuthorNamed(std::int32_t& index, std::string_view name) {
+        authorKey_.assign(TrimBig5(name));
+        if (const auto known = authorIndex_.find(authorKey_); known != authorIndex_.end()) {
+            index = known->second;
+            return;
+        }
+        FindOrAddAuthor(book_, index, authorKey_, true);
+        authorIndex_.emplace(authorKey_, index);
+    }
 
     void ReadAuthors(int authors) {
         if (authors < 0) return;
@@ -483,7 +469,8 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     void ReadTocs(int tocs);
     void ReadTocItems(int parent, int level, TTOC& toc);
     // "part:chapter:article[:n]" -> indexes of the n-th article of that title.
-    bool ResolveArticle(const std::string& reference, TTocEntry& entry) const;
+    bool ResolveArticle(std::string_view reference, TTocEntry& entry);
+    std::size_t tocPart_ = 0, tocChapter_ = 0;  // found by the reference before
 
     // --- reading while the document is parsed (book_xml_stream.cpp) ---
 
@@ -512,7 +499,7 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     }
     // The attribute records that follow the element at `index`.
     int AttributeCount(int index) const;
-    // consumed_ covers the records and is clear from `from` on.
+    // consumed_ covers the records and is clear from `from` to their end.
     void ClearConsumed(int from);
 
     tXML_Big5_Structure tree_;
@@ -537,8 +524,10 @@ class tXML_Big5_PoemStructure : private tXmlTreeObserver {
     std::int32_t autoRefs_ = 0;
     std::vector<std::int32_t> noteMap_{0};
     std::int32_t serial_ = 0;
-    std::string text_;                  // the article text being built
+    tArticleBuffer text_;               // the article text being built
     std::vector<fpoem> spareArticles_;  // empty; room for the articles of the next chapter
+    std::unordered_map<std::string, std::int32_t> authorIndex_;  // see AuthorNamed
+    std::string authorKey_;
 };
 
 }  // namespace yb

@@ -95,7 +95,8 @@ void tXML_Big5_PoemStructure::ReadTocItems(int parent, int level, TTOC& toc) {
         if ((name != "root" && name != "item") || !IsElement(child)) continue;
         TTocEntry entry;
         entry.Level = level;
-        bool found = ResolveArticle(Prop(child, "article"), entry);
+        std::string scratch;
+        bool found = ResolveArticle(PropView(tree_.FindChild(child, "article"), scratch), entry);
         std::string caption = Prop(child, "title");
         if (found || !caption.empty()) {
             book_.Notes.push_back(tScriptStr{0, std::move(caption)});
@@ -107,8 +108,39 @@ void tXML_Big5_PoemStructure::ReadTocItems(int parent, int level, TTOC& toc) {
     }
 }
 
-bool tXML_Big5_PoemStructure::ResolveArticle(const std::string& reference, TTocEntry& entry) const {
-    tStringRec fields = SplitBig5(reference, ":");
+namespace {
+
+// The first four pieces of a reference between its ":" separators, as SplitBig5 finds them
+// (stepping over double-byte characters; a last piece only when it is not empty), and how many
+// pieces there are in all.
+struct ReferenceFields {
+    std::string_view items[4];
+    std::size_t count = 0;
+};
+
+ReferenceFields SplitReference(std::string_view text) {
+    ReferenceFields fields;
+    auto add = [&fields](std::string_view piece) {
+        if (fields.count < std::size(fields.items)) fields.items[fields.count] = piece;
+        ++fields.count;
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ':') {
+            add(text.substr(begin, i - begin));
+            begin = ++i;
+        } else {
+            i = NextCharPos(text, i);
+        }
+    }
+    if (begin < text.size()) add(text.substr(begin));
+    return fields;
+}
+
+}  // namespace
+
+bool tXML_Big5_PoemStructure::ResolveArticle(std::string_view reference, TTocEntry& entry) {
+    const ReferenceFields fields = SplitReference(reference);
     if (fields.count < 3) return false;
     int n = 1;
     if (fields.count >= 4) {
@@ -119,22 +151,30 @@ bool tXML_Big5_PoemStructure::ResolveArticle(const std::string& reference, TTocE
     const std::string_view partTitle = TrimBig5(fields.items[0]);
     const std::string_view chapterTitle = TrimBig5(fields.items[1]);
     const std::string_view articleTitle = TrimBig5(fields.items[2]);
-    for (std::size_t p = 0; p < book_.Parts.size(); ++p) {
-        if (book_.Parts[p].Title != partTitle) continue;
-        const auto& chapters = book_.Parts[p].Chapters;
-        for (std::size_t c = 0; c < chapters.size(); ++c) {
-            if (chapters[c].Title != chapterTitle) continue;
-            int seen = 0;
-            for (std::size_t a = 0; a < chapters[c].Articles.size(); ++a) {
-                if (chapters[c].Articles[a].Title != articleTitle || ++seen < n) continue;
-                entry.Part = static_cast<std::int32_t>(p);
-                entry.Chapter = static_cast<std::int32_t>(c);
-                entry.Article = static_cast<std::int32_t>(a);
-                return true;
-            }
-            return false;
-        }
-        return false;
+    // The first part of that title and the first chapter of that title in it.  Most references
+    // name the part and chapter the one before did: those are tried first.
+    const std::vector<fpart>& parts = book_.Parts;
+    std::size_t p = tocPart_;
+    if (p >= parts.size() || parts[p].Title != partTitle) {
+        for (p = 0; p < parts.size() && parts[p].Title != partTitle;) ++p;
+        if (p == parts.size()) return false;
+        tocPart_ = p;
+        tocChapter_ = static_cast<std::size_t>(-1);
+    }
+    const std::vector<fchapter>& chapters = parts[p].Chapters;
+    std::size_t c = tocChapter_;
+    if (c >= chapters.size() || chapters[c].Title != chapterTitle) {
+        for (c = 0; c < chapters.size() && chapters[c].Title != chapterTitle;) ++c;
+        if (c == chapters.size()) return false;
+        tocChapter_ = c;
+    }
+    int seen = 0;
+    for (std::size_t a = 0; a < chapters[c].Articles.size(); ++a) {
+        if (chapters[c].Articles[a].Title != articleTitle || ++seen < n) continue;
+        entry.Part = static_cast<std::int32_t>(p);
+        entry.Chapter = static_cast<std::int32_t>(c);
+        entry.Article = static_cast<std::int32_t>(a);
+        return true;
     }
     return false;
 }

@@ -28,6 +28,8 @@ void tXML_Big5_PoemStructure::ResetStream() {
     messages_.clear();
     bookFormat_ = partFormat_ = chapterFormat_ = 0;
     serial_ = 0;
+    authorIndex_.clear();
+    tocPart_ = tocChapter_ = 0;
 }
 
 int tXML_Big5_PoemStructure::AttributeCount(int index) const {
@@ -39,11 +41,15 @@ int tXML_Big5_PoemStructure::AttributeCount(int index) const {
     return count;
 }
 
+// Only as far as the records go: the room beyond, left by records dropped since, is cleared
+// when records come there again (clearing it all for every article would cost, for each, as
+// much as the most records the tree ever held).
 void tXML_Big5_PoemStructure::ClearConsumed(int from) {
-    const std::size_t start = static_cast<std::size_t>(from);
-    consumed_.resize(std::max(consumed_.size(), records_->size()));
-    std::fill(consumed_.begin() + static_cast<std::ptrdiff_t>(std::min(start, consumed_.size())),
-              consumed_.end(), 0);
+    const std::size_t size = records_->size();
+    if (consumed_.size() < size) consumed_.resize(size);
+    const std::size_t start = std::min(static_cast<std::size_t>(from), size);
+    std::fill(consumed_.begin() + static_cast<std::ptrdiff_t>(start),
+              consumed_.begin() + static_cast<std::ptrdiff_t>(size), 0);
 }
 
 bool tXML_Big5_PoemStructure::ElementOpened(int index) {
@@ -53,7 +59,8 @@ bool tXML_Big5_PoemStructure::ElementOpened(int index) {
             if (record.Level == kSectionLevel && record.Name == "contents") StartContents(index);
             return true;
         case Stream::kInContents:
-            if (!failure_) Guarded([&] { OpenInContents(index); });
+            // What opens inside an article starts nothing.
+            if (!failure_ && record.Level <= kArticleLevel) Guarded([&] { OpenInContents(index); });
             return true;
         case Stream::kAfter:
             // A first <info> or <styles> after the contents: what was read went without it.

@@ -69,11 +69,11 @@ void tXML_Big5_PoemStructure::AddNote(std::int32_t& index, int record, bool alwa
 }
 
 void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std::string_view close,
-                                          int depth, std::string& out) {
+                                          int depth, tArticleBuffer& out) {
     if (depth > kMaxNesting) throw ReadFailure("markup nested too deeply", OffsetOf(record));
     const tDataRecord& r = R(record);
     if (r.ChildCount == 0 && r.Value.empty()) return;
-    out += open;
+    out.AppendUnits(open);
     AppendOwnText(r.Value, out);
     for (int child = FirstChild(record); child >= 0; child = R(child).NextSibling) {
         if (R(child).Kind == rkAttribute || consumed_[static_cast<std::size_t>(child)]) {
@@ -85,11 +85,12 @@ void tXML_Big5_PoemStructure::ConvertText(int record, std::string_view open, std
         }
         ConvertChild(child, depth + 1, out);
     }
-    out += close;
+    out.AppendUnits(close);
 }
 
-void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& out) {
+void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, tArticleBuffer& out) {
     const std::string_view name = R(child).Name;
+    if (name == "n") return ConvertNoteReference(child, depth, out);  // the most common child
     if (int code = InlineCodeByElement(name); code >= 0) {
         const InlineCode& entry = kInlineCodes[static_cast<std::size_t>(code)];
         std::string open, close;
@@ -133,31 +134,6 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
         }
         return ConvertText(child, open, close, depth, out);
     }
-    if (name == "n") {
-        std::int32_t number;
-        if (int id = Consume(child, "id"); id >= 0) {
-            std::string text(TrimBig5(tree_.GetText(id)));
-            if (!ParseDecimal(text, number))
-                throw ReadFailure("malformed note id: " + text, OffsetOf(id));
-        } else {
-            int noteText = Consume(child, "notetext");
-            int script = Consume(child, "script");
-            if (noteText >= 0 && !TrimBig5(tree_.GetText(noteText)).empty()) {
-                number = DefineNote(noteText, -1, depth);
-                std::int32_t note = noteMap_[static_cast<std::size_t>(number)];
-                if (script >= 0) {
-                    AddScript(book_, book_.Notes[static_cast<std::size_t>(note)].Script,
-                              tree_.GetText(script));
-                }
-            } else {
-                number = ++autoRefs_;
-            }
-        }
-        std::string open, close;
-        AppendNumberUnit(open, ucNoteNumber, static_cast<std::uint32_t>(number));
-        AppendInline(close, icEndNote);
-        return ConvertText(child, open, close, depth, out);
-    }
     if (name == "c") return;
     if (name == "style") {
         Consume(child, "name");
@@ -175,12 +151,38 @@ void tXML_Big5_PoemStructure::ConvertChild(int child, int depth, std::string& ou
     return ConvertText(child, {}, {}, depth, out);
 }
 
-void tXML_Big5_PoemStructure::ConvertOptional(int record, std::string& text) {
+void tXML_Big5_PoemStructure::ConvertNoteReference(int child, int depth, tArticleBuffer& out) {
+    std::int32_t number;
+    if (int id = Consume(child, "id"); id >= 0) {
+        std::string text(TrimBig5(tree_.GetText(id)));
+        if (!ParseDecimal(text, number))
+            throw ReadFailure("malformed note id: " + text, OffsetOf(id));
+    } else {
+        int noteText = Consume(child, "notetext");
+        int script = Consume(child, "script");
+        if (noteText >= 0 && !TrimBig5(tree_.GetText(noteText)).empty()) {
+            number = DefineNote(noteText, -1, depth);
+            std::int32_t note = noteMap_[static_cast<std::size_t>(number)];
+            if (script >= 0) {
+                AddScript(book_, book_.Notes[static_cast<std::size_t>(note)].Script,
+                          tree_.GetText(script));
+            }
+        } else {
+            number = ++autoRefs_;
+        }
+    }
+    std::string open, close;
+    AppendNumberUnit(open, ucNoteNumber, static_cast<std::uint32_t>(number));
+    AppendInline(close, icEndNote);
+    ConvertText(child, open, close, depth, out);
+}
+
+void tXML_Big5_PoemStructure::ConvertOptional(int record, tArticleBuffer& text) {
     int defaultRecord = Consume(record, "default");
     bool on = defaultRecord >= 0 && ParseFlag(tree_.GetText(defaultRecord)) == xfTrue;
-    AppendInline(text, on ? icOptionalOn : icOptionalOff);
+    text.AppendInline(on ? icOptionalOn : icOptionalOff);
     ConvertText(record, {}, {}, 0, text);
-    AppendInline(text, icEndOptional);
+    text.AppendInline(icEndOptional);
 }
 
 }  // namespace yb

@@ -537,7 +537,7 @@ TXmlTagForm tXML_Big5::ReadAttributes(bool isEnd) {
 
 // Hands a tag read whole to the receiver and keeps the content mode it answers.  False when
 // the answer is xaStop.
-bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
+inline bool tXML_Big5::ReportTag(std::string_view name, bool isEnd, TXmlTagForm form) {
     const int parent = isEnd ? depth_ - 1 : depth_;
     if (parent < 0) Fail();  // an end tag outside the root
     TXmlTagAction mode = levels_[static_cast<std::size_t>(depth_)].mode;

@@ -239,7 +239,8 @@ class tXML_Big5 {
     void ReadCData();
     bool ReadTag();  // false when a handler answered xaStop
     TXmlTagForm ReadAttributes(bool isEnd);
-    bool ReportTag(std::string_view name, bool isEnd, TXmlTagForm form);
+    // Part of ReadTag, the one caller, kept apart for reading.
+    [[gnu::always_inline]] bool ReportTag(std::string_view name, bool isEnd, TXmlTagForm form);
     TXmlTagAction Mode() const { return levels_[static_cast<std::size_t>(depth_)].mode; }
 
     std::string fileName_;

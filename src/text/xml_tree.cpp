@@ -99,7 +99,7 @@ bool tXML_Big5_Structure::Parse() {
     errorOffset_ = -1;
     const unsigned generation = sourceGeneration_;
     parsing_ = true;
-    linking_ = observer_ == nullptr;
+    linking_ = true;
     const bool ok = reader_->Parse();
     const bool linked = linking_;
     parsing_ = linking_ = false;
@@ -230,7 +230,14 @@ TXmlTagAction tXML_Big5_Structure::Tag(tXML_Big5& sender, std::string_view name,
             return xaStop;
         }
     }
-    if (!OnTag) return xaInherit;
+    return OnTag ? AskOwner(sender, name, attributes, form) : xaInherit;
+}
+
+// The owner's handler hears of the tag with copies of its name and attributes (kept out of
+// Tag, which every tag passes through).
+TXmlTagAction tXML_Big5_Structure::AskOwner(tXML_Big5& sender, std::string_view name,
+                                            std::span<const tXmlAttributeView> attributes,
+                                            TXmlTagForm form) {
     tTagParameters parameters;
     parameters.reserve(attributes.size());
     for (const tXmlAttributeView& a : attributes) {
@@ -260,6 +267,8 @@ int tXML_Big5_Structure::Link(OpenElement& parent, int index) {
     ++records_[static_cast<std::size_t>(parent.index)].ChildCount;
     if (parent.lastChild >= 0)
         records_[static_cast<std::size_t>(parent.lastChild)].NextSibling = index;
+    parent.previousChild = parent.lastChild;
+    parent.canUnlink = true;
     parent.lastChild = index;
     return parent.index;
 }
@@ -294,7 +303,7 @@ void tXML_Big5_Structure::BuildLinks(int from) {
 }
 
 void tXML_Big5_Structure::LinkElement(int index) {
-    if (Valid(index)) BuildLinks(index);
+    if (Valid(index) && !linking_) BuildLinks(index);
 }
 
 void tXML_Big5_Structure::DropElement(int index) {
@@ -302,8 +311,22 @@ void tXML_Big5_Structure::DropElement(int index) {
     // Everything the element and its content stored lies from its name on, at the end of the
     // store, unless the store took a further block meanwhile.
     char* const from = const_cast<char*>(records_[static_cast<std::size_t>(index)].Name.data());
+    // The element was the last child linked to its parent, the innermost open element: the
+    // parent goes back to the child before it.  Otherwise the links so far no longer hold and
+    // are made again at the end.
+    OpenElement* parent = open_.empty() ? nullptr : &open_.back();
+    if (linking_ && parent && parent->canUnlink && parent->lastChild == index &&
+        records_[static_cast<std::size_t>(index)].Parent == parent->index) {
+        --records_[static_cast<std::size_t>(parent->index)].ChildCount;
+        if (parent->previousChild >= 0) {
+            records_[static_cast<std::size_t>(parent->previousChild)].NextSibling = -1;
+        }
+        parent->lastChild = parent->previousChild;
+        parent->canUnlink = false;
+    } else {
+        linking_ = false;
+    }
     records_.resize(static_cast<std::size_t>(index));
-    linking_ = false;  // the links so far no longer hold: they are made again at the end
     const std::less_equal<const char*> before;
     if (from && !text_.empty() && before(text_.back().get(), from) && before(from, textFree_)) {
         textLeft_ += static_cast<std::size_t>(textFree_ - from);

@@ -105,7 +105,8 @@ class tXML_Big5_Structure : private tXmlEventSink {
     /// open elements count the children they have so far.
     void LinkRecords() { BuildLinks(0); }
     /// Links the records below the closed element at `index`, the last element of the tree
-    /// (its own Parent and NextSibling stay as they are).
+    /// (its own Parent and NextSibling stay as they are).  Nothing to do while the records are
+    /// linked as they come.
     void LinkElement(int index);
     /// Removes the closed element at `index`, the last element of the tree, with everything
     /// below it, and gives back the room of their text.  Its parent no longer counts it.
@@ -164,11 +165,17 @@ class tXML_Big5_Structure : private tXmlEventSink {
         int attributes;
         int lastChild;  // the last record linked below it, -1 for none
         bool dropsBlankRuns;
+        // The child linked before lastChild, while dropping lastChild can still go back to it.
+        int previousChild = -1;
+        bool canUnlink = false;
     };
     void Start(std::size_t sourceBytes) override;
     TXmlTagAction Tag(tXML_Big5& sender, std::string_view name,
                       std::span<const tXmlAttributeView> attributes, TXmlTagForm form) override;
     bool Text(tXML_Big5& sender, std::string_view text) override;
+    [[gnu::noinline]] TXmlTagAction AskOwner(tXML_Big5& sender, std::string_view name,
+                                             std::span<const tXmlAttributeView> attributes,
+                                             TXmlTagForm form);
     char* TextRoom(std::size_t bytes) override { return Room(bytes); }
     // Room for `bytes` more bytes at textFree_.
     char* Room(std::size_t bytes) {
@@ -203,8 +210,8 @@ class tXML_Big5_Structure : private tXmlEventSink {
     tXmlTreeObserver* observer_ = nullptr;
     bool parsed_ = false;
     bool parsing_ = false;
-    // The records are linked as they come (without an observer, until an element is dropped);
-    // otherwise once at the end.
+    // The records are linked as they come, and again once at the end should a dropped element
+    // leave links that cannot be mended.
     bool linking_ = false;
     unsigned sourceGeneration_ = 0;  // counts SetFileName/SetSourceText calls
     bool hasError_ = false;

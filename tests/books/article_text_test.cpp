@@ -216,6 +216,61 @@ TEST(FinishText, RunsEndWhereTheCharacterWalkEnds) {
     }
 }
 
+// Every text of up to five pieces drawn from `pieces`, each once.
+template <typename Check>
+void ForEachText(const std::vector<std::string>& pieces, Check&& check) {
+    std::vector<std::string> texts{""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts) {
+            for (const std::string& piece : pieces) longer.push_back(text + piece);
+        }
+        for (const std::string& text : longer) check(text);
+        texts.swap(longer);
+    }
+}
+
+TEST(FinishText, AlignedTextsKeepWhatTheWalkKeeps) {
+    // Characters, spaces, line breaks and other units (note numbers among them, one with a
+    // high byte in its number), with lead bytes left alone before a space, a unit and the end.
+    // Told where the units stand as the walk finds them, the short way must agree with it.
+    const std::vector<std::int32_t> map{0, 42};
+    const std::vector<std::string> pieces{"a",
+                                          "\xA4\x40",
+                                          "\xA4\xEB",
+                                          "\xA4",
+                                          "\x80",
+                                          " ",
+                                          Bytes({1, 0x11}),
+                                          Bytes({1, 1}),
+                                          Bytes({9, 0, 0, 0, 1}),
+                                          Bytes({9, 0, 0, 0, 0xA5}),
+                                          Bytes({0x0A, 0, 0, 0, 2})};
+    ForEachText(pieces, [&](const std::string& text) {
+        std::size_t unitsEnd = 0;
+        std::vector<std::size_t> notes;
+        TextUnitWalker walker(text);
+        for (TextUnit unit; walker.Next(unit);) {
+            if (unit.truncated) return;
+            if (unit.kind == TextUnit::kChar) continue;
+            if (unit.kind == TextUnit::kCode2 && unit.code == ucInline && unit.arg == icLineBreak) {
+                continue;
+            }
+            if (unit.kind == TextUnit::kNumber && unit.code == ucNoteNumber) {
+                notes.push_back(unit.offset);
+            }
+            unitsEnd = unit.offset + unit.length;
+        }
+        std::string walked = text, aligned = text;
+        const tTextRange byWalk = FinishTextInPlace(walked, map);
+        const tTextRange shortWay =
+            FinishAlignedText(aligned.data(), aligned.size(), unitsEnd, notes, map);
+        EXPECT_EQ(shortWay.from, byWalk.from) << testing::PrintToString(text);
+        EXPECT_EQ(shortWay.to, byWalk.to) << testing::PrintToString(text);
+        EXPECT_EQ(aligned, walked) << testing::PrintToString(text);
+    });
+}
+
 TEST(TextUnitWalker, NeverReadsPastTheEnd) {
     struct Case {
         std::string text;

@@ -176,6 +176,41 @@ TEST(BookXmlStream, BundledBooksAndFuzzDocumentsReadAsTheWholeTree) {
 // A file long enough that the reader gives back the part it has read: an error near its end
 // still names the right line and column (as when the same text is read from memory, where
 // nothing is given back), and with the error mended every article is read.
+TEST(OwnText, SaysWhetherEveryLineBreakStartsAUnit) {
+    // Texts of up to four pieces, lead bytes alone before line breaks among them: the answer
+    // must be what a walk over the units of the result finds, as the shortcut at the end of an
+    // article relies on it.
+    const std::vector<std::string> pieces{"a",    "\xA4\x40", "\xA4\xEB", "\xA4",
+                                          "\x80", " ",        "\n",       "\t"};
+    std::vector<std::string> texts{""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& text : texts) {
+            for (const std::string& piece : pieces) longer.push_back(text + piece);
+        }
+        texts.swap(longer);
+        for (const std::string& text : texts) {
+            for (const std::string& before : {std::string(), std::string("\xA4")}) {
+                tArticleBuffer buffer;
+                buffer.Append(before);
+                const bool aligned = AppendOwnText(text, buffer);
+                const std::string out(buffer.View());
+                bool walked = true;
+                TextUnitWalker walker(out);
+                for (TextUnit unit; walker.Next(unit);) {
+                    if (unit.kind == TextUnit::kChar) continue;
+                    walked = walked && unit.code == ucInline && unit.arg == icLineBreak;
+                }
+                EXPECT_EQ(aligned, walked) << testing::PrintToString(before + text);
+                // Every byte of 0x20 and up is copied; every other byte gives one or two.
+                EXPECT_EQ(out.size() - before.size(),
+                          text.size() +
+                              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+            }
+        }
+    }
+}
+
 TEST(BookXmlStream, LongFilesTellTheRightPlaceOfALateError) {
     const std::filesystem::path folder = test::TempFolder("stream");
     const std::filesystem::path path = folder / "long.pbx";

@@ -204,6 +204,34 @@ TEST(BookXml, OwnTextLineBreaksAndControlCharacters) {
     }
 }
 
+TEST(BookXml, UnitsAfterALoneLeadByteAreNoUnits) {
+    // A lead byte left alone in the text takes the first byte of the unit after it as its
+    // trail: that unit is then no note number to rewrite.  After a whole character it is one.
+    const std::string note("\x08\0\0\0\0x\x01\x1E", 8);
+    const struct {
+        const char* text;  // the content of <text>, Big5
+        std::string encoded;
+    } cases[] = {
+        {"\x80<n>x</n>", std::string("\x80\x09\0\0\0\x01x\x01\x1E", 9)},
+        {"\xA4\x40<n>x</n>", "\xA4\x40" + note},
+        {"<n>x</n>\x80&#32;", note + "\x80 "},
+        {"<n>x</n>a&#32;", note + "a"},
+    };
+    for (const auto& c : cases) {
+        fbook book;
+        std::string error;
+        ASSERT_TRUE(LoadBookFromText(book,
+                                     std::string("<?xml version=\"1.0\" encoding=\"big5\"?><book>"
+                                                 "<contents><part><chapter><article><text>") +
+                                         c.text +
+                                         "</text></article></chapter></part></contents></book>",
+                                     error))
+            << error;
+        EXPECT_EQ(FirstArticle(book).Text, c.encoded)
+            << testing::PrintToString(std::string(c.text));
+    }
+}
+
 // A read that fails inside an article keeps the articles before it, and nothing of that one.
 TEST(BookXml, FailedArticleLeavesNothingBehind) {
     fbook book;
@@ -278,6 +306,37 @@ TEST(BookXml, AuthoredTocsResolveReferencesAndCompact) {
                   book.Notes[static_cast<size_t>(toc.Entries[1].Text)].Script)],
               "go");
     EXPECT_EQ(toc.Entries[2], (TTocEntry{toc.Entries[2].Text, 0, 0, 1, 1}));
+}
+
+TEST(BookXml, TocReferencesSplitAtSeparatorsBetweenCharacters) {
+    // Articles x, x and two titled "z" and a lone lead byte, whose byte takes the ":" after it
+    // as its trail, so that ":2" after it is part of the title and no number.
+    const std::string body =
+        "<contents><part title=\"P\"><chapter title=\"C\"><article title=\"x\"/>"
+        "<article title=\"x\"/><article title=\"z\x80\"/>"
+        "<article title=\"z\x80\"/></chapter></part></contents>";
+    const struct {
+        const char* reference;
+        int article;  // -1: it names none
+    } cases[] = {
+        {"P:C:x", 0},        {"P:C:x:2", 1},  {"P:C:x:", 0},   {" P : C : x ", 0},
+        {"P:C:x:2:y", 1},    {"P:C:x:3", -1}, {"P:C:x:0", -1}, {"P:C:x:two", -1},
+        {"P:C", -1},         {"P::x", -1},    {"", -1},        {"P:C:z\x80", 2},
+        {"P:C:z\x80:2", -1},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"big5\"?><book>") +
+                                body + "<tocs auto=\"no\"><toc><item title=\"t\" article=\"" +
+                                c.reference + "\"/></toc></tocs></book>";
+        fbook book;
+        std::string error;
+        ASSERT_TRUE(LoadBookFromText(book, xml, error)) << error;
+        ASSERT_EQ(book.Tocs.size(), 1u);
+        ASSERT_EQ(book.Tocs[0].Entries.size(), c.article < 0 ? 0u : 1u) << c.reference;
+        if (c.article >= 0) {
+            EXPECT_EQ(book.Tocs[0].Entries[0].Article, c.article) << c.reference;
+        }
+    }
 }
 
 TEST(BookXml, TocsOptionsAndDefaultName) {

@@ -107,6 +107,59 @@ TEST(XmlTree, LinksAsTheyComeAgreeWithLinksFromTheLevels) {
     }
 }
 
+// Drops the elements of one name as they close, or on the close of another name its last
+// child (which its parent, closed by then, no longer holds open).
+class Dropper : public tXmlTreeObserver {
+  public:
+    Dropper(tXML_Big5_Structure& tree, std::string_view name, std::string_view lastChildOf = {})
+        : tree_(tree), name_(name), lastChildOf_(lastChildOf) {}
+    bool ElementOpened(int) override { return true; }
+    bool ElementClosed(int index) override {
+        const std::string_view name = tree_.Records()[static_cast<std::size_t>(index)].Name;
+        if (name == name_) tree_.DropElement(index);
+        if (name == lastChildOf_ && tree_.Count() > index + 1) tree_.DropElement(tree_.Count() - 1);
+        return true;
+    }
+
+  private:
+    tXML_Big5_Structure& tree_;
+    std::string_view name_, lastChildOf_;
+};
+
+TEST(XmlTree, LinksAsTheyComeStayRightWhenElementsAreDropped) {
+    const struct {
+        const char* body;
+        const char* drops;
+        const char* lastChildOf;
+        const char* left;  // the records left, as Describe gives them
+    } cases[] = {
+        {"<r a=\"1\"><x/><x>t</x><y/><x b=\"2\"><z/></x>tail</r>", "x", "",
+         "4:r=/1/3 1:a=1/2/0 0:y=/2/0 2:=tail/2/0"},
+        {"<r>a<x/>b<x/></r>", "x", "", "4:r=/1/2 2:=a/2/0 2:=b/2/0"},
+        {"<r><s><x/><x/></s><x/><s/></r>", "x", "", "4:r=/1/2 0:s=/2/0 0:s=/2/0"},
+        {"<r><s><t/></s><s>u<t/></s></r>", "", "s", "4:r=/1/2 4:s=/2/0 4:s=/2/1 2:=u/3/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        tXML_Big5_Structure tree;
+        Dropper dropper(tree, c.drops, c.lastChildOf);
+        tree.SetObserver(&dropper);
+        tree.SetSourceText(kDecl + c.body);
+        ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
+        const tDataRecords made = tree.Records();
+        tree.LinkRecords();
+        const tDataRecords& again = tree.Records();
+        ASSERT_EQ(made.size(), again.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(made[i].Parent, again[i].Parent);
+            EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
+            EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
+        }
+        EXPECT_EQ(Describe(tree), c.left);
+    }
+}
+
 // The runs left out by the blank-run rule, whether the reader never reports them (runs between
 // tags) or the tree drops them when they come (an entity or CDATA that gives only line breaks),
 // and the runs the rule keeps: those with more than line breaks, or inside an element the rule
