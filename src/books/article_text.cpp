@@ -147,6 +147,18 @@ std::size_t StepOverRun(const char* data, std::size_t at, std::size_t end, std::
     while (end - high > at && static_cast<unsigned char>(data[end - 1 - high]) >= 0x80) ++high;
     return high % 2 == 1 && end < size ? end + 1 : end;
 }
+
+// Writes over the note-number unit at `at` the note unit of the note it stands for, by
+// `noteMap` (0 for a number outside it); both units have the same length.
+void RewriteNoteNumber(char* at, std::int32_t number, const std::vector<std::int32_t>& noteMap) {
+    std::int32_t note = 0;
+    if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
+        note = noteMap[static_cast<std::size_t>(number)];
+    }
+    std::string unit;
+    AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
+    std::copy(unit.begin(), unit.end(), at);
+}
 }  // namespace
 
 tTextRange FinishTextInPlace(std::string& text, const std::vector<std::int32_t>& noteMap) {
@@ -192,14 +204,7 @@ tTextRange FinishTextInPlace(char* text, std::size_t size,
             leadingBreak = IsLineBreak(u);
         }
         if (u.kind == TextUnit::kNumber && u.code == ucNoteNumber && !u.truncated) {
-            const auto number = static_cast<std::int32_t>(u.number);
-            std::int32_t note = 0;
-            if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
-                note = noteMap[static_cast<std::size_t>(number)];
-            }
-            std::string unit;
-            AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
-            std::copy(unit.begin(), unit.end(), data + at);
+            RewriteNoteNumber(data + at, static_cast<std::int32_t>(u.number), noteMap);
         }
         at += u.length;
         if (!IsLineBreak(u)) to = at;
@@ -211,15 +216,10 @@ tTextRange FinishAlignedText(char* text, std::size_t size, std::size_t unitsEnd,
                              std::span<const std::size_t> notes,
                              const std::vector<std::int32_t>& noteMap) {
     for (const std::size_t at : notes) {
-        const auto number =
-            static_cast<std::int32_t>(ReadBigEndian(std::string_view(text, size), at + 1));
-        std::int32_t note = 0;
-        if (number >= 0 && static_cast<std::size_t>(number) < noteMap.size()) {
-            note = noteMap[static_cast<std::size_t>(number)];
-        }
-        std::string unit;
-        AppendNumberUnit(unit, ucNote, static_cast<std::uint32_t>(note));
-        std::copy(unit.begin(), unit.end(), text + at);
+        RewriteNoteNumber(
+            text + at,
+            static_cast<std::int32_t>(ReadBigEndian(std::string_view(text, size), at + 1)),
+            noteMap);
     }
     // After the last unit there are characters and line breaks alone: every 0x11 there is the
     // second byte of a line break, and a space stays when it is the trail of a lead byte.

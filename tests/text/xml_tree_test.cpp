@@ -71,6 +71,17 @@ TEST(XmlTree, Links) {
     }
 }
 
+// The links of records made as they came equal those of the same records linked again.
+void ExpectSameLinks(const tDataRecords& made, const tDataRecords& again) {
+    ASSERT_EQ(made.size(), again.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(made[i].Parent, again[i].Parent);
+        EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
+        EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
+    }
+}
+
 // The links are made as the records come; made again from the levels alone (LinkRecords) they
 // must not change: attributes before a text that folds into its element, runs left out by the
 // blank-run rule, mixed content, empty elements with attributes.
@@ -95,14 +106,7 @@ TEST(XmlTree, LinksAsTheyComeAgreeWithLinksFromTheLevels) {
             ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
             const tDataRecords made = tree.GetRecords();
             tree.LinkRecords();
-            const tDataRecords& again = tree.Records();
-            ASSERT_EQ(made.size(), again.size());
-            for (std::size_t i = 0; i < made.size(); ++i) {
-                SCOPED_TRACE(i);
-                EXPECT_EQ(made[i].Parent, again[i].Parent);
-                EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
-                EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
-            }
+            ExpectSameLinks(made, tree.Records());
         }
     }
 }
@@ -148,14 +152,7 @@ TEST(XmlTree, LinksAsTheyComeStayRightWhenElementsAreDropped) {
         ASSERT_TRUE(tree.Parse()) << tree.ErrorMessage();
         const tDataRecords made = tree.Records();
         tree.LinkRecords();
-        const tDataRecords& again = tree.Records();
-        ASSERT_EQ(made.size(), again.size());
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(made[i].Parent, again[i].Parent);
-            EXPECT_EQ(made[i].NextSibling, again[i].NextSibling);
-            EXPECT_EQ(made[i].ChildCount, again[i].ChildCount);
-        }
+        ExpectSameLinks(made, tree.Records());
         EXPECT_EQ(Describe(tree), c.left);
     }
 }
